@@ -4,9 +4,18 @@
 
 namespace zm {
 
-void ServiceDatabaseClose::operator()(sqlite3* connection) const {
+void ServiceDatabase::Close::operator()(sqlite3* connection) const {
     sqlite3_close(connection);
 }
+
+ServiceDatabase::KeptStatements::~KeptStatements() {
+    for (const auto& [sql, statement] : idle)
+        sqlite3_finalize(statement);
+}
+
+ServiceDatabase::ServiceDatabase(sqlite3* connection)
+    : m_connection(connection)
+    , m_kept(std::make_unique<KeptStatements>()) {}
 
 core::Result<ServiceDatabase> openServiceDatabase(const std::string& program, const std::string& path, const char* schema) {
     sqlite3* opened = nullptr;
@@ -14,12 +23,15 @@ core::Result<ServiceDatabase> openServiceDatabase(const std::string& program, co
     ServiceDatabase database(opened);
     if (status != SQLITE_OK) {
         return core::Error{program, 1,
-                           "cannot open " + path + ": " + (database ? sqlite3_errmsg(database.get()) : "out of memory"),
-                           {}};
+                           "cannot open " + path + ": " + (opened ? sqlite3_errmsg(opened) : "out of memory"), {}};
     }
-    sqlite3_busy_timeout(database.get(), 5000);
+    sqlite3_busy_timeout(opened, 5000);
+    // Every request is a transaction of its own: with a write-ahead log that is synced at its
+    // checkpoints, a commit costs no wait for the disk. What was answered survives the service being
+    // killed; only the machine losing power may take the last commits.
+    const std::string setUp = std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;") + schema;
     char* error = nullptr;
-    if (sqlite3_exec(database.get(), schema, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(opened, setUp.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
         return core::Error{program, 2, path + " is not a store of the service: " + message, {}};
@@ -27,12 +39,24 @@ core::Result<ServiceDatabase> openServiceDatabase(const std::string& program, co
     return database;
 }
 
-ServiceStatement::ServiceStatement(const ServiceDatabase& database, const char* sql) {
-    sqlite3_prepare_v2(database.get(), sql, -1, &m_statement, nullptr);
+ServiceStatement::ServiceStatement(const ServiceDatabase& database, const char* sql)
+    : m_kept(*database.m_kept) {
+    if (const auto idle = m_kept.idle.find(std::string_view(sql)); idle != m_kept.idle.end()) {
+        m_statement = idle->second;
+        m_kept.idle.erase(idle);
+    } else {
+        sqlite3_prepare_v3(database.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+    }
 }
 
 ServiceStatement::~ServiceStatement() {
-    sqlite3_finalize(m_statement);
+    if (!m_statement)
+        return;
+    // Reset, it lets go of what it read, so that the log can be checkpointed past it.
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    if (!m_kept.idle.emplace(sqlite3_sql(m_statement), m_statement).second)
+        sqlite3_finalize(m_statement); // the same statement was in use twice at once; one is kept
 }
 
 ServiceStatement& ServiceStatement::bind(int index, const std::string& text) {

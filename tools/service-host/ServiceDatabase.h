@@ -3,6 +3,7 @@
 #include "platform/core/Result.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,17 +12,38 @@ struct sqlite3_stmt;
 
 namespace zm {
 
-struct ServiceDatabaseClose {
-    void operator()(sqlite3* connection) const;
+// The SQLite file a stand-in service keeps what it receives in, closed when it goes. The statements
+// run on it are prepared once and kept while it is open.
+class ServiceDatabase {
+public:
+    sqlite3* get() const { return m_connection.get(); }
+
+private:
+    friend core::Result<ServiceDatabase> openServiceDatabase(const std::string& program, const std::string& path,
+                                                             const char* schema);
+    friend class ServiceStatement;
+
+    struct Close {
+        void operator()(sqlite3* connection) const;
+    };
+    // Prepared statements not in use, by their SQL text; finalized when the database goes.
+    struct KeptStatements {
+        ~KeptStatements();
+        std::map<std::string, sqlite3_stmt*, std::less<>> idle;
+    };
+
+    explicit ServiceDatabase(sqlite3* connection);
+
+    std::unique_ptr<sqlite3, Close> m_connection;
+    std::unique_ptr<KeptStatements> m_kept; // goes before the connection closes
 };
-// The SQLite file a stand-in service keeps what it receives in, closed when it goes.
-using ServiceDatabase = std::unique_ptr<sqlite3, ServiceDatabaseClose>;
 
 // Opens or makes the file at `path` (":memory:" for none) and sets up `schema` in it; another
 // writer is waited for up to 5 s. Errors are named after `program`.
 core::Result<ServiceDatabase> openServiceDatabase(const std::string& program, const std::string& path, const char* schema);
 
-// One prepared statement, finalized when it goes.
+// One statement in use: prepared on its first use, and reset and kept for the next one when it goes.
+// Not for two threads at once (the stores run their statements under their own lock).
 class ServiceStatement {
 public:
     ServiceStatement(const ServiceDatabase& database, const char* sql);
@@ -41,6 +63,7 @@ public:
     double real(int column) const;
 
 private:
+    ServiceDatabase::KeptStatements& m_kept;
     sqlite3_stmt* m_statement = nullptr;
 };
 
