@@ -4,6 +4,7 @@
 #include "analytics/testing/AnalyticsFixture.h"
 #include "analytics/testing/FakePaymentQueue.h"
 #include "analytics/TmClock.h"
+#include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,27 @@ protected:
 };
 
 TEST_F(TMRecordsTest, ArgumentsOf20000EncodedCharactersAreSentAndOneMoreIsGivenUp) {
-    ASSERT_TRUE(TmID::initKey(kAccount, kSecret));
-    service.stop();
-    // With the service gone, a request that is made gets no answer; one that is given up needs none.
-    EXPECT_EQ(event("long", std::string(20000, 'a'))->send(), -1);
-    EXPECT_EQ(event("long", std::string(19998, 'a') + "/")->send(), 0) << "\"/\" is three characters encoded";
+    const core::LogCapture log;
+    const std::string longest = std::string(19997, 'a') + " "; // a space is three characters encoded
+    EXPECT_EQ(event("long", longest)->send(), 1);
+    const auto events = service.listed("events");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].find("arguments")->stringValue(), longest);
+
+    EXPECT_EQ(event("longer", std::string(19998, 'a') + "/")->send(), 0);
+    EXPECT_EQ(queries("event").size(), 1u) << "given up without a request";
+    EXPECT_TRUE(log.contains("analytics: event \"longer\" is not sent: its arguments take 20001 characters, more than "
+                             "20000; it is dropped"));
 }
 
 TEST_F(TMRecordsTest, ARequestTheServiceRefusesAsSuchIsGivenUpRatherThanRetried) {
-    // The stand-in service reads request lines of at most 8192 bytes.
-    EXPECT_EQ(event("long", std::string(12000, 'a'))->send(), 0);
+    const core::LogCapture log;
+    // The service reads request lines of up to 64 KiB; a name is not bounded by the kit.
+    const std::string name(70000, 'n');
+    EXPECT_EQ(event(name)->send(), 0);
+    EXPECT_TRUE(log.contains("analytics: the service refused event \"" + name + "\" (status \"http 414\"); it is dropped"));
     EXPECT_EQ(event("short")->send(), 1);
+    EXPECT_EQ(service.listed("events").size(), 1u);
 }
 
 TEST_F(TMRecordsTest, EventAndBatchQueriesKeepTheirKeyOrder) {
@@ -77,6 +88,11 @@ TEST_F(TMRecordsTest, ABatchFillsUpTo20000AndRefusesWhatWouldPassIt) {
     EXPECT_EQ(packed->argumentsSize(), 20000) << "a refused event changes nothing";
     ASSERT_TRUE(probe->addEvent(event("e", "")));
     EXPECT_FALSE(probe->addEvent(tooLong));
+
+    packed->setNoCompression(true); // the longest request the kit makes
+    EXPECT_EQ(packed->send(), 1);
+    EXPECT_GT(queries("event").back().size(), 20000u);
+    EXPECT_EQ(service.listed("events").size(), 2u);
 }
 
 TEST_F(TMRecordsTest, TheServiceUnpacksABatchToItsEvents) {

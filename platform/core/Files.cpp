@@ -1,5 +1,7 @@
 #include "platform/core/Files.h"
 
+#include "platform/core/FileDescriptor.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -27,31 +29,6 @@ Error fileError(const std::error_code& code, const std::string& what, const std:
                  what + " " + path.string() + ": " + code.message(),
                  {{"path", path.string()}}};
 }
-
-// Closes the descriptor when it goes out of scope unless it was closed on purpose.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Answers the error of close, 0 on success.
-    int close() {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

@@ -7,7 +7,6 @@
 #include "platform/core/PropertyList.h"
 #include "tools/analytics-service/ServiceQuery.h"
 
-#include <httplib.h>
 #include <zlib.h>
 
 namespace zm {
@@ -195,33 +194,31 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
     return {200, std::move(answer)};
 }
 
-void AnalyticsService::install(httplib::Server& server) {
-    server.Get(R"(/api/v1/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+ServiceHttpResponse AnalyticsService::answer(const ServiceHttpRequest& request) {
+    const auto path = std::string_view(request.target).substr(0, request.target.find('?'));
+    if (path.starts_with("/api/v1/") && request.method == "GET") {
         const Answer answer = handle(request.target);
-        response.status = answer.status;
         const auto xml = answer.plist ? core::toPropertyList(core::Value(*answer.plist))
                                       : core::Result<std::string>(core::Error{});
-        if (xml)
-            response.set_content(*xml, "application/x-plist");
-        else
-            response.set_content("no answer", "text/plain");
-    });
-    server.Get("/list", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(core::toJson(m_store.listing(), core::JsonStyle::Indented), "application/json");
-    });
-    server.Post("/script", [this](const httplib::Request& request, httplib::Response& response) {
+        if (!xml)
+            return {answer.status, "text/plain", "no answer"};
+        return {answer.status, "application/x-plist", *xml};
+    }
+    if (path == "/list" && request.method == "GET")
+        return {200, "application/json", core::toJson(m_store.listing(), core::JsonStyle::Indented)};
+    if (path == "/script" && request.method == "POST") {
         core::Result<core::Value> body = core::parseJson(request.body);
         const core::Value* endpoint = body ? body->find("endpoint") : nullptr;
         const core::Value* answer = body ? body->find("answer") : nullptr;
-        if (!endpoint || !endpoint->asString() || !answer || !answer->asDictionary()) {
-            response.status = 400;
-            response.set_content("expected {\"endpoint\": ..., \"answer\": {...}, \"times\": n}\n", "text/plain");
-            return;
-        }
+        if (!endpoint || !endpoint->asString() || !answer || !answer->asDictionary())
+            return {400, "text/plain", "expected {\"endpoint\": ..., \"answer\": {...}, \"times\": n}\n"};
         const core::Value* times = body->find("times");
         script(*endpoint->asString(), *answer->asDictionary(), times ? times->intValue() : 1);
-        response.set_content("scripted\n", "text/plain");
-    });
+        return {200, "text/plain", "scripted\n"};
+    }
+    if (path.starts_with("/api/v1/") || path == "/list" || path == "/script")
+        return {405, "text/plain", "not answered to " + request.method + "\n"};
+    return {404, "text/plain", "nothing at " + std::string(path) + "\n"};
 }
 
 } // namespace zm

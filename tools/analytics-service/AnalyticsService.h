@@ -2,6 +2,7 @@
 
 #include "platform/core/Value.h"
 #include "tools/analytics-service/ServiceStore.h"
+#include "tools/service-host/LoopbackHttpServer.h"
 
 #include <deque>
 #include <map>
@@ -9,10 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace httplib {
-class Server;
-}
 
 namespace zm {
 
@@ -43,7 +40,8 @@ public:
     // The next `times` answers of `endpoint` (0: all of them).
     void script(const std::string& endpoint, core::Dictionary answer, int times);
 
-    void install(httplib::Server& server);
+    // The answer to any request the service's server takes (the routes above).
+    ServiceHttpResponse answer(const ServiceHttpRequest& request);
 
 private:
     struct Script {

@@ -2,11 +2,10 @@
 #include "tools/analytics-service/AnalyticsService.h"
 #include "tools/analytics-service/ServiceOptions.h"
 #include "tools/analytics-service/ServiceStore.h"
+#include "tools/service-host/LoopbackHttpServer.h"
 #include "tools/service-host/ServiceLoop.h"
 
 #include <cstdio>
-
-#include <httplib.h>
 
 int main(int argc, char** argv) {
     const auto options = zm::ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -24,7 +23,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     zm::AnalyticsService service(**store, options->secrets);
-    httplib::Server server;
-    service.install(server);
-    return zm::serveUntilEnded(server, "analytics-service", "http", options->port);
+    // The longest request the game sends is a batch of 20,000 characters of entries in base64, some
+    // 28,000 characters in all: the server's limits take it with room to spare.
+    zm::LoopbackHttpServer server([&](const zm::ServiceHttpRequest& request) { return service.answer(request); },
+                                  zm::LoopbackHttpServer::Limits{});
+    return zm::serveUntilEnded(server, "analytics-service", options->port);
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/core/FileDescriptor.h"
+#include "platform/core/Result.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace zm {
+
+// One request as a stand-in service takes it.
+struct ServiceHttpRequest {
+    std::string method;
+    std::string target; // as it came: "/api/v1/start?a=...&h=..."
+    std::string body;
+};
+
+struct ServiceHttpResponse {
+    int status = 200;
+    std::string contentType = "text/plain";
+    std::string body;
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 for the stand-in services. Each connection carries one request
+// and its answer on a thread of its own, then is closed. A body comes with its Content-Length
+// ("Expect: 100-continue" is answered). Sizes are bounded: a longer request line is answered 414,
+// longer header fields 431, a longer body 413, a body without a length 411 and a malformed request
+// 400; a peer silent for 10 s is let go.
+//
+// Thread safety: stop() may be called from any thread; the rest from the thread that owns the server.
+// The handler runs on the connections' threads, several at once.
+class LoopbackHttpServer {
+public:
+    struct Limits {
+        size_t requestLine = 64 << 10;
+        size_t headerFields = 16 << 10;
+        size_t body = 1 << 20;
+    };
+    using Handler = std::function<ServiceHttpResponse(const ServiceHttpRequest&)>;
+
+    LoopbackHttpServer(Handler handler, Limits limits);
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    // Listens on 127.0.0.1 at `port` (0: a free one); answers the port.
+    core::Result<int> listen(int port);
+    // Answers connections until stop(), then ends those still open and returns once their threads
+    // have ended.
+    void serve();
+    // Makes serve() return (at once when it has not begun).
+    void stop();
+
+private:
+    struct Connection {
+        core::FileDescriptor socket;
+        std::thread thread;
+        std::atomic<bool> finished = false;
+    };
+
+    void accept();
+    void answer(Connection& connection);
+    // Reads the request and answers what to send back; nothing when the peer left first.
+    std::optional<ServiceHttpResponse> exchange(int socket);
+    // Joins and forgets the connections whose threads have ended.
+    void forgetFinished();
+
+    const Handler m_handler;
+    const Limits m_limits;
+    core::FileDescriptor m_listener;
+    core::FileDescriptor m_stopRequest; // an eventfd, readable once stop() was called
+    std::mutex m_lock;
+    std::list<Connection> m_connections; // guarded by m_lock
+};
+
+} // namespace zm

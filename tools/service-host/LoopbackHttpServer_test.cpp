@@ -1,0 +1,147 @@
+#include "tools/service-host/LoopbackHttpServer.h"
+
+#include "platform/core/FileDescriptor.h"
+#include "platform/net/HttpRequest.h"
+
+#include <chrono>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+namespace zm {
+namespace {
+
+// A server that answers each request with what it took: "METHOD TARGET-LENGTH BODY".
+class LoopbackHttpServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto bound = server.listen(0);
+        ASSERT_TRUE(bound) << bound.error().description;
+        port = *bound;
+        serving = std::thread([this] { server.serve(); });
+    }
+    void TearDown() override {
+        server.stop();
+        if (serving.joinable())
+            serving.join();
+    }
+
+    core::FileDescriptor connectToServer() const {
+        core::FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        return socket;
+    }
+
+    static std::string readToEnd(int socket) {
+        std::string received;
+        char chunk[4096];
+        for (ssize_t got; (got = ::recv(socket, chunk, sizeof chunk, 0)) > 0;)
+            received.append(chunk, static_cast<size_t>(got));
+        return received;
+    }
+
+    // Sends `request` as it stands and answers all the server sent back before closing.
+    std::string exchange(const std::string& request) const {
+        const core::FileDescriptor socket = connectToServer();
+        EXPECT_EQ(::send(socket.get(), request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        return readToEnd(socket.get());
+    }
+
+    LoopbackHttpServer server{[](const ServiceHttpRequest& request) {
+                                  return ServiceHttpResponse{200, "text/plain",
+                                                             request.method + " " + std::to_string(request.target.size()) +
+                                                                 " " + request.body};
+                              },
+                              LoopbackHttpServer::Limits{}};
+    int port = 0;
+    std::thread serving;
+};
+
+TEST_F(LoopbackHttpServerTest, AnswersRequestsWithinTheLimitsAndRefusesOthersByName) {
+    const std::string longTarget = "/api/v1/event?e=" + std::string(30000, 'a');
+    const std::string tooLongTarget = "/api/v1/event?e=" + std::string(64 << 10, 'a');
+    const struct {
+        const char* what;
+        std::string request;
+        std::string answer; // the start of it
+    } cases[] = {
+        {"a 30,000-byte target", "GET " + longTarget + " HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
+        {"a body", "POST /script HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "HTTP/1.1 200 OK\r\n"},
+        {"a request line past 64 KiB", "GET " + tooLongTarget + " HTTP/1.1\r\n\r\n", "HTTP/1.1 414 URI Too Long\r\n"},
+        {"header fields past 16 KiB", "GET / HTTP/1.1\r\nCookie: " + std::string(17 << 10, 'c') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large\r\n"},
+        {"a body past 1 MiB", "POST /script HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n", "HTTP/1.1 413 Content Too Large\r\n"},
+        {"a chunked body", "POST /script HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         "HTTP/1.1 411 Length Required\r\n"},
+        {"no request line", "hello\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+        {"a target that is no path", "GET http://elsewhere/ HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+        {"a field without a colon", "GET / HTTP/1.1\r\nHost\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+        {"a length that is no number", "POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+        {"another protocol", "GET / HTTP/2.0\r\n\r\n", "HTTP/1.1 505 HTTP Version Not Supported\r\n"},
+    };
+    for (const auto& test : cases) {
+        const std::string answer = exchange(test.request);
+        EXPECT_TRUE(answer.starts_with(test.answer)) << test.what << ": " << answer.substr(0, 80);
+    }
+    EXPECT_TRUE(exchange("POST /script HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello").ends_with("\r\n\r\nPOST 7 hello"));
+    EXPECT_TRUE(exchange("GET " + longTarget + " HTTP/1.1\r\n\r\n").ends_with("\r\n\r\nGET 30016 "));
+
+    // A peer that waits to be told to go on with its body is told so.
+    const core::FileDescriptor waiting = connectToServer();
+    const std::string head = "POST /script HTTP/1.1\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n";
+    ::send(waiting.get(), head.data(), head.size(), MSG_NOSIGNAL);
+    char interim[64] = "";
+    ::recv(waiting.get(), interim, sizeof interim - 1, 0);
+    EXPECT_STREQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+    ::send(waiting.get(), "hello", 5, MSG_NOSIGNAL);
+    EXPECT_TRUE(readToEnd(waiting.get()).ends_with("\r\n\r\nPOST 7 hello"));
+}
+
+TEST_F(LoopbackHttpServerTest, AnswersLibcurlsLongRequestsAndBodies) {
+    net::HttpRequest get;
+    get.url = "http://127.0.0.1:" + std::to_string(port) + "/api/v1/event?e=" + std::string(30000, 'a');
+    const auto got = net::perform(get);
+    ASSERT_TRUE(got) << got.error().description;
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "GET 30016 ");
+
+    net::HttpRequest post;
+    post.method = "POST";
+    post.url = "http://127.0.0.1:" + std::to_string(port) + "/script";
+    post.body = std::string(512 << 10, 'b');
+    const auto posted = net::perform(post);
+    ASSERT_TRUE(posted) << posted.error().description;
+    EXPECT_EQ(posted->body, "POST 7 " + post.body);
+}
+
+TEST_F(LoopbackHttpServerTest, AStopEndsTheConnectionsStillOpen) {
+    // One peer says nothing, another leaves half way: neither holds the server.
+    const core::FileDescriptor silent = connectToServer();
+    {
+        const core::FileDescriptor leaving = connectToServer();
+        ::send(leaving.get(), "GET / HT", 8, MSG_NOSIGNAL);
+    }
+    EXPECT_TRUE(exchange("GET / HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 200 OK\r\n"));
+
+    const auto stopping = std::chrono::steady_clock::now();
+    server.stop();
+    serving.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5)) << "not the 10 s a peer may be silent";
+    EXPECT_EQ(readToEnd(silent.get()), "") << "closed without an answer";
+
+    LoopbackHttpServer stoppedFirst([](const ServiceHttpRequest&) { return ServiceHttpResponse{}; }, {});
+    ASSERT_TRUE(stoppedFirst.listen(0));
+    stoppedFirst.stop();
+    stoppedFirst.serve(); // returns at once
+}
+
+} // namespace
+} // namespace zm
