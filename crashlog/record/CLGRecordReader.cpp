@@ -2,6 +2,7 @@
 
 #include "platform/core/Encoding.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,13 +30,25 @@ bool isWhitespace(unsigned char byte) {
 } // namespace
 
 CLGRecordReader::CLGRecordReader(int fd)
-    : m_fd(fd) {
+    : m_fd(fd)
+    , m_buffer(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)) {
     advance();
 }
 
 void CLGRecordReader::advance() {
-    unsigned char byte = 0;
-    m_current = read(m_fd, &byte, 1) == 1 ? byte : 0;
+    if (m_next == m_buffered) {
+        ssize_t count = 0;
+        do
+            count = read(m_fd, m_buffer.get(), kBufferSize);
+        while (count < 0 && errno == EINTR);
+        m_buffered = count > 0 ? static_cast<size_t>(count) : 0;
+        m_next = 0;
+        if (m_buffered == 0) {
+            m_current = 0;
+            return;
+        }
+    }
+    m_current = m_buffer[m_next++];
 }
 
 void CLGRecordReader::skipWhitespace() {

@@ -2,12 +2,15 @@
 
 #include "platform/core/Value.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace zm {
 
-// Reads back what CLGRecordWriter wrote: JSON objects without escapes, one byte per read call.
+// Reads back what CLGRecordWriter wrote: JSON objects without escapes, read from the file a buffer at
+// a time.
 // Strings are at most 10239 bytes and are decoded as UTF-8 ("(invalid UTF8)" when they are not);
 // numbers are unsigned decimals accumulated modulo 2^64 and kept as signed 64-bit values. The reader
 // is forgiving where a cut or hand-made record would be: members without commas, and an object that
@@ -15,7 +18,11 @@ namespace zm {
 // read so far.
 class CLGRecordReader {
 public:
-    // Reads from `fd`, which stays owned by the caller.
+    // Bytes read from the file at a time: a record of a megabyte takes some sixteen reads.
+    static constexpr size_t kBufferSize = 65536;
+
+    // Reads from `fd`, which stays owned by the caller. The reader reads ahead of the object it
+    // answers: the rest of the file is its own.
     explicit CLGRecordReader(int fd);
 
     // The next object of the file; nothing at the end of the file or where no object starts.
@@ -32,6 +39,9 @@ private:
     bool literal(const char* word);
 
     int m_fd;
+    const std::unique_ptr<unsigned char[]> m_buffer;
+    size_t m_buffered = 0;
+    size_t m_next = 0;
     // One byte of look-ahead; 0 at the end of the file.
     unsigned char m_current = 0;
     // Containers open around the byte being read.

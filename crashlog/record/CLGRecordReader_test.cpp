@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace zm {
 namespace {
@@ -76,6 +79,70 @@ TEST_F(CLGRecordReaderTest, AMissingFileHasNoLines) {
 TEST_F(CLGRecordReaderTest, DeepNestingEndsInsteadOfExhaustingTheStack) {
     const core::Dictionary record = parse("{\"a\":" + std::string(100000, '[') + "}");
     EXPECT_EQ(record.find("file_lines")->integerValue(), 1);
+}
+
+// The read calls this thread has made so far.
+int64_t readCallsOfThisThread() {
+    std::ifstream io("/proc/thread-self/io");
+    for (std::string name; io >> name;) {
+        int64_t value = 0;
+        io >> value;
+        if (name == "syscr:")
+            return value;
+    }
+    return -1;
+}
+
+// A record of about a megabyte: many threads of frames, as a crash of a busy process leaves.
+std::string largeRecord() {
+    std::string frames;
+    while (frames.size() < 1'000'000)
+        frames += "{\"address\":" + std::to_string(140737488351232 + frames.size()) + "},";
+    frames.pop_back();
+    return "{\"threads\":[[" + frames + "]],\"crashed_thread\":0}\n{\"tail\":\"end\"}\n";
+}
+
+TEST_F(CLGRecordReaderTest, ReadsALargeRecordABufferAtATime) {
+    const std::string bytes = largeRecord();
+    const auto path = m_folder.path() / "large.clgrecord";
+    ASSERT_TRUE(core::writeFileAtomically(path, bytes).ok());
+    const int64_t before = readCallsOfThisThread();
+    const core::Dictionary record = CLGRecordParse(path);
+    const int64_t reads = readCallsOfThisThread() - before;
+    ASSERT_GE(before, 0);
+    EXPECT_LE(reads, static_cast<int64_t>(bytes.size() / CLGRecordReader::kBufferSize) + 4);
+    EXPECT_EQ(record.find("file_lines")->integerValue(), 2);
+    EXPECT_EQ(record.find("tail")->stringValue(), "end");
+    EXPECT_GT(record.find("threads")->asArray()->front().asArray()->size(), 30000u);
+}
+
+TEST_F(CLGRecordReaderTest, ValuesAcrossTheBufferEdgesAndShortReadsReadWhole) {
+    // A string that starts a few bytes before the first buffer ends, a number across the second's.
+    const size_t edge = CLGRecordReader::kBufferSize;
+    const std::string text = "across the edge";
+    std::string bytes = "{\"a\":" + std::string(edge - 11, ' ') + "\"" + text + "\"}\n";
+    bytes += "{\"b\":" + std::string(2 * edge - bytes.size() - 9, ' ') + "123456789012}\n";
+    const core::Dictionary expected{{"a", text}, {"b", 123456789012}, {"file_lines", 2}};
+    EXPECT_EQ(parse(bytes), expected);
+
+    // Through a pipe the reads come back short, a page or so at a time.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+        for (size_t at = 0; at < bytes.size(); at += 4093) {
+            if (write(ends[1], bytes.data() + at, std::min<size_t>(4093, bytes.size() - at)) <= 0)
+                break;
+        }
+        close(ends[1]);
+    });
+    const core::Dictionary piped = CLGRecordParse("/proc/self/fd/" + std::to_string(ends[0]));
+    // Whatever the reader left, so that the writer finishes.
+    char rest[4096];
+    while (read(ends[0], rest, sizeof rest) > 0) {
+    }
+    writer.join();
+    close(ends[0]);
+    EXPECT_EQ(piped, expected);
 }
 
 } // namespace
