@@ -373,15 +373,14 @@ void Crashlog::recordExceptionName(const std::string& name, const std::string& r
 
 void Crashlog::controllerWillProcessFile(CLGSDKController&, CLGCrashFile& file) {
     if (CLGCaptureContextIsReady()) {
-        const CLGCaptureContext& context = CLGCaptureContextShared();
-        onContextQueue([&](CLGCaptureMutablePart&) {
-            char uuid[kCLGUUIDStringSize] = "";
-            if (context.staticPart->executable.uuid)
-                CLGUUIDString(context.staticPart->executable.uuid, uuid);
-            file.setProcessingExecutableUUID(uuid);
-            file.symbolicateWithUUIDMap(CrashlogContextUUIDMap());
-        });
+        char uuid[kCLGUUIDStringSize] = "";
+        if (const uint8_t* executable = CLGCaptureContextShared().staticPart->executable.uuid)
+            CLGUUIDString(executable, uuid);
+        file.setProcessingExecutableUUID(uuid);
     }
+    // The tables of the images are read for this record alone: the game's own run to many megabytes.
+    CLGSymbolStore symbols;
+    file.symbolicate(symbols);
     if (m_lastSessionWasCrash && m_delegate) {
         core::DispatchQueue::main()->async([this, report = std::make_shared<CLGCrashFile>(file)] {
             if (m_delegate)

@@ -45,8 +45,4 @@ core::Dictionary CrashlogContextIdentification() {
     return identification;
 }
 
-std::map<std::string, uint64_t> CrashlogContextUUIDMap() {
-    return CLGUUIDMap(CLGCaptureContextShared());
-}
-
 } // namespace zm

@@ -4,7 +4,6 @@
 #include "platform/core/Value.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -21,7 +20,5 @@ std::string CrashlogContextSDKVersion();
 // The identifiers the context holds, then "model" and "os_version", each when present; empty before
 // capture is ready.
 core::Dictionary CrashlogContextIdentification();
-// The images of this run by build-id, for symbolication.
-std::map<std::string, uint64_t> CrashlogContextUUIDMap();
 
 } // namespace zm

@@ -152,16 +152,4 @@ void CLGBinaryImageTracker::insert(std::vector<std::pair<std::string, CLGImageFa
     });
 }
 
-std::map<std::string, uint64_t> CLGUUIDMapOfImages(const CLGBinaryImage* head) {
-    std::map<std::string, uint64_t> map;
-    for (const CLGBinaryImage* image = head; image; image = image->next.load()) {
-        if (!image->uuid)
-            continue;
-        char uuid[kCLGUUIDStringSize];
-        CLGUUIDString(image->uuid, uuid);
-        map.emplace(uuid, image->address);
-    }
-    return map;
-}
-
 } // namespace zm

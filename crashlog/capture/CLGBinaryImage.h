@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <link.h>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +74,5 @@ private:
 // The image's path as the record gives it: the main program's real path for the program itself,
 // "(path invalid)" when the path is not UTF-8.
 std::string CLGImagePath(const char* linkerName, bool isMainProgram);
-
-// Lower-case build-id text -> load address, one entry per image from `head` on that has a build-id.
-std::map<std::string, uint64_t> CLGUUIDMapOfImages(const CLGBinaryImage* head);
 
 } // namespace zm

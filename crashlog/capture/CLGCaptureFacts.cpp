@@ -68,10 +68,4 @@ std::optional<std::string> CLGOSVersionText(const CLGCaptureContext& context) {
     return withoutQuotesOrBackslashes(std::string(part->host.osVersion) + "/" + part->host.osBuild);
 }
 
-std::map<std::string, uint64_t> CLGUUIDMap(const CLGCaptureContext& context) {
-    if (!readyStaticPart(context))
-        return {};
-    return CLGUUIDMapOfImages(context.mutablePart->images.load());
-}
-
 } // namespace zm

@@ -24,7 +24,5 @@ std::string CLGSDKVersion(const CLGCaptureContext& context);
 std::optional<std::string> CLGModelText(const CLGCaptureContext& context);
 // "version/build" without backslashes or double quotes.
 std::optional<std::string> CLGOSVersionText(const CLGCaptureContext& context);
-// Lower-case build-id text -> load address, one entry per image of the list.
-std::map<std::string, uint64_t> CLGUUIDMap(const CLGCaptureContext& context);
 
 } // namespace zm

@@ -22,8 +22,8 @@ bool isStackStart(const testing::ShownFrame& frame) {
 }
 
 // For every way the crasher dies: one whole record; the crashed thread's frames name the crasher's
-// own functions down to main or the thread's start; every other thread shows its whole stack; and
-// every frame lies in an image the record lists.
+// own functions down to main or the thread's start; every other thread shows its whole stack; every
+// frame lies in an image the record lists; and the frames of the crasher and the C library are named.
 TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
     CLG_SKIP_UNDER_SANITIZER();
     struct Case {
@@ -69,8 +69,19 @@ TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
             const bool starting = std::all_of(thread.frames.begin(), thread.frames.end(), isStackStart);
             EXPECT_TRUE(thread.frames.size() >= 3 || starting);
             EXPECT_TRUE(isStackStart(thread.frames.back())) << thread.frames.back().image;
-            for (const testing::ShownFrame& frame : thread.frames)
+            for (const testing::ShownFrame& frame : thread.frames) {
                 EXPECT_NE(frame.image, "(no image)") << std::hex << frame.address;
+                // The crasher's own code, built with debug information here, is named with its file
+                // and line (all but the C library's start code linked into it); so is the C library's,
+                // from its detached debug symbols.
+                if (frame.image.find("crashlog-crasher") != std::string::npos) {
+                    EXPECT_NE(frame.symbol, "?") << std::hex << frame.address;
+                    EXPECT_TRUE(frame.symbol == "_start" || frame.source.starts_with("/")) << std::hex << frame.address;
+                }
+                if (frame.image.find("/libc.so") != std::string::npos) {
+                    EXPECT_NE(frame.symbol, "?") << std::hex << frame.address;
+                }
+            }
             if (!thread.crashed)
                 continue;
             ++crashedCount;
@@ -122,6 +133,7 @@ TEST(CLGThreadUnwind, ALibraryOpenedAfterTheStartIsListedWithTheFrameInIt) {
             ASSERT_FALSE(thread.frames.empty());
             EXPECT_NE(thread.frames.front().image.find("libcrashlog-crasher-library.so"), std::string::npos)
                 << shown->text;
+            EXPECT_EQ(thread.frames.front().symbol, "crasherLibraryCrash") << shown->text;
         }
     }
 }

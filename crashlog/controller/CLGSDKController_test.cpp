@@ -29,7 +29,10 @@ public:
         EXPECT_TRUE(core::DispatchQueue::main()->isCurrent());
         ++completions;
     }
-    void controllerWillProcessFile(CLGSDKController&, CLGCrashFile& file) override { file.symbolicateWithUUIDMap({}); }
+    void controllerWillProcessFile(CLGSDKController&, CLGCrashFile& file) override {
+        CLGSymbolStore symbols;
+        file.symbolicate(symbols);
+    }
     void controllerCollectProcesses(CLGSDKController&, bool) override {}
 
     std::atomic<int> completions = 0;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <dlfcn.h>
 
 namespace zm {
 namespace {
@@ -170,24 +169,34 @@ bool CLGCrashFile::lookupUUID(std::string* uuid, uint64_t* baseAddress, uint64_t
     return false;
 }
 
-void CLGCrashFile::symbolicateFrame(CLGStackFrame& frame, const CLGUUIDMapping& map, bool isCaller) const {
+void CLGCrashFile::symbolicateFrame(CLGStackFrame& frame, CLGSymbolStore& symbols, bool isCaller) const {
     std::string uuid;
     uint64_t base = 0;
     if (!lookupUUID(&uuid, &base, frame.address))
         return;
-    const auto loaded = map.find(uuid);
-    if (loaded == map.end())
+    const auto path = textOf(binaryImageContaining(frame.address)->find("path"));
+    const CLGImageSymbols* image = path ? symbols.imageSymbols(uuid, *path) : nullptr;
+    if (!image)
         return;
-    const uint64_t translated = loaded->second + (frame.address - base);
-    Dl_info symbol;
-    const uint64_t named = isCaller && translated > 0 ? translated - 1 : translated;
-    if (dladdr(reinterpret_cast<void*>(named), &symbol) == 0 || !symbol.dli_sname)
+    uint64_t before = isCaller && frame.address > base ? 1 : 0;
+    std::optional<CLGSymbolInfo> found = image->symbolAt(frame.address - base - before);
+    // The signal return trampoline is a frame's caller without having called it: its return address
+    // is its first byte, and the byte before belongs to no function.
+    if (!found && before) {
+        before = 0;
+        found = image->symbolAt(frame.address - base);
+    }
+    if (!found)
         return;
-    frame.symbol = symbol.dli_sname;
-    frame.offset = translated - reinterpret_cast<uint64_t>(symbol.dli_saddr);
+    frame.symbol = found->symbol;
+    frame.offset = found->offset + before;
+    if (!found->file.empty()) {
+        frame.fileName = found->file;
+        frame.lineNumber = found->line;
+    }
 }
 
-void CLGCrashFile::symbolicateWithUUIDMap(const CLGUUIDMapping& map) {
+void CLGCrashFile::symbolicate(CLGSymbolStore& symbols) {
     m_executablesMatch = m_processingExecutableUUID == mainExecutableUUID();
     m_threads.clear();
     m_exceptionFrames.reset();
@@ -210,7 +219,7 @@ void CLGCrashFile::symbolicateWithUUIDMap(const CLGUUIDMapping& map) {
             if (const core::Array* frames = all[index].asArray()) {
                 for (const core::Value& record : *frames) {
                     CLGStackFrame frame = frameFromDictionary(record);
-                    symbolicateFrame(frame, map, !thread.frames.empty());
+                    symbolicateFrame(frame, symbols, !thread.frames.empty());
                     frame.importance = isCrashed ? kCLGImportanceCrashed : 0;
                     thread.frames.push_back(std::move(frame));
                 }
@@ -224,7 +233,7 @@ void CLGCrashFile::symbolicateWithUUIDMap(const CLGUUIDMapping& map) {
         std::vector<CLGStackFrame> frames;
         for (const core::Value& record : *backtrace) {
             CLGStackFrame frame = frameFromDictionary(record);
-            symbolicateFrame(frame, map, !frames.empty());
+            symbolicateFrame(frame, symbols, !frames.empty());
             frames.push_back(std::move(frame));
         }
         m_exceptionFrames = std::move(frames);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crashlog/report/CLGImageSymbols.h"
 #include "crashlog/report/CLGThread.h"
 #include "platform/core/Value.h"
 
@@ -15,8 +16,6 @@ namespace zm {
 
 // A custom key and its value, in the order the record holds them.
 using CLGCustomKeys = std::vector<std::pair<std::string, std::string>>;
-// Build-id text (lower case) -> load address of that image in the process that converts.
-using CLGUUIDMapping = std::map<std::string, uint64_t>;
 
 // What the application may learn of the previous crash.
 class CLGCrashReport {
@@ -33,8 +32,9 @@ public:
     virtual std::optional<std::string> OSBuildVersion() const = 0;
 };
 
-// One crash record read back at the next start: checked, symbolicated against the images loaded
-// now, and written as a packed session report ("clg").
+// One crash record read back at the next start: checked, symbolicated from the tables of the image
+// files the record names (the very builds that crashed, told by their build-ids), and written as a
+// packed session report ("clg").
 //
 // Addresses, sizes and the 64-bit figures of the report are read in 64 bits: an address above 4 GiB
 // cut to 32 would match no image and put the crash somewhere it did not happen.
@@ -84,12 +84,14 @@ public:
     const core::Value* binaryImageContaining(uint64_t address) const;
     // The same image's build-id text and base address.
     bool lookupUUID(std::string* uuid, uint64_t* baseAddress, uint64_t address) const;
-    // Names the frame after the nearest symbol when its image is loaded in this process too. A caller's
-    // frame holds a return address, which for a call that never returns (abort) lies past the end of
-    // the calling function: such a frame is named after the byte before it.
-    void symbolicateFrame(CLGStackFrame& frame, const CLGUUIDMapping& map, bool isCaller = false) const;
+    // Names the frame after the function that holds it, and its source line where the image has line
+    // tables, when the image file the record names is still the build that crashed; a frame of
+    // another build is left unnamed rather than named after whatever lies there now. A caller's frame
+    // holds a return address, which for a call that never returns (abort) lies past the end of the
+    // calling function: such a frame is named after the byte before it.
+    void symbolicateFrame(CLGStackFrame& frame, CLGSymbolStore& symbols, bool isCaller = false) const;
     // Rebuilds the threads and the exception's frames, symbolicated.
-    void symbolicateWithUUIDMap(const CLGUUIDMapping& map);
+    void symbolicate(CLGSymbolStore& symbols);
 
     // Writes the packed session to `path`; false (and nothing, or a cut file) when the record is not
     // valid or the file cannot be written whole.

@@ -107,13 +107,20 @@ std::optional<std::string> ringLog(const CLGCrashFile& file) {
     return content;
 }
 
+// The frame's source as "FILE:LINE": the report's frame has no field of its own for the line.
+std::optional<std::string> sourceText(const CLGStackFrame& frame) {
+    if (!frame.fileName || frame.lineNumber == 0)
+        return frame.fileName;
+    return *frame.fileName + ":" + std::to_string(frame.lineNumber);
+}
+
 Frame** frames(SessionStore& store, const std::vector<CLGStackFrame>& stackFrames) {
     std::vector<Frame*> made;
     for (const CLGStackFrame& stackFrame : stackFrames) {
         Frame* frame = store.message(crashlog__session__event__application__execution__thread__frame__init);
         frame->pc = stackFrame.address;
         frame->symbol = store.text(stackFrame.symbol);
-        frame->file = store.text(stackFrame.fileName);
+        frame->file = store.text(sourceText(stackFrame));
         frame->has_offset = 1;
         frame->offset = stackFrame.offset;
         frame->has_importance = 1;

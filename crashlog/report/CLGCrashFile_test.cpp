@@ -1,3 +1,5 @@
+#include "crashlog/capture/CLGBinaryImage.h"
+#include "crashlog/capture/CLGMemory.h"
 #include "crashlog/crashlog.pb-c.h"
 #include "crashlog/report/CLGCrashFile.h"
 #include "crashlog/testing/Crasher.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <memory>
@@ -166,11 +170,12 @@ protected:
     std::filesystem::path recordPath() const { return m_folder.path() / "6553f10000fa0001123461626364.clgrecord"; }
     std::filesystem::path reportPath() const { return m_folder.path() / "6553f10000fa0001123461626364.clg"; }
 
-    // The record written, converted (after symbolication with `map`) and read back.
-    SessionPointer convert(const testing::RecordFixture& record, const CLGUUIDMapping& map = {}) {
+    // The record written, converted (after symbolication) and read back.
+    SessionPointer convert(const testing::RecordFixture& record) {
         record.write(recordPath());
         CLGCrashFile file(recordPath());
-        file.symbolicateWithUUIDMap(map);
+        CLGSymbolStore symbols;
+        file.symbolicate(symbols);
         if (!file.writeCLSFileToPath(reportPath()))
             return {nullptr, free};
         return unpack(reportPath());
@@ -437,43 +442,115 @@ TEST_F(CLGCrashFileTest, AFrameBelongsToTheImageWhoseEndItLiesOn) {
     }
 }
 
-TEST_F(CLGCrashFileTest, AFrameInALoadedLibraryIsNamedAfterItsFunction) {
+// The test library as this process loaded it: its first loaded byte and its build-id text.
+struct LoadedImage {
+    uint64_t address = 0;
+    std::string uuid;
+};
+
+LoadedImage loadedTestLibrary() {
+    LoadedImage loaded;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (!info->dlpi_name || std::string_view(info->dlpi_name) != CRASHLOG_TEST_LIBRARY)
+                return 0;
+            const CLGImageFacts facts = CLGImageFactsFromProgramHeaders(info->dlpi_addr, info->dlpi_phdr, info->dlpi_phnum);
+            auto& image = *static_cast<LoadedImage*>(data);
+            image.address = facts.address;
+            char uuid[kCLGUUIDStringSize] = "";
+            if (facts.uuid)
+                CLGUUIDString(facts.uuid, uuid);
+            image.uuid = uuid;
+            return 1;
+        },
+        &loaded);
+    return loaded;
+}
+
+std::string demangled(const char* symbol) {
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(symbol, nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 ? name.get() : symbol;
+}
+
+TEST_F(CLGCrashFileTest, FramesAreNamedFromTheImagesOwnTablesOnlyWhileItIsTheBuildThatCrashed) {
     void* library = dlopen(CRASHLOG_TEST_LIBRARY, RTLD_NOW);
     ASSERT_NE(library, nullptr);
-    const auto function = reinterpret_cast<uint64_t>(dlsym(library, "crashlogTestLibraryFunction"));
-    link_map* map = nullptr;
-    ASSERT_EQ(dlinfo(library, RTLD_DI_LINKMAP, &map), 0);
-    const uint64_t loadedBase = map->l_addr;
-    // In the crashed process the library lay elsewhere, above 4 GiB.
+    const LoadedImage loaded = loadedTestLibrary();
+    ASSERT_EQ(loaded.uuid.size(), 32u);
+    const auto symbol = [&](const char* name) { return reinterpret_cast<uint64_t>(dlsym(library, name)); };
+    const auto answer = [&](const char* name) {
+        return reinterpret_cast<uint64_t>(reinterpret_cast<void* (*)()>(symbol(name))());
+    };
+    // Neither is exported: only the library's full symbol table names them.
+    const uint64_t ownFunction = answer("crashlogTestLibraryOwnFunction");
+    const uint64_t lambda = answer("crashlogTestLibraryLambda");
+    const uint64_t function = symbol("crashlogTestLibraryFunction");
+    const int ownLine = *reinterpret_cast<const int*>(symbol("crashlogTestLibraryOwnFunctionLine"));
+
+    // In the crashed process the library lay elsewhere, above 4 GiB. The first frame is where the
+    // thread stopped; the others are return addresses, named after the byte before.
     const uint64_t recordedBase = 0x7e00'0000'0000;
-    auto record = fullRecord();
-    record.replaceArray("binary_images", [&](CLGRecordWriter& w) {
-        w.beginObject();
-        w.stringMember("path", CRASHLOG_TEST_LIBRARY);
-        w.stringMember("uuid", "00112233445566778899AABBCCDDEEFF");
-        w.numberMember("address", recordedBase);
-        w.numberMember("size", 0x100000);
-        w.endObject();
-    });
-    record.replaceLine("threads", [&](CLGRecordWriter& w) {
-        w.beginLine("threads");
-        w.beginArray();
-        w.beginArray();
-        w.beginObject();
-        w.numberMember("address", recordedBase + (function - loadedBase) + 5);
-        w.endObject();
-        w.endArray();
-        w.endArray();
-        w.numberMember("crashed_thread", 0);
-        w.numberMember("thread_count", 1);
-        w.endLine();
-    });
-    const SessionPointer session = convert(record, {{"00112233445566778899aabbccddeeff", loadedBase}});
+    const std::vector<uint64_t> frames = {recordedBase + (ownFunction - loaded.address),
+                                          recordedBase + (lambda - loaded.address) + 1,
+                                          recordedBase + (function - loaded.address) + 5};
+    const auto recordOfBuild = [&](const std::string& uuid) {
+        auto record = fullRecord();
+        record.replaceArray("binary_images", [&](CLGRecordWriter& w) {
+            w.beginObject();
+            w.stringMember("path", CRASHLOG_TEST_LIBRARY);
+            w.stringMember("uuid", uuid.c_str());
+            w.numberMember("address", recordedBase);
+            w.numberMember("size", 0x100000);
+            w.endObject();
+        });
+        record.replaceLine("threads", [&](CLGRecordWriter& w) {
+            w.beginLine("threads");
+            w.beginArray();
+            w.beginArray();
+            for (const uint64_t address : frames) {
+                w.beginObject();
+                w.numberMember("address", address);
+                w.endObject();
+            }
+            w.endArray();
+            w.endArray();
+            w.numberMember("crashed_thread", 0);
+            w.numberMember("thread_count", 1);
+            w.endLine();
+        });
+        return record;
+    };
+
+    std::string upperCase = loaded.uuid;
+    std::transform(upperCase.begin(), upperCase.end(), upperCase.begin(), [](unsigned char c) { return std::toupper(c); });
+    const SessionPointer session = convert(recordOfBuild(upperCase));
     ASSERT_TRUE(session);
-    const auto* frame = session->events[0]->app->execution->threads[0]->frames[0];
-    EXPECT_EQ(text(frame->symbol), "crashlogTestLibraryFunction");
-    EXPECT_EQ(frame->offset, 5u);
-    EXPECT_EQ(frame->pc, recordedBase + (function - loadedBase) + 5);
+    const auto* thread = session->events[0]->app->execution->threads[0];
+    ASSERT_EQ(thread->n_frames, 3u);
+    EXPECT_EQ(demangled(thread->frames[0]->symbol), "(anonymous namespace)::ownFunction(int)");
+    EXPECT_EQ(thread->frames[0]->offset, 0u);
+    EXPECT_TRUE(std::string_view(text(thread->frames[0]->file)).ends_with("/crashlog/testdata/LoadableLibrary.cc:" + std::to_string(ownLine)))
+        << text(thread->frames[0]->file);
+    EXPECT_EQ(demangled(thread->frames[1]->symbol), "crashlogTestLibraryLambda::{lambda(int)#1}::_FUN(int)");
+    EXPECT_EQ(thread->frames[1]->offset, 1u);
+    EXPECT_EQ(text(thread->frames[2]->symbol), "crashlogTestLibraryFunction");
+    EXPECT_EQ(thread->frames[2]->offset, 5u);
+    EXPECT_TRUE(std::string_view(text(thread->frames[2]->file)).starts_with("/")) << text(thread->frames[2]->file);
+    EXPECT_EQ(thread->frames[2]->pc, frames[2]);
+
+    // Another build of the library lies at that path now: its functions lie elsewhere.
+    std::string otherBuild = loaded.uuid;
+    otherBuild.back() = otherBuild.back() == '0' ? '1' : '0';
+    const SessionPointer other = convert(recordOfBuild(otherBuild));
+    ASSERT_TRUE(other);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto* frame = other->events[0]->app->execution->threads[0]->frames[i];
+        EXPECT_EQ(frame->symbol, nullptr) << i;
+        EXPECT_EQ(frame->file, nullptr) << i;
+        EXPECT_EQ(frame->pc, frames[i]) << i;
+    }
 }
 
 TEST_F(CLGCrashFileTest, ReportsTheRecordsFactsToTheApplication) {
@@ -489,7 +566,8 @@ TEST_F(CLGCrashFileTest, ReportsTheRecordsFactsToTheApplication) {
     EXPECT_EQ(file.binaryImageUUIDs(), std::vector<std::string>{"aabbccddeeff00112233445566778899"});
     EXPECT_EQ(file.logFilePath(), m_folder.path() / "6553f10000fa0001123461626364.clglog");
     file.setProcessingExecutableUUID("aabbccddeeff00112233445566778899");
-    file.symbolicateWithUUIDMap({});
+    CLGSymbolStore symbols;
+    file.symbolicate(symbols);
     EXPECT_TRUE(file.executablesMatch());
     EXPECT_TRUE(file.threads()[1].crashed());
 }

@@ -177,31 +177,43 @@ TEST_F(CLGClientTest, ASettingsAnswerWithoutADictionaryOrSuccessIsAFailure) {
     EXPECT_EQ(json->find("cache_duration")->integerValue(), 60);
 }
 
-TEST_F(CLGClientTest, ASubmissionIsAcceptedRefusedOrFailedByTheStatus) {
+TEST_F(CLGClientTest, ASubmissionIsAcceptedRefusedOrFailedByTheStatusAndAReportIsHeldOnce) {
     core::TemporaryFolder folder;
     const auto record = folder.path() / "6553f10000fa0001123461626364.clgrecord";
     const auto report = folder.path() / "6553f10000fa0001123461626364.clg";
-    testing::RecordFixture::standard().write(record);
+    auto fixture = testing::RecordFixture::standard();
+    fixture.replace("user", [](CLGRecordWriter& w) {
+        w.stringMember("id", "player%201");
+        w.stringMember("name", "Ann");
+    });
+    fixture.replace("custom_attributes", [](CLGRecordWriter& w) { w.stringMember("level", "novice%20two"); });
+    fixture.write(record);
     CLGCrashFile crashFile(record);
-    crashFile.symbolicateWithUUIDMap({});
+    CLGSymbolStore symbols;
+    crashFile.symbolicate(symbols);
     ASSERT_TRUE(crashFile.writeCLSFileToPath(report));
+    const auto otherReport = folder.path() / "0123.clgrecord";
+    ASSERT_TRUE(core::writeFileAtomically(otherReport, "cut short"));
     const std::string reportsURL = appURL() + "/reports";
 
     const struct {
         const char* name;
         std::optional<int> status;
+        std::filesystem::path file;
         bool invalid;
         std::optional<CLGClientError> error;
     } cases[] = {
-        {"created", 201, false, std::nullopt},
-        {"the usual answer, as an invalid record", std::nullopt, true, std::nullopt},
-        {"not found: refused", 404, false, CLGClientError::ReportRefused},
-        {"server error: failed", 500, false, CLGClientError::SubmissionFailed},
+        {"created", 201, report, false, std::nullopt},
+        // A reporter cut off between the answer and the removal of its file sends it again.
+        {"the same report again: accepted as the first time", std::nullopt, report, false, std::nullopt},
+        {"another, as an invalid record", std::nullopt, otherReport, true, std::nullopt},
+        {"not found: refused", 404, report, false, CLGClientError::ReportRefused},
+        {"server error: failed", 500, report, false, CLGClientError::SubmissionFailed},
     };
     for (const auto& c : cases) {
         if (c.status)
             service.script("report", {{"status", *c.status}});
-        const auto error = submit(report, reportsURL, c.invalid);
+        const auto error = submit(c.file, reportsURL, c.invalid);
         if (c.error)
             EXPECT_EQ(codeOf(error), static_cast<long>(*c.error)) << c.name;
         else
@@ -214,10 +226,13 @@ TEST_F(CLGClientTest, ASubmissionIsAcceptedRefusedOrFailedByTheStatus) {
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(text(reports[0].find("identifier")), "6553f10000fa0001123461626364");
     EXPECT_FALSE(reports[0].find("invalid")->boolValue());
+    EXPECT_EQ(text(reports[1].find("identifier")), "0123");
     EXPECT_TRUE(reports[1].find("invalid")->boolValue());
     const core::Value* session = reports[0].find("session");
     ASSERT_TRUE(session);
     EXPECT_EQ(text(session->find("identifier")), "6553f10000fa00011234616263646566");
+    EXPECT_EQ(*session->find("user"), (core::Value(core::Dictionary{{"identifier", "player 1"}, {"name", "Ann"}})));
+    EXPECT_EQ(*session->find("custom_keys"), (core::Value(core::Dictionary{{"level", "novice two"}})));
     EXPECT_EQ(text(session->find("signal")->find("name")), "SIGSEGV");
     const core::Value* frames = session->find("crashed_thread")->find("frames");
     ASSERT_TRUE(frames && frames->asArray() && frames->asArray()->size() == 1);

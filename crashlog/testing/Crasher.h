@@ -43,11 +43,13 @@ inline CrasherRun runCrasher(const std::string& name, const std::filesystem::pat
 }
 
 // One frame of `crashlog-crasher show`: the symbol the conversion gave ("?" for none, without its
-// offset) and the image's path ("(no image)" for none).
+// offset), the image's path ("(no image)" for none) and the source "FILE:LINE" where the image's line
+// tables gave one.
 struct ShownFrame {
     uint64_t address = 0;
     std::string symbol;
     std::string image;
+    std::string source;
 };
 
 struct ShownThread {
@@ -95,6 +97,10 @@ inline std::optional<ShownRecord> showRecord(const std::filesystem::path& record
             std::string address;
             words >> address >> frame.symbol;
             std::getline(words >> std::ws, frame.image);
+            if (const size_t open = frame.image.rfind(" ("); open != std::string::npos && frame.image.ends_with(")")) {
+                frame.source = frame.image.substr(open + 2, frame.image.size() - open - 3);
+                frame.image.erase(open);
+            }
             frame.address = std::stoull(address, nullptr, 16);
             frame.symbol = frame.symbol.substr(0, frame.symbol.find('+'));
             shown.threads.back().frames.push_back(frame);

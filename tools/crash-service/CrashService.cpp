@@ -195,6 +195,7 @@ void CrashService::report(const httplib::Request& request, httplib::Response& re
     const int status = scriptedStatus(nextScript("report"), 201);
     m_store.addRequest({"report", request.method, request.target, apiKey, "", "", status});
     if (status >= 200 && status <= 299) {
+        // A report held already is answered as the first time: the reporter then lets it go.
         const std::string bytes = request.get_file_value("report[file]").content;
         m_store.addReport({apiKey, request.matches[1], fieldText(request, "report[identifier]"),
                            request.get_header_value("X-CRASHLOG-INVALID-SESSION") == "1", bytes, summarizeSession(bytes)});

@@ -60,13 +60,15 @@ void CrashServiceStore::addRequest(const Request& request) {
     insert.bind(5, request.identification).bind(6, request.events).bind(7, static_cast<int64_t>(request.status)).step();
 }
 
-void CrashServiceStore::addReport(const Report& report) {
+bool CrashServiceStore::addReport(const Report& report) {
     std::lock_guard lock(m_lock);
     ServiceStatement insert(m_database, "INSERT INTO reports (api_key, bundle, identifier, invalid, size, summary, bytes) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                                        "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM reports "
+                                        "WHERE api_key = ?1 AND bundle = ?2 AND identifier = ?3) RETURNING serial");
     insert.bind(1, report.apiKey).bind(2, report.bundle).bind(3, report.identifier).bind(4, int64_t{report.invalid});
     insert.bind(5, static_cast<int64_t>(report.bytes.size()));
-    insert.bind(6, report.summary ? core::toJson(*report.summary) : std::string()).bindBlob(7, report.bytes).step();
+    insert.bind(6, report.summary ? core::toJson(*report.summary) : std::string()).bindBlob(7, report.bytes);
+    return insert.step();
 }
 
 core::Value CrashServiceStore::listing() {

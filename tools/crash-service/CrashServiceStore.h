@@ -15,7 +15,7 @@ namespace zm {
 
 // What the crash service holds, in one SQLite file: the applications registered (by API key and
 // bundle identifier), every request as it came (with its identification and event headers
-// decrypted), and the reports uploaded.
+// decrypted), and the reports uploaded, each once.
 //
 // Thread safety: every operation may be called from any thread.
 class CrashServiceStore {
@@ -51,7 +51,10 @@ public:
     // Registers or replaces the application's fields.
     void configure(const std::string& apiKey, const std::string& bundle, const core::Dictionary& fields);
     void addRequest(const Request& request);
-    void addReport(const Report& report);
+    // Keeps the report unless one of the same identifier (for the same API key and bundle) is held
+    // already: a reporter cut off between our answer and its removal of the file sends it again, and
+    // it is still one report. Answers whether it was new.
+    bool addReport(const Report& report);
 
     // Everything held: {"apps": [...], "requests": [...], "reports": [...]} (reports without bytes).
     core::Value listing();

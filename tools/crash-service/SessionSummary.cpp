@@ -30,8 +30,22 @@ std::optional<core::Dictionary> summarizeSession(std::string_view bytes) {
     const std::string_view identifier(reinterpret_cast<const char*>(session->identifier.data), session->identifier.len);
     const bool printable = std::all_of(identifier.begin(), identifier.end(), [](char c) { return c > ' ' && c < 0x7f; });
     core::Dictionary summary{{"identifier", printable ? std::string(identifier) : core::hexString(identifier)}};
-    const Crashlog__Session__Event__Application__Execution* execution =
-        session->n_events > 0 && session->events[0]->app ? session->events[0]->app->execution : nullptr;
+    if (const auto* user = session->user) {
+        core::Dictionary fields{{"identifier", text(user->identifier)}};
+        if (user->name)
+            fields.set("name", text(user->name));
+        if (user->email)
+            fields.set("email", text(user->email));
+        summary.set("user", std::move(fields));
+    }
+    const Crashlog__Session__Event__Application* app = session->n_events > 0 ? session->events[0]->app : nullptr;
+    if (app && app->n_custom_attributes > 0) {
+        core::Dictionary keys;
+        for (size_t i = 0; i < app->n_custom_attributes; ++i)
+            keys.set(text(app->custom_attributes[i]->key), text(app->custom_attributes[i]->value));
+        summary.set("custom_keys", std::move(keys));
+    }
+    const Crashlog__Session__Event__Application__Execution* execution = app ? app->execution : nullptr;
     if (!execution)
         return summary;
     if (const auto* signal = execution->signal)
@@ -44,9 +58,12 @@ std::optional<core::Dictionary> summarizeSession(std::string_view bytes) {
         core::Array frames;
         for (size_t j = 0; j < thread->n_frames; ++j) {
             const auto* frame = thread->frames[j];
-            frames.push_back(core::Dictionary{{"pc", static_cast<int64_t>(frame->pc)},
-                                              {"symbol", text(frame->symbol)},
-                                              {"offset", static_cast<int64_t>(frame->offset)}});
+            core::Dictionary shown{{"pc", static_cast<int64_t>(frame->pc)},
+                                   {"symbol", text(frame->symbol)},
+                                   {"offset", static_cast<int64_t>(frame->offset)}};
+            if (frame->file)
+                shown.set("file", text(frame->file));
+            frames.push_back(std::move(shown));
         }
         summary.set("crashed_thread", core::Dictionary{{"name", text(thread->name)}, {"frames", std::move(frames)}});
         break;

@@ -25,8 +25,10 @@ std::string frameLine(const CLGCrashFile& file, size_t index, const CLGStackFram
     const core::Value* image = file.binaryImageContaining(frame.address);
     const core::Value* path = image ? image->find("path") : nullptr;
     const std::string imagePath = path && path->asString() ? *path->asString() : "(no image)";
-    return core::format("  #%zu 0x%016llx %s %s\n", index, static_cast<unsigned long long>(frame.address),
-                        symbol.c_str(), imagePath.c_str());
+    const std::string source =
+        frame.fileName ? core::format(" (%s:%u)", frame.fileName->c_str(), frame.lineNumber) : std::string();
+    return core::format("  #%zu 0x%016llx %s %s%s\n", index, static_cast<unsigned long long>(frame.address),
+                        symbol.c_str(), imagePath.c_str(), source.c_str());
 }
 
 } // namespace

@@ -11,12 +11,10 @@
 // standard error and then lets the signal end the process: capture must hand every crash on to it.
 //
 // convert turns a crash record this program left into a session report file, and show prints it for a
-// person (crashlog-crasher's RecordText.h): its frames are named after the program's functions as the
-// conversion names them (the program that converts is the one that crashed).
+// person (crashlog-crasher's RecordText.h): its frames are named as the conversion names them, from the
+// symbol and line tables of the images the record lists, while they are still the builds that crashed.
 
 #include "crashlog/Crashlog.h"
-#include "crashlog/capture/CLGBinaryImage.h"
-#include "crashlog/capture/CLGMemory.h"
 #include "crashlog/capture/CLGSignalHandler.h"
 #include "crashlog/report/CLGCrashFile.h"
 #include "platform/core/DispatchQueue.h"
@@ -29,7 +27,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -49,35 +46,15 @@ void installEarlierHandlers() {
         ::signal(signal, earlierHandler);
 }
 
-// The images loaded now, by build-id; and this program's own build-id.
-std::pair<zm::CLGUUIDMapping, std::string> loadedImages() {
-    std::atomic<zm::CLGBinaryImage*> head = nullptr;
-    const auto queue = core::DispatchQueue::serial("com.crashlog.context-queue");
-    zm::CLGBinaryImageTracker tracker(head, queue);
-    tracker.start();
-    queue->sync([] {});
-    const std::string program = zm::CLGImagePath(nullptr, true);
-    std::string own;
-    for (const zm::CLGBinaryImage* image = head.load(); image; image = image->next.load()) {
-        if (image->path == program && image->uuid) {
-            char uuid[zm::kCLGUUIDStringSize];
-            zm::CLGUUIDString(image->uuid, uuid);
-            own = uuid;
-        }
-    }
-    return {zm::CLGUUIDMapOfImages(head.load()), own};
-}
-
-// The record at `path`, whole and symbolicated against this program; nothing when it is not whole.
+// The record at `path`, whole and symbolicated from the images it names; nothing when it is not whole.
 std::optional<zm::CLGCrashFile> symbolicated(const char* path) {
     zm::CLGCrashFile file(path);
     if (!file.isValid()) {
         fprintf(stderr, "%s is not a whole crash record\n", path);
         return std::nullopt;
     }
-    const auto [map, own] = loadedImages();
-    file.setProcessingExecutableUUID(own);
-    file.symbolicateWithUUIDMap(map);
+    zm::CLGSymbolStore symbols;
+    file.symbolicate(symbols);
     return file;
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct Dwfl;
+struct Dwfl_Module;
+
+namespace zm {
+
+// What an image's own tables say of one of its addresses.
+struct CLGSymbolInfo {
+    // The function's name as the symbol table holds it (mangled for C++).
+    std::string symbol;
+    // Bytes from the function's start to the address.
+    uint64_t offset = 0;
+    // The source file and line of the address, where the image (or its separate debug file) carries
+    // line tables; empty and 0 otherwise.
+    std::string file;
+    uint32_t line = 0;
+};
+
+// The names of one image file's addresses, read from its full symbol table (.symtab, with the dynamic
+// one where the file has no other) and its DWARF line tables through elfutils, or from the separate
+// debug file that Debian's debug packages install under the image's build-id. Nothing is fetched from
+// anywhere else.
+//
+// Used by one thread at a time.
+class CLGImageSymbols {
+public:
+    // The image at `path` when its build-id begins with the bytes `uuid` spells (hexadecimal, any case);
+    // null when the file cannot be read, has no build-id or is another build: its functions would
+    // lie elsewhere.
+    static std::unique_ptr<CLGImageSymbols> open(const std::filesystem::path& path, std::string_view uuid);
+    ~CLGImageSymbols();
+    CLGImageSymbols(const CLGImageSymbols&) = delete;
+    CLGImageSymbols& operator=(const CLGImageSymbols&) = delete;
+
+    // The function holding the byte `offset` bytes past the image's first loaded byte; nothing where no
+    // symbol covers it.
+    std::optional<CLGSymbolInfo> symbolAt(uint64_t offset) const;
+
+private:
+    CLGImageSymbols(Dwfl* session, Dwfl_Module* module, uint64_t firstLoadAddress);
+
+    Dwfl* m_session;
+    Dwfl_Module* m_module;
+    // The first loaded segment's address in the file: where the image's first loaded byte lies.
+    uint64_t m_firstLoadAddress;
+};
+
+// The images of one conversion, each opened once, by build-id.
+//
+// Used by one thread at a time.
+class CLGSymbolStore {
+public:
+    // The symbols of the image whose build-id begins as `uuid` says, read from `path`; null when that
+    // file is not that build.
+    const CLGImageSymbols* imageSymbols(const std::string& uuid, const std::filesystem::path& path);
+
+private:
+    // By lower-case build-id text; null for an image that could not be opened.
+    std::map<std::string, std::unique_ptr<CLGImageSymbols>> m_images;
+};
+
+} // namespace zm
