@@ -41,35 +41,47 @@ private:
     std::map<std::string, std::optional<std::string>> m_previous;
 };
 
-TEST(CrashReporting, TheGameCrashedOnPurposeSendsItsReportWhenStartedAgain) {
-    CLG_SKIP_UNDER_SANITIZER();
-    testing::CrashServiceProcess service;
-    ASSERT_TRUE(service.running());
-    // The game is known to the service, as after its first run.
-    testing::Facts facts;
-    facts.apiKey = kKey;
-    facts.bundleId = "com.zembrix.algebra";
-    auto client = std::make_shared<CLGClient>(service.url());
-    client->setDelegate(&facts);
-    std::promise<std::optional<core::Error>> configured;
-    client->configureApplicationUsingURL(service.url() + "/spi/v1/platforms/ios/apps/com.zembrix.algebra", true,
-                                         [&](std::optional<core::Error> error) { configured.set_value(error); });
-    ASSERT_EQ(configured.get_future().get(), std::nullopt);
+// A game known to the service, as after its first run, whose runs share one home.
+class CrashReportingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CLG_SKIP_UNDER_SANITIZER();
+        ASSERT_TRUE(service.running());
+        facts.apiKey = kKey;
+        facts.bundleId = "com.zembrix.algebra";
+        auto client = std::make_shared<CLGClient>(service.url());
+        client->setDelegate(&facts);
+        std::promise<std::optional<core::Error>> configured;
+        client->configureApplicationUsingURL(service.url() + "/spi/v1/platforms/ios/apps/com.zembrix.algebra", true,
+                                             [&](std::optional<core::Error> error) { configured.set_value(error); });
+        ASSERT_EQ(configured.get_future().get(), std::nullopt);
+        environment.set("ZEMBRIX_HOME", home.path().string());
+        environment.set("ZEMBRIX_CRASHLOG_API_KEY", kKey);
+        environment.set("CrashlogAPIEndpoint", service.url());
+        environment.set("SDL_AUDIODRIVER", "dummy");
+    }
 
+    void crashTheGame() {
+        const testing::ChildResult crashed = testing::runChild({ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--crash"});
+        EXPECT_TRUE(crashed.killedBy(SIGILL)) << crashed.status << "\n" << crashed.err;
+    }
+    testing::ChildResult startTheGame() {
+        testing::ChildResult run = testing::runChild(
+            {ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--screenshot", (home.path() / "again.png").string()});
+        EXPECT_TRUE(run.exitedWith(0)) << run.status << "\n" << run.err;
+        return run;
+    }
+
+    testing::CrashServiceProcess service;
+    testing::Facts facts;
     core::TemporaryFolder home;
     ScopedEnvironment environment;
-    environment.set("ZEMBRIX_HOME", home.path().string());
-    environment.set("ZEMBRIX_CRASHLOG_API_KEY", kKey);
-    environment.set("CrashlogAPIEndpoint", service.url());
-    environment.set("SDL_AUDIODRIVER", "dummy");
+};
 
-    const testing::ChildResult crashed = testing::runChild({ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--crash"});
-    EXPECT_TRUE(crashed.killedBy(SIGILL)) << crashed.status << "\n" << crashed.err;
+TEST_F(CrashReportingTest, TheGameCrashedOnPurposeSendsItsReportWhenStartedAgain) {
+    crashTheGame();
     EXPECT_TRUE(service.listed("reports").empty());
-
-    const testing::ChildResult again = testing::runChild(
-        {ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--screenshot", (home.path() / "again.png").string()});
-    EXPECT_TRUE(again.exitedWith(0)) << again.status << "\n" << again.err;
+    startTheGame();
 
     const core::Array reports = service.listed("reports");
     ASSERT_EQ(reports.size(), 1u);
@@ -80,6 +92,22 @@ TEST(CrashReporting, TheGameCrashedOnPurposeSendsItsReportWhenStartedAgain) {
     ASSERT_TRUE(frames && !frames->asArray()->empty());
     // Crashlog::crash, as the program's symbol table names it.
     EXPECT_EQ(frames->asArray()->front().find("symbol")->stringValue(), "_ZN2zm8Crashlog5crashEv");
+}
+
+TEST_F(CrashReportingTest, AReportTheServiceFailedToTakeIsSentByTheNextStartThatDidNotCrash) {
+    crashTheGame();
+    service.script("report", {{"status", 503}});
+    const testing::ChildResult failed = startTheGame();
+    EXPECT_NE(failed.err.find("wait for the next start"), std::string::npos) << failed.err;
+    EXPECT_TRUE(service.listed("reports").empty());
+
+    startTheGame();
+    const core::Array reports = service.listed("reports");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].find("session")->find("signal")->find("name")->stringValue(), "SIGILL");
+    // A start with nothing waiting sends nothing more.
+    startTheGame();
+    EXPECT_EQ(service.listed("reports").size(), 1u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/Launch.h"
 
 #include "crashlog/Crashlog.h"
+#include "crashlog/controller/CLGSDKController.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Files.h"
 #include "platform/core/SteadyClock.h"
@@ -26,8 +27,8 @@ namespace {
 
 // Game time given to the opening animations before a screenshot is taken.
 constexpr double kSettleSeconds = 1.0;
-// How long, at most, a headless run that found a crash of the run before waits for its report to be
-// sent (real time: the service answers in it).
+// How long, at most, a headless run that found crash reports waiting waits for them to be sent (real
+// time: the service answers in it).
 constexpr auto kCrashReportPatience = std::chrono::seconds(20);
 
 core::Status writePng(const gfx::Image& image, const std::string& file) {
@@ -53,28 +54,30 @@ std::unique_ptr<AppDelegate> startGame(ui::Application& application) {
     return delegate;
 }
 
-// A headless run is over in moments of real time. When it found a crash of the run before and a
-// crash service is named, it keeps the game going, game time moving a little ahead of real time, until
-// the report has been sent or patience runs out.
-void awaitCrashReport(host::HeadlessHost& host) {
+// A headless run is over in moments of real time. When it found crash reports waiting (a crash of the
+// run before, or reports an earlier run could not send) and a crash service is named, it keeps the
+// game going, game time moving a little ahead of real time, until the reporter has sent them or found
+// that they must wait (the service down or failing), or patience runs out. A run with nothing waiting
+// does not wait at all.
+void awaitCrashReports(host::HeadlessHost& host) {
     Crashlog& crashlog = Crashlog::sharedInstance();
     crashlog.queue()->sync([] {});
-    if (!crashlog.lastSessionWasCrash() || !crashlog.client())
+    if (!crashlog.hadReportsWaiting() || !crashlog.client())
         return;
     const auto deadline = std::chrono::steady_clock::now() + kCrashReportPatience;
-    while (!crashlog.hasCompletedSubmissions() && std::chrono::steady_clock::now() < deadline) {
+    while (!crashlog.hasSettledSubmissions() && std::chrono::steady_clock::now() < deadline) {
         host.advance(0.1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (!crashlog.hasCompletedSubmissions())
-        std::cerr << "zembrix: the last crash's report could not be sent yet; it waits for the next start\n";
+    if (!crashlog.hasSettledSubmissions() || crashlog.controller()->hasWaitingFiles())
+        std::cerr << "zembrix: crash reports could not all be sent yet; they wait for the next start\n";
 }
 
 int launchHeadless(const ui::Device& device, const LaunchOptions& options) {
     host::HeadlessHost host(device);
     const std::unique_ptr<AppDelegate> game = startGame(host.application());
     host.settle(kSettleSeconds);
-    awaitCrashReport(host);
+    awaitCrashReports(host);
     if (options.screenshot) {
         if (const core::Status written = host.writeScreenshot(*options.screenshot); !written)
             return fail(written.error());

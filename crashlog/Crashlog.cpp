@@ -160,6 +160,7 @@ void Crashlog::runStartupSteps(double delay, const CLGBuildEnvironment& environm
         m_controller->setClient(m_client);
     }
     checkForCrashMarker();
+    m_reportsWaiting = m_lastSessionWasCrash || m_controller->hasWaitingFiles();
     if (endpoint)
         m_controller->beginStartupFlowAfterDelay(delay);
     else

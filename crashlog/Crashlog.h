@@ -135,6 +135,9 @@ public:
     std::filesystem::path crashMarkerFilePath() const;
     // Whether this start found the marker of a crash.
     bool lastSessionWasCrash() const { return m_lastSessionWasCrash; }
+    // Whether this start found crash files of earlier runs waiting to be sent: a crash's record, or a
+    // report an earlier run could not send.
+    bool hadReportsWaiting() const { return m_reportsWaiting; }
 
     // Crashes the process on purpose, by a trap, to try the reporter out.
     [[noreturn]] static void crash();
@@ -156,12 +159,14 @@ public:
     // A text as it stands; any other object's description when it has one; else nothing.
     static std::optional<std::string> confirmCustomIdentifierValue(const CrashlogObject& value);
 
-    // Whether the report controller has sent everything there was to send in this run (a program that
-    // runs briefly, as a headless game does, waits for it after a crash).
-    bool hasCompletedSubmissions() const { return m_submissionsCompleted.load(); }
+    // Whether the report controller has done what it can in this run for now: sent everything there
+    // was to send, or found that what waits must wait for a retry (a program that runs briefly, as a
+    // headless game does, waits for it when reports wait, and leaves the rest to its next start).
+    bool hasSettledSubmissions() const { return m_submissionsSettled.load(); }
 
     // The report controller's questions.
-    void controllerCompletedSubmissions(CLGSDKController&) override { m_submissionsCompleted = true; }
+    void controllerCompletedSubmissions(CLGSDKController&) override { m_submissionsSettled = true; }
+    void controllerDeferredSubmissions(CLGSDKController&) override { m_submissionsSettled = true; }
     // A crash record is about to be converted: symbolicate it with the images of this run and, when
     // this start found the marker, hand it to the delegate.
     void controllerWillProcessFile(CLGSDKController& controller, CLGCrashFile& file) override;
@@ -208,8 +213,9 @@ private:
     std::string m_apiKey;
     std::filesystem::path m_crashDirectory;
     std::atomic<bool> m_starting = false;
-    std::atomic<bool> m_submissionsCompleted = false;
+    std::atomic<bool> m_submissionsSettled = false;
     bool m_lastSessionWasCrash = false;
+    bool m_reportsWaiting = false;
     std::atomic<bool> m_collectProcesses = false;
     // The seven device-state observers.
     std::vector<core::NotificationCenter::Observation> m_observations;

@@ -140,6 +140,26 @@ bool CLGSDKController::setup() {
     return true;
 }
 
+bool CLGSDKController::hasWaitingFiles() const {
+    bool waiting = false;
+    for (const auto& directory : {processingDirectory(), preparedDirectory(), sendableDirectory(), invalidDirectory()}) {
+        enumerateFilesInDirectory(directory, [&](const std::filesystem::path& path, const std::string&) {
+            waiting = waiting || !path.filename().string().starts_with(".");
+        });
+    }
+    enumerateFilesInDirectory(m_cachePath, [&](const std::filesystem::path& path, const std::string& extension) {
+        waiting = waiting || (extension == "clgrecord" && path.stem() != m_currentSessionBaseName);
+    });
+    return waiting;
+}
+
+void CLGSDKController::tellDeferred() {
+    core::DispatchQueue::main()->async([self = shared_from_this()] {
+        if (self->m_delegate)
+            self->m_delegate->controllerDeferredSubmissions(*self);
+    });
+}
+
 void CLGSDKController::afterSeconds(double seconds, std::function<void()> work) {
     if (seconds <= 0)
         m_queue->async(std::move(work));
@@ -203,6 +223,7 @@ void CLGSDKController::settingsLoaded(const core::Dictionary& document, const st
 void CLGSDKController::settingsFailed(const std::function<void()>& completion) {
     CLGDebugLog("[Crashlog] Failed to load settings");
     CLGDebugLog("[Crashlog] Settings load scheduled (%lld)", static_cast<long long>(kSettingsRetryDelay));
+    tellDeferred();
     m_retrying = true;
     afterSeconds(kSettingsRetryDelay, [self = shared_from_this(), completion] {
         self->m_retrying = false;
@@ -229,11 +250,17 @@ void CLGSDKController::configure(bool asNewApp) {
     m_client->configureApplicationUsingURL(url, asNewApp, [self = shared_from_this(), asNewApp](std::optional<core::Error> error) {
         if (error) {
             CLGDebugLog("[Crashlog] failed to configure %s", error->text().c_str());
+            if (asNewApp)
+                self->tellDeferred();
             self->afterSeconds(kConfigureRetryDelay, [self, asNewApp] { self->configure(asNewApp); });
             return;
         }
         CLGDebugLog("[Crashlog] Configured application");
-        self->loadSettings();
+        // A new application's records wait for the next start, which finds it registered.
+        self->loadSettings([self, asNewApp] {
+            if (asNewApp)
+                self->tellDeferred();
+        });
     });
 }
 
@@ -243,6 +270,7 @@ void CLGSDKController::startReportCollection() {
         return;
     }
     CLGDebugLog("[Crashlog] Crash report collection disabled");
+    tellDeferred();
 }
 
 void CLGSDKController::startReportingAfterDelay(double delay) {
@@ -251,8 +279,15 @@ void CLGSDKController::startReportingAfterDelay(double delay) {
 }
 
 void CLGSDKController::processExistingRecords(bool alreadyPermitted) {
+    // What an interrupted run left in processing goes to invalid, except a report it had converted
+    // whole (the record is removed only once its report is written): that one is sent as it is.
+    enumerateFilesInDirectory(processingDirectory(), [&](const std::filesystem::path& path, const std::string& extension) {
+        if (extension == "clg" && !std::filesystem::exists(std::filesystem::path(path).replace_extension("clgrecord")))
+            moveItemAtPath(path, preparedDirectory());
+    });
     if (!moveItemsFromDirectory(processingDirectory(), invalidDirectory())) {
         CLGDebugLog("[Crashlog] Unable to move preexisting crashes, reporting cannot continue safely.");
+        tellDeferred();
         return;
     }
     bool succeeded = true;
@@ -283,17 +318,15 @@ void CLGSDKController::processExistingRecords(bool alreadyPermitted) {
 
     const auto prepared = core::listDirectory(preparedDirectory());
     if (!prepared || prepared->empty()) {
-        CLGDebugLog("[Crashlog] No prepared files found, submission process complete");
-        return;
-    }
-    if (m_settings && m_settings->shouldRequestPermissionToSubmit() && !alreadyPermitted) {
+        CLGDebugLog("[Crashlog] No prepared files found");
+    } else if (m_settings && m_settings->shouldRequestPermissionToSubmit() && !alreadyPermitted) {
         displayPermissionAlert();
-        return;
-    }
-    if (!moveItemsFromDirectory(preparedDirectory(), sendableDirectory())) {
+    } else if (!moveItemsFromDirectory(preparedDirectory(), sendableDirectory())) {
         CLGDebugLog("[Crashlog] Unable to move processed crashes to outbox");
-        return;
+        tellDeferred();
     }
+    // Reports an earlier pass or run could not send wait in sendable: they go now too (they were
+    // permitted when they went there).
     submitFiles();
 }
 

@@ -19,8 +19,10 @@ namespace zm {
 // Everything that happens to crash files after a crash: the crash directory and its work areas
 // (processing, prepared, sendable, invalid), the service settings that steer the rest, the
 // application's registration with the service, the conversion of last run's records into report
-// files, the user's permission, and their upload with back-off. After the start everything runs on the
-// controller's serial queue ("com.crashlog.submission"); every delay is measured on core's clock.
+// files, the user's permission, and their upload with back-off. A report whose upload failed waits in
+// sendable and goes out with the next pass of the same run (after the back-off) or of any later start,
+// one upload at a time. After the start everything runs on the controller's serial queue
+// ("com.crashlog.submission"); every delay is measured on core's clock.
 //
 // Owned through std::shared_ptr (work scheduled for later keeps it alive). Thread safety: the start
 // may be called from any thread; the rest runs on the controller's queue.
@@ -79,6 +81,8 @@ public:
 
     // Makes the four work areas; false at the first that cannot be made.
     bool setup();
+    // Whether crash files of earlier runs wait here: records, or reports not yet sent.
+    bool hasWaitingFiles() const;
     // Reads the cached settings and starts: a settings load (then registration or collection), or,
     // with fresh settings, processing after `delay` seconds.
     void beginStartupFlowAfterDelay(double delay);
@@ -110,6 +114,7 @@ private:
     void submitFiles();
     void retrySubmission();
     void submitInvalidFiles();
+    void tellDeferred();
     void afterSeconds(double seconds, std::function<void()> work);
     std::optional<std::string> reportsURL() const;
 
@@ -124,6 +129,11 @@ private:
     std::unique_ptr<CLGSettings> m_settings;
     uint64_t m_retryInterval = kInitialRetryInterval;
     bool m_retrying = false;
+    // An upload is under way; the file after it follows it, so a second chain of uploads started
+    // meanwhile would send the same file twice.
+    bool m_uploading = false;
+    // A retry of the uploads waits for its back-off; a failure meanwhile waits for the same one.
+    bool m_uploadRetryScheduled = false;
     int32_t m_sendButtonIndex = kNoButton;
     int32_t m_alwaysSendButtonIndex = kNoButton;
     double m_delay = 0;

@@ -28,6 +28,7 @@ void CLGSDKController::displayPermissionAlert() {
     if (!m_alertPresenter) {
         // Nobody can ask the user: the reports stay prepared and the next start asks again.
         CLGDebugLog("[Crashlog] No way to ask for permission; the reports wait");
+        tellDeferred();
         return;
     }
     // The indices are stored on the controller's queue before the alert is shown, so that an answer
@@ -67,9 +68,12 @@ void CLGSDKController::ignoreReports() {
 }
 
 void CLGSDKController::submitFiles() {
+    if (m_uploading)
+        return;
     const auto sendable = core::listDirectory(sendableDirectory());
     if (!sendable) {
         CLGDebugLog("[Crashlog] Unable to get sendable files");
+        tellDeferred();
         return;
     }
     if (sendable->empty()) {
@@ -86,13 +90,19 @@ void CLGSDKController::submitFiles() {
         retrySubmission();
         return;
     }
+    m_uploading = true;
     m_client->submitCLSFileAtPath(file, reportsURL(), [self = shared_from_this(), file](std::optional<core::Error> error) {
         self->m_queue->async([self, file, error] {
+            self->m_uploading = false;
             if (!error) {
                 self->m_retryInterval = kInitialRetryInterval;
                 CLGDebugLog("[Crashlog] Submitted file successfully");
+                // A file that cannot be removed goes out again with a later pass; the service holds
+                // it once.
                 if (removeItemAtPath(file))
                     self->submitFiles();
+                else
+                    self->tellDeferred();
             } else if (isARejectedError(error)) {
                 CLGDebugLog("[Crashlog] Submission rejected");
                 moveItemAtPath(file, self->invalidDirectory());
@@ -105,17 +115,17 @@ void CLGSDKController::submitFiles() {
 }
 
 void CLGSDKController::retrySubmission() {
+    tellDeferred();
+    // One retry waits at a time: a second pass that failed meanwhile is taken up by it.
+    if (m_uploadRetryScheduled)
+        return;
     CLGDebugLog("[Crashlog] Submission retry scheduled (%lld)", static_cast<long long>(m_retryInterval));
+    m_uploadRetryScheduled = true;
     afterSeconds(static_cast<double>(m_retryInterval), [self = shared_from_this()] {
+        self->m_uploadRetryScheduled = false;
         self->m_retryInterval = std::min(self->m_retryInterval * 2, kLongestRetryInterval);
-        // The reload refreshes the reports URL; the upload then goes on from sendable, where the report
-        // waits (a new processing pass alone would only send what is newly prepared).
-        self->loadSettings([self] {
-            if (self->m_settings && self->m_settings->shouldCollectCrashReports())
-                self->submitFiles();
-            else
-                CLGDebugLog("[Crashlog] Crash report collection disabled");
-        });
+        // A new pass after the reload: it sends what waits in sendable, and anything newly recorded.
+        self->loadSettings([self] { self->startReportCollection(); });
     });
 }
 

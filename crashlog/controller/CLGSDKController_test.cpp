@@ -34,8 +34,13 @@ public:
         file.symbolicate(symbols);
     }
     void controllerCollectProcesses(CLGSDKController&, bool) override {}
+    void controllerDeferredSubmissions(CLGSDKController&) override {
+        EXPECT_TRUE(core::DispatchQueue::main()->isCurrent());
+        ++deferrals;
+    }
 
     std::atomic<int> completions = 0;
+    std::atomic<int> deferrals = 0;
 };
 
 // Answers every alert with the button a test chose, remembering what it showed.
@@ -204,6 +209,33 @@ TEST_F(CLGSDKControllerTest, FailedUploadsBackOffFromTenToOneHundredSixtySeconds
     EXPECT_EQ(reports(false), std::multiset<std::string>{"crash"});
     EXPECT_EQ(filesIn(controller->sendableDirectory()), 0u);
     controller->queue()->sync([&] { EXPECT_EQ(controller->retryInterval(), 10u); });
+}
+
+TEST_F(CLGSDKControllerTest, AReportWhoseUploadFailedIsSentByTheNextStartWithoutANewCrash) {
+    cacheSettings();
+    writeRecord("failed");
+    // An interrupted run had converted a record whole (its record gone) but not moved the report on.
+    writeRecord("converted");
+    ASSERT_TRUE(CLGCrashFile(crashDirectory / "converted.clgrecord").writeCLSFileToPath(controller->processingDirectory() / "converted.clg"));
+    std::filesystem::remove(crashDirectory / "converted.clgrecord");
+    service.script("report", {{"status", 503}}, 2);
+    controller->beginStartupFlowAfterDelay(0);
+    ASSERT_TRUE(eventually([&] { return recorder.deferrals > 0; }));
+    EXPECT_EQ(advanceToNextDelay(), 10) << "the back-off of this run";
+    EXPECT_EQ(filesIn(controller->sendableDirectory()), 2u);
+    EXPECT_TRUE(reports(false).empty());
+    EXPECT_EQ(recorder.completions, 0);
+
+    // The process ended before its retry; the next start has no crash of its own, and sends what waits.
+    recorder.deferrals = 0;
+    auto nextStart = makeController();
+    EXPECT_TRUE(nextStart->hasWaitingFiles());
+    nextStart->beginStartupFlowAfterDelay(0);
+    ASSERT_TRUE(eventually([&] { return recorder.completions == 1; }));
+    EXPECT_EQ(reports(false), (std::multiset<std::string>{"converted", "failed"}));
+    EXPECT_TRUE(reports(true).empty());
+    EXPECT_EQ(filesIn(nextStart->sendableDirectory()), 0u);
+    EXPECT_FALSE(nextStart->hasWaitingFiles());
 }
 
 TEST_F(CLGSDKControllerTest, ARefusedReportIsSentAgainAsInvalidByTheNextStart) {
