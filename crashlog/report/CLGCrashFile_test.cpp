@@ -119,21 +119,7 @@ testing::RecordFixture fullRecord() {
         w.endObject();
         w.endArray();
     });
-    record.replaceLine("threads", [](CLGRecordWriter& w) {
-        w.beginLine("threads");
-        w.beginArray();
-        for (uint64_t address : {kHighBase + 0x30, kHighBase + 0x40}) {
-            w.beginArray();
-            w.beginObject();
-            w.numberMember("address", address);
-            w.endObject();
-            w.endArray();
-        }
-        w.endArray();
-        w.numberMember("crashed_thread", 1);
-        w.numberMember("thread_count", 2);
-        w.endLine();
-    });
+    record.replaceLine("threads", testing::RecordFixture::threadsLine({{kHighBase + 0x30}, {kHighBase + 0x40}}, 1));
     record.replace("process_stats", [](CLGRecordWriter& w) {
         w.numberMember("active", 3ull << 30);
         w.numberMember("inactive", 2ull << 30);
@@ -505,21 +491,7 @@ TEST_F(CLGCrashFileTest, FramesAreNamedFromTheImagesOwnTablesOnlyWhileItIsTheBui
             w.numberMember("size", 0x100000);
             w.endObject();
         });
-        record.replaceLine("threads", [&](CLGRecordWriter& w) {
-            w.beginLine("threads");
-            w.beginArray();
-            w.beginArray();
-            for (const uint64_t address : frames) {
-                w.beginObject();
-                w.numberMember("address", address);
-                w.endObject();
-            }
-            w.endArray();
-            w.endArray();
-            w.numberMember("crashed_thread", 0);
-            w.numberMember("thread_count", 1);
-            w.endLine();
-        });
+        record.replaceLine("threads", testing::RecordFixture::threadsLine({frames}, 0));
         return record;
     };
 

@@ -61,20 +61,7 @@ public:
         fixture.add("executable", [](CLGRecordWriter& w) { w.stringMember("path", "/usr/bin/zembrix"); });
         fixture.addArray("binary_images", [](CLGRecordWriter&) {});
         fixture.add("exception", [](CLGRecordWriter&) {});
-        // The one line with three members of the record: the threads, the crashed one and the count.
-        fixture.addLine("threads", [](CLGRecordWriter& w) {
-            w.beginLine("threads");
-            w.beginArray();
-            w.beginArray();
-            w.beginObject();
-            w.numberMember("address", 4096);
-            w.endObject();
-            w.endArray();
-            w.endArray();
-            w.numberMember("crashed_thread", 0);
-            w.numberMember("thread_count", 1);
-            w.endLine();
-        });
+        fixture.addLine("threads", threadsLine({{4096}}, 0));
         fixture.add("thread_state", [](CLGRecordWriter&) {});
         fixture.add("process_stats", [](CLGRecordWriter& w) { w.numberMember("active", 4096); });
         fixture.addArray("thread_names", [](CLGRecordWriter& w) { w.stringElement("main"); });
@@ -85,6 +72,28 @@ public:
         fixture.add("log", [](CLGRecordWriter& w) { w.numberMember("last_offset", 0); });
         fixture.add("custom_attributes", [](CLGRecordWriter&) {});
         return fixture;
+    }
+
+    // The one line with three members of the record: each thread's frame addresses, the crashed
+    // thread's index and the count.
+    static Line threadsLine(std::vector<std::vector<uint64_t>> stacks, uint64_t crashed) {
+        return [stacks = std::move(stacks), crashed](CLGRecordWriter& w) {
+            w.beginLine("threads");
+            w.beginArray();
+            for (const auto& stack : stacks) {
+                w.beginArray();
+                for (const uint64_t address : stack) {
+                    w.beginObject();
+                    w.numberMember("address", address);
+                    w.endObject();
+                }
+                w.endArray();
+            }
+            w.endArray();
+            w.numberMember("crashed_thread", crashed);
+            w.numberMember("thread_count", stacks.size());
+            w.endLine();
+        };
     }
 
     // A line "{kind:{...}}" whose members `members` writes.
