@@ -369,6 +369,8 @@ const std::map<std::string, std::vector<std::string>> kLicensedPackages = {
     {"libavutil-dev", {"libavutil"}},
     {"libprotobuf-c-dev", {"protobuf-c", "Dave Benson"}},
     {"libunwind-dev", {"libunwind", "Hewlett-Packard", "MIT LICENCE"}},
+    {"libdw-dev", {"elfutils", "Red Hat", "GNU Lesser General Public License 3 or later"}},
+    {"libc6-dbg", {"The GNU C Library (with its debug symbols"}},
     {"fonts-ebgaramond", {"EB Garamond", "Georg Duffner", "SIL OPEN FONT LICENSE"}},
     {"fonts-roboto-unhinted", {"Roboto", "Google", "Apache License 2.0"}},
     {"fonts-dejavu-core", {"DejaVu", "Bitstream", "BITSTREAM VERA FONTS LICENCE"}},
