@@ -55,8 +55,11 @@ void appendChunk(std::vector<std::uint8_t>& file, const char (&type)[5], std::sp
     std::memcpy(head.data() + 4, type, 4);
     file.insert(file.end(), head.begin(), head.end());
     file.insert(file.end(), data.begin(), data.end());
+    // The check covers the type and the data. zlib answers its initial value for a null buffer, so an
+    // empty chunk's (the end chunk's) data must not be passed: its null pointer would reset the sum.
     uLong crc = crc32(0, head.data() + 4, 4);
-    crc = crc32_z(crc, data.data(), data.size());
+    if (!data.empty())
+        crc = crc32_z(crc, data.data(), data.size());
     std::array<std::uint8_t, 4> check{};
     putBigEndian(check.data(), std::uint32_t(crc));
     file.insert(file.end(), check.begin(), check.end());

@@ -1,8 +1,7 @@
-#include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PixelTesting.h"
-#include "platform/gfx/Png.h"
+#include "platform/gfx/PngTesting.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewAnimation.h"
@@ -86,12 +85,7 @@ TEST(HeadlessHost, ScreenshotsShowTheWindowAtTheDeviceScale) {
     const core::TemporaryFolder folder;
     const auto file = folder.path() / "shot.png";
     ASSERT_TRUE(host.writeScreenshot(file));
-    const auto bytes = core::readFile(file);
-    ASSERT_TRUE(bytes);
-    const auto decoded =
-        gfx::decodePng({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ((*decoded)->pixelWidth(), 960);
+    EXPECT_TRUE(gfx::testing_png::pngFileShows(file, *image));
 }
 
 TEST(HeadlessHost, ScreenshotsFollowAnimationsAsTimeMoves) {

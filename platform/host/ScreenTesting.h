@@ -5,14 +5,13 @@
 
 #include "platform/core/FileLocations.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/Png.h"
+#include "platform/gfx/PngTesting.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -57,9 +56,7 @@ inline std::shared_ptr<const gfx::Image> keepScreenshot(HeadlessHost& host, cons
     std::shared_ptr<const gfx::Image> frame = host.screenshot();
     const std::filesystem::path folder = core::FileLocations::shared().temporary / "screenshots";
     std::filesystem::create_directories(folder);
-    const std::vector<std::uint8_t> png = gfx::encodePng(*frame);
-    std::ofstream(folder / (name + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    gfx::testing_png::writeCheckedPng(folder / (name + ".png"), *frame);
     return frame;
 }
 

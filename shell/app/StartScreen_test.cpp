@@ -1,5 +1,5 @@
 #include "platform/gfx/Image.h"
-#include "platform/gfx/Png.h"
+#include "platform/gfx/PngTesting.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "playground/DrawingView.h"
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 namespace zm {
@@ -68,9 +67,7 @@ protected:
         std::shared_ptr<const gfx::Image> frame = host->screenshot();
         const std::filesystem::path folder = core::FileLocations::shared().temporary / "screenshots";
         std::filesystem::create_directories(folder);
-        const std::vector<std::uint8_t> png = gfx::encodePng(*frame);
-        std::ofstream(folder / (name + ".png"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        gfx::testing_png::writeCheckedPng(folder / (name + ".png"), *frame);
         return frame;
     }
 

@@ -5,7 +5,7 @@
 
 #include "model/Operator.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/Png.h"
+#include "platform/gfx/PngTesting.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 #include "playground/PlaygroundMain.h"
@@ -19,7 +19,6 @@
 #include "shell/topics/TopicStatsDataController.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,9 +116,7 @@ public:
         std::shared_ptr<const gfx::Image> frame = host->screenshot();
         const std::filesystem::path folder = core::FileLocations::shared().temporary / "screenshots";
         std::filesystem::create_directories(folder);
-        const std::vector<std::uint8_t> png = gfx::encodePng(*frame);
-        std::ofstream(folder / (name + ".png"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        gfx::testing_png::writeCheckedPng(folder / (name + ".png"), *frame);
         return frame;
     }
 
