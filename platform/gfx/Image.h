@@ -15,7 +15,12 @@ inline constexpr std::string_view kImageErrorDomain = "gfx.image";
 enum ImageErrorCode : long {
     kImageErrorUnreadable = 1, // not an image of the format, or damaged
     kImageErrorTooLarge = 2,   // larger than a bitmap may be
+    kImageErrorDamaged = 3,    // of the format and partly readable, but cut short or corrupt
 };
+
+// What a reader does with a file that is partly readable (a JPEG cut short): refuses it with
+// kImageErrorDamaged, or draws what it can read and leaves the rest as the decoder does (grey).
+enum class DamagedImage { Refused, Drawn };
 
 // The borders of an image, in points, that keep their size when the image is stretched: the
 // corners are drawn unscaled, the edges stretch along their length, the middle both ways.

@@ -10,9 +10,12 @@
 
 namespace gfx {
 
-// The image of a PNG or JPEG file's bytes, whichever they begin as, with `scale` pixels per point.
-core::Result<std::shared_ptr<const Image>> decodeImage(std::span<const std::uint8_t> bytes, float scale = 1);
+// The image of a PNG or JPEG file's bytes, whichever they begin as, with `scale` pixels per point; a
+// damaged JPEG as decodeJpeg takes it.
+core::Result<std::shared_ptr<const Image>> decodeImage(std::span<const std::uint8_t> bytes, float scale = 1,
+                                                       DamagedImage damaged = DamagedImage::Refused);
 // The same for a file's contents.
-core::Result<std::shared_ptr<const Image>> readImageFile(const std::filesystem::path& file, float scale = 1);
+core::Result<std::shared_ptr<const Image>> readImageFile(const std::filesystem::path& file, float scale = 1,
+                                                         DamagedImage damaged = DamagedImage::Refused);
 
 } // namespace gfx

@@ -19,7 +19,8 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 
 } // namespace
 
-core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8_t> bytes, float scale) {
+core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8_t> bytes, float scale,
+                                                      DamagedImage damaged) {
     const Handle handle(tjInitDecompress());
     int width = 0, height = 0, subsampling = 0, colourSpace = 0;
     if (!handle ||
@@ -36,9 +37,13 @@ core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8
     }
     // Opaque pixels need no premultiplying: blue, green, red and a full alpha straight into the rows.
     if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), bitmap->mutableBytes(),
-                      width, bitmap->bytesPerRow(), height, TJPF_BGRA, 0) != 0 &&
-        tjGetErrorCode(handle.get()) == TJERR_FATAL) {
-        return imageError(kImageErrorUnreadable, std::string("damaged JPEG image: ") + tjGetErrorStr2(handle.get()));
+                      width, bitmap->bytesPerRow(), height, TJPF_BGRA, 0) != 0) {
+        // A warning leaves a picture whose unread part the decoder filled with grey.
+        if (tjGetErrorCode(handle.get()) == TJERR_FATAL)
+            return imageError(kImageErrorUnreadable, std::string("damaged JPEG image: ") + tjGetErrorStr2(handle.get()));
+        if (damaged == DamagedImage::Refused)
+            return imageError(kImageErrorDamaged, std::string("damaged JPEG image (") + tjGetErrorStr2(handle.get()) +
+                                                      "): only part of the picture can be read");
     }
     bitmap->markChanged();
     return std::make_shared<const Image>(std::move(bitmap), scale);

@@ -10,8 +10,10 @@
 
 namespace gfx {
 
-// The image of a JPEG file's bytes (opaque), with `scale` pixels per point.
-core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8_t> bytes, float scale = 1);
+// The image of a JPEG file's bytes (opaque), with `scale` pixels per point. A file cut short or
+// corrupt after its header is refused as damaged unless asked to be drawn as far as it goes.
+core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8_t> bytes, float scale = 1,
+                                                      DamagedImage damaged = DamagedImage::Refused);
 // The bytes of a JPEG file of the image's pixels at a quality from 1 to 100. JPEG keeps no alpha:
 // translucent pixels are written over black, as their stored colours are.
 std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality = 90);

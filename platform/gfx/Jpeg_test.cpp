@@ -68,5 +68,34 @@ TEST(Jpeg, TellsAnImageByItsFirstBytes) {
     }
 }
 
+// A JPEG cut short after its header is refused as damaged, not drawn with a grey tail as if whole; asked
+// to, a reader draws what it can read.
+TEST(Jpeg, ACutShortJpegIsDamagedUnlessDrawnAsFarAsItGoes) {
+    // Red rows above noise, cut short halfway through the noise.
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t noise = 7;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            noise = noise * 1664525 + 1013904223;
+            const auto level = std::uint8_t(noise >> 24);
+            rgba.insert(rgba.end(), {y < 16 ? std::uint8_t(255) : level, y < 16 ? std::uint8_t(0) : level,
+                                     y < 16 ? std::uint8_t(0) : level, 255});
+        }
+    }
+    const std::vector<std::uint8_t> jpeg =
+        encodeJpeg(*Image::fromPixels(rgba, 64, 64, 64 * 4, PixelLayout::StraightRGBA), 95);
+    const std::vector<std::uint8_t> cut(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() * 2 / 3));
+    const auto refused = decodeImage(cut);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, kImageErrorDamaged);
+    EXPECT_NE(refused.error().description.find("damaged JPEG image"), std::string::npos)
+        << refused.error().description;
+
+    const auto drawn = decodeImage(cut, 1, DamagedImage::Drawn);
+    ASSERT_TRUE(drawn) << drawn.error().text();
+    EXPECT_TRUE(pixelNear(drawn.value()->bitmap(), 3, 3, kRed, 4)) << "the part that was there";
+    EXPECT_TRUE(decodeImage(jpeg)) << "a whole file is no warning";
+}
+
 } // namespace
 } // namespace gfx
