@@ -109,8 +109,9 @@ void STKPSTextFieldSpecifierViewCell::layoutSubviews() {
                              : titleFrame.minX() + std::max(kTitleColumn - imageRoom, titleFrame.width()) + 5;
         field.size.width = content.width() - field.minX() - 10;
     } else {
-        field.origin.x = imageRoom + 9;
-        field.size.width = content.width() - 18 - imageRoom;
+        // Where a title would start.
+        field.origin.x = titleFrame.minX();
+        field.size.width = content.width() - 9 - field.minX();
     }
     m_textField->setFrame(field);
 }
@@ -130,19 +131,22 @@ void STKPSTitleValueSpecifierViewCell::layoutSubviews() {
     const float imageRoom = imageView().image() ? std::floor(imageView().frame().maxX()) : 0;
     ui::Label& title = textLabel();
     ui::Label& value = detailTextLabel();
+    // The title starts where the platform starts every row's title (after the image, if any), so that
+    // it lines up with the titles of the plain rows above and below; the rest is measured from there.
+    const float left = title.frame().minX();
     const bool hasValue = !value.text().empty();
     const float natural = naturalWidth(title);
-    const float titleWidth = hasValue ? std::min(natural, width - 40 - 19 - imageRoom) : width - 19 - imageRoom;
-    title.setFrame({imageRoom + 9, 0, std::max(0.0f, titleWidth), height - 2});
+    const float titleWidth = hasValue ? std::min(natural, width - 40 - 10 - left) : width - 10 - left;
+    title.setFrame({left, 0, std::max(0.0f, titleWidth), height - 2});
     if (title.text().empty()) {
-        value.setFrame({imageRoom + 9, 0, std::max(0.0f, width - 19 - imageRoom), height - 2});
+        value.setFrame({left, 0, std::max(0.0f, width - 10 - left), height - 2});
         return;
     }
     if (value.textAlignment() != gfx::TextAlignment::Left)
         return;
-    const float t = std::min(natural, width - (hasValue ? 40.0f : 0.0f) - 19 - imageRoom);
+    const float t = std::min(natural, width - (hasValue ? 40.0f : 0.0f) - 10 - left);
     core::Rect frame = value.frame();
-    frame.origin.x = imageRoom + 9 + std::max(kTitleColumn - imageRoom, t + 5);
+    frame.origin.x = left + std::max(kTitleColumn - imageRoom, t + 5);
     frame.size.width = std::max(0.0f, width - frame.minX() - 10);
     value.setFrame(frame);
 }

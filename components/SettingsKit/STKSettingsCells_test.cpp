@@ -3,6 +3,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <vector>
 
@@ -60,8 +61,8 @@ TEST(STKSettingsCells, ATextFieldFollowsItsTitle) {
     cell->textLabel().setText("");
     cell->setNeedsLayout();
     cell->layoutIfNeeded();
-    EXPECT_FLOAT_EQ(cell->textField().frame().minX(), 9);
-    EXPECT_FLOAT_EQ(cell->textField().frame().width(), width - 18);
+    EXPECT_FLOAT_EQ(cell->textField().frame().minX(), titleX) << "where the title would be";
+    EXPECT_FLOAT_EQ(cell->textField().frame().maxX(), width - 9);
 }
 
 TEST(STKSettingsCells, ATitleWithoutValueTakesTheWidth) {
@@ -69,7 +70,8 @@ TEST(STKSettingsCells, ATitleWithoutValueTakesTheWidth) {
     cell->textLabel().setText("Version");
     layOut(*cell);
     const float width = cell->contentView().bounds().width();
-    EXPECT_EQ(cell->textLabel().frame(), (core::Rect{9, 0, width - 19, 42}));
+    const float titleX = cell->textLabel().frame().minX();
+    EXPECT_EQ(cell->textLabel().frame(), (core::Rect{titleX, 0, width - 10 - titleX, 42}));
 
     cell->detailTextLabel().setText("1.0");
     cell->detailTextLabel().setTextAlignment(gfx::TextAlignment::Left);
@@ -77,7 +79,35 @@ TEST(STKSettingsCells, ATitleWithoutValueTakesTheWidth) {
     cell->layoutIfNeeded();
     const float natural = cell->textLabel().sizeThatFits({10000, 44}).width;
     EXPECT_FLOAT_EQ(cell->textLabel().frame().width(), natural);
-    EXPECT_FLOAT_EQ(cell->detailTextLabel().frame().minX(), 9 + std::max(97.0f, natural + 5));
+    EXPECT_FLOAT_EQ(cell->detailTextLabel().frame().minX(), titleX + std::max(97.0f, natural + 5));
+}
+
+// Rows of every style, with an image and without, at a phone's and a tablet's width: the titles of the
+// kit's own cells start where the platform's plain rows start theirs.
+TEST(STKSettingsCells, TitlesOfEveryRowStyleLineUp) {
+    for (const bool withImage : {false, true}) {
+        for (const float width : {320.0f, 540.0f}) {
+            std::vector<std::shared_ptr<ui::TableViewCell>> cells = {
+                ui::TableViewCell::create(ui::TableViewCell::Style::Default, "plain"),
+                ui::TableViewCell::create(ui::TableViewCell::Style::Value, "font"),
+                STKPSTitleValueSpecifierViewCell::create("value"),
+                STKPSTextFieldSpecifierViewCell::create("text"),
+            };
+            cells[2]->detailTextLabel().setText("Easy");
+            cells[2]->setAccessoryType(ui::TableViewCell::Accessory::DisclosureIndicator);
+            std::vector<float> titles;
+            for (const auto& cell : cells) {
+                cell->textLabel().setText("Level");
+                if (withImage)
+                    cell->imageView().setImage(square(21));
+                layOut(*cell, width);
+                titles.push_back(cell->textLabel().convertRectToView(cell->textLabel().bounds(), cell.get()).minX());
+            }
+            for (std::size_t index = 1; index < titles.size(); ++index)
+                EXPECT_FLOAT_EQ(titles[index], titles[0]) << "cell " << index << ", width " << width
+                                                          << (withImage ? ", with an image" : "");
+        }
+    }
 }
 
 } // namespace
