@@ -30,6 +30,9 @@ public:
     // side, then a quarter of that, as long as both sides keep at least 2 pixels.
     static std::vector<core::Size> stageSizesForInputSize(core::Size inputSize);
 
+    // The frames are reduced in the stages; the output itself is never drawn into.
+    bool hasProcessedFrame() const override { return false; }
+
     // PixInput
     void newFrameReadyAtTime(PixFrameTime frameTime, int textureIndex) override;
     // An average does not depend on the turn.

@@ -31,38 +31,54 @@
 
 namespace zm {
 
-// A blend or a lookup takes its second picture from a second source, which a pipeline (one straight
-// chain) does not give; the presets bring their own.
-void registerBlendAndLookupFilters(PixFilterRegistry& registry) {
-    registry.add<PixAddBlendFilter>("PixAddBlendFilter");
-    registry.add<PixAlphaBlendFilter>("PixAlphaBlendFilter").set("setMix:", &PixAlphaBlendFilter::setMix);
-    registry.add<PixChromaKeyBlendFilter>("PixChromaKeyBlendFilter")
-        .set("setThresholdSensitivity:", &PixChromaKeyBlendFilter::setThresholdSensitivity)
-        .set("setSmoothing:", &PixChromaKeyBlendFilter::setSmoothing);
-    registry.add<PixColorBlendFilter>("PixColorBlendFilter");
-    registry.add<PixColorBurnBlendFilter>("PixColorBurnBlendFilter");
-    registry.add<PixColorDodgeBlendFilter>("PixColorDodgeBlendFilter");
-    registry.add<PixDarkenBlendFilter>("PixDarkenBlendFilter");
-    registry.add<PixDifferenceBlendFilter>("PixDifferenceBlendFilter");
-    registry.add<PixDissolveBlendFilter>("PixDissolveBlendFilter").set("setMix:", &PixDissolveBlendFilter::setMix);
-    registry.add<PixDivideBlendFilter>("PixDivideBlendFilter");
-    registry.add<PixExclusionBlendFilter>("PixExclusionBlendFilter");
-    registry.add<PixHardLightBlendFilter>("PixHardLightBlendFilter");
-    registry.add<PixHueBlendFilter>("PixHueBlendFilter");
-    registry.add<PixLightenBlendFilter>("PixLightenBlendFilter");
-    registry.add<PixLinearBurnBlendFilter>("PixLinearBurnBlendFilter");
-    registry.add<PixLuminosityBlendFilter>("PixLuminosityBlendFilter");
-    registry.add<PixMaskFilter>("PixMaskFilter");
-    registry.add<PixMultiplyBlendFilter>("PixMultiplyBlendFilter");
-    registry.add<PixNormalBlendFilter>("PixNormalBlendFilter");
-    registry.add<PixOverlayBlendFilter>("PixOverlayBlendFilter");
-    registry.add<PixSaturationBlendFilter>("PixSaturationBlendFilter");
-    registry.add<PixScreenBlendFilter>("PixScreenBlendFilter");
-    registry.add<PixSoftLightBlendFilter>("PixSoftLightBlendFilter");
-    registry.add<PixSourceOverBlendFilter>("PixSourceOverBlendFilter");
-    registry.add<PixSubtractBlendFilter>("PixSubtractBlendFilter");
+namespace {
 
-    registry.add<PixLookupFilter>("PixLookupFilter");
+// A filter of two pictures, whose second comes from beside the chain.
+template <class Filter>
+PixFilterRegistry::Registration<Filter> addTwoPictureFilter(PixFilterRegistry& registry, const std::string& name) {
+    auto registration = registry.add<Filter>(name);
+    registration.takesSecondPicture();
+    return registration;
+}
+
+} // namespace
+
+// A blend or a lookup takes its second picture from a second source beside the chain; the lookup
+// presets bring their own table.
+void registerBlendAndLookupFilters(PixFilterRegistry& registry) {
+    addTwoPictureFilter<PixAddBlendFilter>(registry, "PixAddBlendFilter");
+    addTwoPictureFilter<PixAlphaBlendFilter>(registry, "PixAlphaBlendFilter")
+        .set("setMix:", &PixAlphaBlendFilter::setMix);
+    addTwoPictureFilter<PixChromaKeyBlendFilter>(registry, "PixChromaKeyBlendFilter")
+        .set("setThresholdSensitivity:", &PixChromaKeyBlendFilter::setThresholdSensitivity)
+        .set("setSmoothing:", &PixChromaKeyBlendFilter::setSmoothing)
+        .set("setColorToReplaceRed:green:blue:", &PixChromaKeyBlendFilter::setColorToReplace,
+             {"the key colour's red, green and blue, 0 to 1"});
+    addTwoPictureFilter<PixColorBlendFilter>(registry, "PixColorBlendFilter");
+    addTwoPictureFilter<PixColorBurnBlendFilter>(registry, "PixColorBurnBlendFilter");
+    addTwoPictureFilter<PixColorDodgeBlendFilter>(registry, "PixColorDodgeBlendFilter");
+    addTwoPictureFilter<PixDarkenBlendFilter>(registry, "PixDarkenBlendFilter");
+    addTwoPictureFilter<PixDifferenceBlendFilter>(registry, "PixDifferenceBlendFilter");
+    addTwoPictureFilter<PixDissolveBlendFilter>(registry, "PixDissolveBlendFilter")
+        .set("setMix:", &PixDissolveBlendFilter::setMix);
+    addTwoPictureFilter<PixDivideBlendFilter>(registry, "PixDivideBlendFilter");
+    addTwoPictureFilter<PixExclusionBlendFilter>(registry, "PixExclusionBlendFilter");
+    addTwoPictureFilter<PixHardLightBlendFilter>(registry, "PixHardLightBlendFilter");
+    addTwoPictureFilter<PixHueBlendFilter>(registry, "PixHueBlendFilter");
+    addTwoPictureFilter<PixLightenBlendFilter>(registry, "PixLightenBlendFilter");
+    addTwoPictureFilter<PixLinearBurnBlendFilter>(registry, "PixLinearBurnBlendFilter");
+    addTwoPictureFilter<PixLuminosityBlendFilter>(registry, "PixLuminosityBlendFilter");
+    addTwoPictureFilter<PixMaskFilter>(registry, "PixMaskFilter");
+    addTwoPictureFilter<PixMultiplyBlendFilter>(registry, "PixMultiplyBlendFilter");
+    addTwoPictureFilter<PixNormalBlendFilter>(registry, "PixNormalBlendFilter");
+    addTwoPictureFilter<PixOverlayBlendFilter>(registry, "PixOverlayBlendFilter");
+    addTwoPictureFilter<PixSaturationBlendFilter>(registry, "PixSaturationBlendFilter");
+    addTwoPictureFilter<PixScreenBlendFilter>(registry, "PixScreenBlendFilter");
+    addTwoPictureFilter<PixSoftLightBlendFilter>(registry, "PixSoftLightBlendFilter");
+    addTwoPictureFilter<PixSourceOverBlendFilter>(registry, "PixSourceOverBlendFilter");
+    addTwoPictureFilter<PixSubtractBlendFilter>(registry, "PixSubtractBlendFilter");
+
+    addTwoPictureFilter<PixLookupFilter>(registry, "PixLookupFilter");
     registry.add<PixVellouraFilter>("PixVellouraFilter");
     registry.add<PixCorvaneFilter>("PixCorvaneFilter");
     registry.add<PixSoftEleganceFilter>("PixSoftEleganceFilter");

@@ -34,24 +34,34 @@ PixFilterRegistry::Registration<Filter> addSeparableBlur(PixFilterRegistry& regi
     return registration;
 }
 
+// Each pass over the picture is a draw: enough for any blur, not so many that a picture takes minutes.
+const PixFilterRegistry::Taking kBlurPasses{"how many times the blur runs", PixFilterRegistry::Range{0, 64}};
+
+// A morphology filter or pair, made with its radius.
+template <class Filter>
+PixFilterRegistry::Registration<Filter> addMorphology(PixFilterRegistry& registry, const std::string& name) {
+    auto registration = registry.add<Filter>(name);
+    registration.template initialiser<unsigned>(
+        "initWithRadius:", {"the square's reach in pixels each way", PixFilterRegistry::Range{1, 4}});
+    return registration;
+}
+
 template <class Filter> void addSpacedMorphology(PixFilterRegistry& registry, const std::string& name) {
-    registry.add<Filter>(name)
+    addMorphology<Filter>(registry, name)
         .set("setVerticalTexelSpacing:", &Filter::setVerticalTexelSpacing)
         .set("setHorizontalTexelSpacing:", &Filter::setHorizontalTexelSpacing);
 }
 
 } // namespace
 
-// A kernel takes nine values and a radius is chosen when a filter is made, which a configuration cannot
-// give: those filters come with their first kernel and radius 1.
 void registerBlurAndMorphologyFilters(PixFilterRegistry& registry) {
     addSeparableBlur<PixGaussianBlurFilter>(registry, "PixGaussianBlurFilter");
     addSeparableBlur<PixBoxBlurFilter>(registry, "PixBoxBlurFilter");
     addSeparableBlur<PixSingleComponentGaussianBlurFilter>(registry, "PixSingleComponentGaussianBlurFilter");
     addSeparableBlur<PixFastBlurFilter>(registry, "PixFastBlurFilter")
-        .set("setBlurPasses:", &PixFastBlurFilter::setBlurPasses);
+        .set("setBlurPasses:", &PixFastBlurFilter::setBlurPasses, kBlurPasses);
     addSeparableBlur<PixSingleComponentFastBlurFilter>(registry, "PixSingleComponentFastBlurFilter")
-        .set("setBlurPasses:", &PixSingleComponentFastBlurFilter::setBlurPasses);
+        .set("setBlurPasses:", &PixSingleComponentFastBlurFilter::setBlurPasses, kBlurPasses);
     addSeparableBlur<PixBilateralFilter>(registry, "PixBilateralFilter")
         .set("setDistanceNormalizationFactor:", &PixBilateralFilter::setDistanceNormalizationFactor);
     addSeparableBlur<PixGaussianBlurPositionFilter>(registry, "PixGaussianBlurPositionFilter")
@@ -80,7 +90,9 @@ void registerBlurAndMorphologyFilters(PixFilterRegistry& registry) {
         .set("setIntensity:", &PixUnsharpMaskFilter::setIntensity);
     registry.add<PixMedianFilter>("PixMedianFilter");
     registry.add<PixSharpenFilter>("PixSharpenFilter").set("setSharpness:", &PixSharpenFilter::setSharpness);
-    registry.add<Pix3x3ConvolutionFilter>("Pix3x3ConvolutionFilter");
+    registry.add<Pix3x3ConvolutionFilter>("Pix3x3ConvolutionFilter")
+        .set("setConvolutionKernel:", &Pix3x3ConvolutionFilter::setConvolutionKernel,
+             {"the weights of the rows above, through and below the pixel, each left to right"});
     registry.add<PixEmbossFilter>("PixEmbossFilter").set("setIntensity:", &PixEmbossFilter::setIntensity);
     registry.add<PixLaplacianFilter>("PixLaplacianFilter");
 
@@ -90,8 +102,8 @@ void registerBlurAndMorphologyFilters(PixFilterRegistry& registry) {
     addSpacedMorphology<PixRGBErosionFilter>(registry, "PixRGBErosionFilter");
     addSpacedMorphology<PixOpeningFilter>(registry, "PixOpeningFilter");
     addSpacedMorphology<PixClosingFilter>(registry, "PixClosingFilter");
-    registry.add<PixRGBOpeningFilter>("PixRGBOpeningFilter");
-    registry.add<PixRGBClosingFilter>("PixRGBClosingFilter");
+    addMorphology<PixRGBOpeningFilter>(registry, "PixRGBOpeningFilter");
+    addMorphology<PixRGBClosingFilter>(registry, "PixRGBClosingFilter");
 }
 
 } // namespace zm

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gl/GLES.h"
+#include "framework/Source/PixFilter.h"
 
 #include <string>
 #include <string_view>
@@ -27,8 +27,11 @@ public:
         this->setFloat(newValue, m_smoothingUniform, this->m_filterProgram);
     }
     void setColorToReplaceRed(GLfloat redComponent, GLfloat greenComponent, GLfloat blueComponent) {
-        this->setVec3({redComponent, greenComponent, blueComponent}, m_colorToReplaceUniform,
-                      this->m_filterProgram);
+        setColorToReplace({redComponent, greenComponent, blueComponent});
+    }
+    // The same, the three components in one (as a pipeline configuration gives them).
+    void setColorToReplace(GPUVector3 colour) {
+        this->setVec3(colour, m_colorToReplaceUniform, this->m_filterProgram);
     }
 
 protected:

@@ -29,7 +29,7 @@ PixFilterRegistry::Registration<Filter> addDistortion(PixFilterRegistry& registr
 
 } // namespace
 
-// A polar pixellation's block size takes two values, which a configuration cannot give: it keeps its first.
+// A polar pixellation keeps its first block size.
 void registerDistortionAndPixellationFilters(PixFilterRegistry& registry) {
     addDistortion<PixBulgeDistortionFilter>(registry, "PixBulgeDistortionFilter", Center | AspectRatio)
         .set("setRadius:", &PixBulgeDistortionFilter::setRadius)

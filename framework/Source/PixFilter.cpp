@@ -382,6 +382,8 @@ void PixFilter::createFilterFBOofSize(core::Size currentFBOSize) {
 }
 
 void PixFilter::allocateAndAttachOutputTexture(GLuint texture, core::Size size) {
+    // New storage holds whatever the driver had, not a frame.
+    m_outputHoldsFrame = false;
     const GPUTextureOptions& options = outputTextureOptions();
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(options.internalFormat), PixPixelsWide(size),
@@ -463,6 +465,8 @@ void PixFilter::newFrameReadyAtTime(PixFrameTime frameTime, int) {
 }
 
 void PixFilter::informTargetsAboutNewFrameAtTime(PixFrameTime frameTime) {
+    // Every way of drawing a frame ends here, once the output holds it.
+    m_outputHoldsFrame = true;
     if (m_frameProcessingCompletionBlock)
         m_frameProcessingCompletionBlock(*this, frameTime);
     releaseInputTexturesIfNeeded();
@@ -521,6 +525,12 @@ void PixFilter::setCurrentlyReceivingMonochromeInput(bool newValue) {
 
 // Read-back
 
+bool PixFilter::hasProcessedFrame() const {
+    bool holds = false;
+    runSynchronouslyOnContextQueue([&] { holds = m_outputHoldsFrame; });
+    return holds;
+}
+
 gl::RgbaImage PixFilter::newImageFromCurrentlyProcessedOutput() {
     const GPUTextureOptions& options = outputTextureOptions();
     if (options.internalFormat != GL_RGBA) {
@@ -534,7 +544,8 @@ gl::RgbaImage PixFilter::newImageFromCurrentlyProcessedOutput() {
     }
     gl::RgbaImage image;
     runSynchronouslyOnContextQueue([&] {
-        if (!PixContext::useImageProcessingContext())
+        // Storage that was never drawn into holds whatever the driver had.
+        if (!hasProcessedFrame() || !PixContext::useImageProcessingContext())
             return;
         const core::Size size = sizeOfFBO();
         if (PixPixelsWide(size) < 1 || PixPixelsHigh(size) < 1)

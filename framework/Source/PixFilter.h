@@ -58,7 +58,8 @@ public:
     // The size of the framebuffer rendered into, in pixels.
     virtual core::Size sizeOfFBO() const;
     // The frame size told to targets.
-    virtual core::Size outputFrameSize() const { return m_inputTextureSize; }
+    core::Size outputFrameSize() const override { return m_inputTextureSize; }
+    bool hasProcessedFrame() const override;
     // The colour each draw starts from; transparent black unless set.
     void setBackgroundColorRed(GLfloat redComponent, GLfloat greenComponent, GLfloat blueComponent,
                                GLfloat alphaComponent);
@@ -158,7 +159,8 @@ protected:
     uniformStateRestorationBlocksForProgram(const GLProgram& shaderProgram) const;
 
     // Gives the texture storage of the size, attaches it to the bound framebuffer and tells targets
-    // the new output texture. On the queue.
+    // the new output texture. On the queue. Until the next frame is handed on, the output holds no
+    // frame.
     void allocateAndAttachOutputTexture(GLuint texture, core::Size size);
 
     GLuint m_filterSourceTexture = 0;
@@ -178,6 +180,9 @@ protected:
     GLint uniformLocation(const std::string& uniformName) const;
 
 private:
+    // Whether the output has held a drawn frame since its storage was last given; on the queue.
+    bool m_outputHoldsFrame = false;
+
     // Stores the write under the location in the program's table and runs it, on the queue.
     void setAndExecuteUniformStateCallbackAtIndex(GLint uniform,
                                                   const std::shared_ptr<GLProgram>& shaderProgram,

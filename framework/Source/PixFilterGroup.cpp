@@ -47,6 +47,14 @@ gl::RgbaImage PixFilterGroup::newImageFromCurrentlyProcessedOutput() {
     return m_terminalFilter ? m_terminalFilter->newImageFromCurrentlyProcessedOutput() : gl::RgbaImage{};
 }
 
+core::Size PixFilterGroup::outputFrameSize() const {
+    return m_terminalFilter ? m_terminalFilter->outputFrameSize() : core::Size{};
+}
+
+bool PixFilterGroup::hasProcessedFrame() const {
+    return m_terminalFilter && m_terminalFilter->hasProcessedFrame();
+}
+
 void PixFilterGroup::prepareForImageCapture() {
     if (m_terminalFilter)
         m_terminalFilter->prepareForImageCapture();

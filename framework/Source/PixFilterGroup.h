@@ -43,6 +43,8 @@ public:
     void setTargetToIgnoreForUpdates(PixInput* target) override;
     void setFrameProcessingCompletionBlock(FrameProcessingCompletionBlock block) override;
     gl::RgbaImage newImageFromCurrentlyProcessedOutput() override;
+    core::Size outputFrameSize() const override;
+    bool hasProcessedFrame() const override;
     void prepareForImageCapture() override;
     // Reaches every member, not only the initial ones.
     void forceProcessingAtSize(core::Size frameSize) override;

@@ -15,6 +15,13 @@ public:
     // Asked as a target, it passes the request down as a source.
     void conserveMemoryForNextFrame() override { PixOutput::conserveMemoryForNextFrame(); }
 
+    // The size of the frames it hands on, in pixels.
+    virtual core::Size outputFrameSize() const = 0;
+    // Whether its output holds a frame drawn since it last got a size: not before its first frame, not
+    // at a size without a whole pixel, and never for a node that draws nothing of what it receives. A
+    // read-back gives nothing while it does not.
+    virtual bool hasProcessedFrame() const = 0;
+
 protected:
     PixFilterNode() = default;
 };

@@ -1,9 +1,7 @@
 #include "framework/Source/PixFilterPipeline.h"
 
 #include "framework/Source/PixPipelineConfiguration.h"
-#include "platform/core/Files.h"
 #include "platform/core/Log.h"
-#include "platform/core/PropertyList.h"
 #include "platform/gfx/Image.h"
 
 namespace zm {
@@ -13,13 +11,6 @@ namespace {
 core::Error refusal(core::Error error) {
     core::log(core::LogLevel::Error, error.description);
     return error;
-}
-
-core::Error unreadableFile(const std::filesystem::path& file, const core::Error& cause) {
-    return core::Error{std::string(kPixPipelineErrorDomain), 2,
-                       std::string(kPixPipelineParsingErrorMessage) + " " + file.string() +
-                           " is not a readable property list: " + cause.description,
-                       {}};
 }
 
 } // namespace
@@ -34,7 +25,10 @@ PixFilterPipeline::createWithConfiguration(const core::Value& configuration, std
     Filters filters;
     for (const PixPipelineFilterDescription& description : descriptions.value()) {
         const PixFilterRegistry::FilterClass& filterClass = *registry.filterClass(description.filterName);
-        std::shared_ptr<PixFilterNode> filter = filterClass.make();
+        const PixPipelineAttribute* initialiser = description.initialiser ? &*description.initialiser : nullptr;
+        std::shared_ptr<PixFilterNode> filter =
+            initialiser ? filterClass.methods.find(initialiser->selector)->second.make(*initialiser->value)
+                        : filterClass.make();
         if (!filter)
             return refusal(core::Error{std::string(kPixPipelineErrorDomain), 3,
                                        std::string(kPixPipelineParsingErrorMessage) + " " + description.filterName +
@@ -51,12 +45,9 @@ core::Result<std::shared_ptr<PixFilterPipeline>>
 PixFilterPipeline::createWithConfigurationFile(const std::filesystem::path& configurationFile,
                                                std::shared_ptr<PixOutput> input, std::shared_ptr<PixInput> output,
                                                const PixFilterRegistry& registry) {
-    const auto text = core::readFile(configurationFile);
-    if (!text)
-        return refusal(unreadableFile(configurationFile, text.error()));
-    const auto configuration = core::parsePropertyList(text.value());
+    const auto configuration = readPixPipelineConfigurationFile(configurationFile);
     if (!configuration)
-        return refusal(unreadableFile(configurationFile, configuration.error()));
+        return refusal(configuration.error());
     return createWithConfiguration(configuration.value(), std::move(input), std::move(output), registry);
 }
 

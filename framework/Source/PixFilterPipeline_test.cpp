@@ -42,6 +42,10 @@ public:
         for (const float weight : weights)
             line << " " << weight;
     }
+    void setRegion(core::Rect region) {
+        record() << "setRegion " << region.minX() << " " << region.minY() << " " << region.width() << " "
+                 << region.height();
+    }
     void reset() { record() << "reset"; }
 
 private:
@@ -67,7 +71,15 @@ const PixFilterRegistry& testRegistry() {
             .set("setTitle:", &RecordingFilter::setTitle)
             .set("setControlPoints:", &RecordingFilter::setControlPoints)
             .set("setWeights:", &RecordingFilter::setWeights)
-            .action("reset", &RecordingFilter::reset);
+            .set("setRegion:", &RecordingFilter::setRegion)
+            .set("setPasses:", &RecordingFilter::setCount, {"passes", PixFilterRegistry::Range{1, 8}})
+            .action("reset", &RecordingFilter::reset)
+            .initialiser<int>("initWithLevel:", [](int level) {
+                auto made = RecordingFilter::create();
+                made->calls.push_back("made at level " + std::to_string(level));
+                return made;
+            })
+            .initialiser<int>("initWithDepth:", [](int) { return RecordingFilter::create(); });
         return made;
     }();
     return registry;
@@ -92,16 +104,22 @@ TEST(PixFilterPipeline, CallsTheConfiguredMethodsWithTheirTypedValuesInOrder) {
                                    "<string>NSString(dropped)</string><string>CGPoint(1, 1)</string></array>"
                                    "<key>setWeights:</key><array><string>float(1)</string><string>float(x)</string></array>"
                                    "<key>reset</key><string>anything</string>"
+                                   "<key>setRegion:</key><array><string>float(0.25)</string><string>float(0)</string>"
+                                   "<string>float(0.5)</string><string>float(1)</string></array>"
+                                   "<key>initWithLevel:</key><string>float(3)</string>"
+                                   "<key>setPasses:</key><string>float(8)</string>"
                                    "<key>setIntensity:</key><string>float( 7.5 units)</string>";
     auto pipeline = PixFilterPipeline::createWithConfiguration(plist(filterXml("Recorder", attributes)), nullptr,
                                                                nullptr, testRegistry());
     ASSERT_TRUE(pipeline) << pipeline.error().text();
     ASSERT_EQ(pipeline.value()->filters().size(), 1u);
     const auto& recorder = static_cast<RecordingFilter&>(*pipeline.value()->filters()[0]);
-    // A key given twice keeps its first place and its last value, as a dictionary does.
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"setIntensity 7.5", "setCount 3", "setCenter 0.5, 0.75",
-                                                        "setTitle a", "setControlPoints (0, 0) (1, 1)",
-                                                        "setWeights 1 0", "reset"}));
+    // The initialiser makes the filter, wherever it stands; a key given twice keeps its first place and its
+    // last value, as a dictionary does.
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"made at level 3", "setIntensity 7.5", "setCount 3", "setCenter 0.5, 0.75",
+                                        "setTitle a", "setControlPoints (0, 0) (1, 1)", "setWeights 1 0", "reset",
+                                        "setRegion 0.25 0 0.5 1", "setCount 8"}));
 }
 
 TEST(PixFilterPipeline, AWholeNumberBeyondItsTypeTakesTheNearestEnd) {
@@ -161,6 +179,10 @@ TEST(PixFilterPipeline, RefusesWhatItCannotReadAndConnectsNothing) {
         {"a number instead of a text", "", "neither a typed text nor an array"},
         {"numbers among points", "", "setControlPoints: of Recorder takes an array of CGPoint()"},
         {"attributes that are no dictionary", "", "attributes of Recorder are not a dictionary"},
+        {"too few numbers", "", "setRegion: of Recorder takes an array of 4 float(), not an array of 3 values"},
+        {"a count out of its range", "", "setPasses: of Recorder takes float() from 1 to 8: passes; 9 is not from 1 to 8"},
+        {"two initialisers", "", "Recorder is made by initWithLevel: or initWithDepth:, not both"},
+        {"too many filters", "", "lists 101 filters; a pipeline holds at most 100"},
         {"a missing file", "missing.plist", "missing.plist is not a readable property list"},
         {"a file that is no property list", "<plist><dict>", "is not a readable property list"},
     };
@@ -174,6 +196,18 @@ TEST(PixFilterPipeline, RefusesWhatItCannotReadAndConnectsNothing) {
          filterXml("Recorder", "<key>setControlPoints:</key><array><string>float(1)</string></array>")},
         {"attributes that are no dictionary",
          "<dict><key>FilterName</key><string>Recorder</string><key>Attributes</key><array/></dict>"},
+        {"too few numbers",
+         filterXml("Recorder", "<key>setRegion:</key><array><string>float(1)</string><string>float(1)</string>"
+                               "<string>float(1)</string></array>")},
+        {"a count out of its range", filterXml("Recorder", "<key>setPasses:</key><string>float(9)</string>")},
+        {"two initialisers", filterXml("Recorder", "<key>initWithLevel:</key><string>float(1)</string>"
+                                                   "<key>initWithDepth:</key><string>float(1)</string>")},
+        {"too many filters", [] {
+             std::string many;
+             for (int count = 0; count < 101; ++count)
+                 many += filterXml("Recorder");
+             return many;
+         }()},
     };
     core::TemporaryFolder folder;
     for (const Case& c : cases) {
@@ -239,14 +273,17 @@ TEST(PixFilterPipeline, EveryRegisteredFilterIsMadeAndTakesEachOfItsMethods) {
         const std::shared_ptr<PixFilterNode> filter = filterClass.make();
         ASSERT_TRUE(filter) << name; // the application's images are there
         for (const auto& [selector, method] : filterClass.methods) {
-            PixPipelineValue value;
+            // A value of the form the method takes, within its range.
+            const float number = method.taking.range ? method.taking.range->least : 0.5f;
+            const PixPipelineValue one{PixPipelineValue::Kind::Float, number, {}, {}, {}};
+            const PixPipelineValue point{PixPipelineValue::Kind::Point, 0, {0.5f, 0.5f}, {}, {}};
+            PixPipelineValue value = one;
             switch (method.argument) {
             case PixFilterRegistry::Argument::None:
             case PixFilterRegistry::Argument::Float:
-                value = {PixPipelineValue::Kind::Float, 0.5f, {}, {}, {}};
                 break;
             case PixFilterRegistry::Argument::Point:
-                value = {PixPipelineValue::Kind::Point, 0, {0.5f, 0.5f}, {}, {}};
+                value = point;
                 break;
             case PixFilterRegistry::Argument::String:
                 value = {PixPipelineValue::Kind::String, 0, {}, "value", {}};
@@ -254,9 +291,15 @@ TEST(PixFilterPipeline, EveryRegisteredFilterIsMadeAndTakesEachOfItsMethods) {
             case PixFilterRegistry::Argument::FloatArray:
             case PixFilterRegistry::Argument::PointArray:
                 value = {PixPipelineValue::Kind::Array, 0, {}, {}, {}};
+                value.elements.assign(method.length,
+                                      method.argument == PixFilterRegistry::Argument::FloatArray ? one : point);
                 break;
             }
-            method.call(*filter, &value);
+            ASSERT_TRUE(PixFilterRegistry::fits(method, value)) << name << " " << selector;
+            if (method.make)
+                EXPECT_TRUE(method.make(value)) << name << " " << selector;
+            else
+                method.call(*filter, &value);
         }
     }
     EXPECT_GT(registry.filterNames().size(), 20u);

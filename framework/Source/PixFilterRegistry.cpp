@@ -1,6 +1,7 @@
 #include "framework/Source/PixFilterRegistry.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace zm {
 
@@ -16,12 +17,13 @@ std::vector<std::string> PixFilterRegistry::filterNames() const {
     return names;
 }
 
-bool PixFilterRegistry::fits(Argument argument, const PixPipelineValue& value) {
+bool PixFilterRegistry::fits(const Method& method, const PixPipelineValue& value) {
     const auto all = [&value](PixPipelineValue::Kind kind) {
         return std::all_of(value.elements.begin(), value.elements.end(),
                            [kind](const PixPipelineValue& element) { return element.kind == kind; });
     };
-    switch (argument) {
+    const bool counted = method.length == 0 || value.elements.size() == method.length;
+    switch (method.argument) {
     case Argument::None:
         return true;
     case Argument::Float:
@@ -31,29 +33,70 @@ bool PixFilterRegistry::fits(Argument argument, const PixPipelineValue& value) {
     case Argument::String:
         return value.kind == PixPipelineValue::Kind::String;
     case Argument::FloatArray:
-        return value.kind == PixPipelineValue::Kind::Array && all(PixPipelineValue::Kind::Float);
+        return value.kind == PixPipelineValue::Kind::Array && all(PixPipelineValue::Kind::Float) && counted;
     case Argument::PointArray:
-        return value.kind == PixPipelineValue::Kind::Array && all(PixPipelineValue::Kind::Point);
+        return value.kind == PixPipelineValue::Kind::Array && all(PixPipelineValue::Kind::Point) && counted;
     }
     return false;
 }
 
-const char* PixFilterRegistry::describe(Argument argument) {
-    switch (argument) {
-    case Argument::None:
-        return "no value";
-    case Argument::Float:
-        return "float()";
-    case Argument::Point:
-        return "CGPoint()";
-    case Argument::String:
-        return "NSString()";
-    case Argument::FloatArray:
-        return "an array of float()";
-    case Argument::PointArray:
-        return "an array of CGPoint()";
+namespace {
+
+std::string number(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+} // namespace
+
+std::optional<std::string> PixFilterRegistry::refusal(const Method& method, const PixPipelineValue& value) {
+    std::vector<float> numbers;
+    if (value.kind == PixPipelineValue::Kind::Float)
+        numbers.push_back(value.number);
+    for (const PixPipelineValue& element : value.elements) {
+        if (element.kind == PixPipelineValue::Kind::Float)
+            numbers.push_back(element.number);
     }
-    return "";
+    if (const std::optional<Range> range = method.taking.range) {
+        for (const float one : numbers) {
+            if (!(one >= range->least && one <= range->most))
+                return number(one) + " is not from " + number(range->least) + " to " + number(range->most);
+        }
+    }
+    if (method.taking.check)
+        return method.taking.check(numbers);
+    return std::nullopt;
+}
+
+std::string PixFilterRegistry::describe(const Method& method) {
+    std::string text;
+    const std::string count = method.length ? std::to_string(method.length) + " " : std::string();
+    switch (method.argument) {
+    case Argument::None:
+        text = "no value";
+        break;
+    case Argument::Float:
+        text = "float()";
+        break;
+    case Argument::Point:
+        text = "CGPoint()";
+        break;
+    case Argument::String:
+        text = "NSString()";
+        break;
+    case Argument::FloatArray:
+        text = "an array of " + count + "float()";
+        break;
+    case Argument::PointArray:
+        text = "an array of " + count + "CGPoint()";
+        break;
+    }
+    if (method.taking.range)
+        text += " from " + number(method.taking.range->least) + " to " + number(method.taking.range->most);
+    if (!method.taking.meaning.empty())
+        text += ": " + method.taking.meaning;
+    return text;
 }
 
 } // namespace zm

@@ -32,9 +32,9 @@ template <class Detector> void addCornerDetector(PixFilterRegistry& registry, co
 
 } // namespace
 
-// The detectors and the measuring filters report through blocks a configuration cannot give; in a
-// pipeline they pass their pictures on (the histogram its 256 x 3 counts). A configuration makes the
-// histogram of all three channels.
+// The detectors report through blocks a configuration cannot give; in a pipeline they pass their
+// pictures on (the histogram its 256 x 3 counts). The measuring filters and the frame buffer hand on no
+// picture of their own.
 void registerImageAnalysisFilters(PixFilterRegistry& registry) {
     addCornerDetector<PixHarrisCornerDetectionFilter>(registry, "PixHarrisCornerDetectionFilter");
     addCornerDetector<PixNobleCornerDetectionFilter>(registry, "PixNobleCornerDetectionFilter");
@@ -48,15 +48,25 @@ void registerImageAnalysisFilters(PixFilterRegistry& registry) {
         .set("setTexelHeight:", &PixLocalBinaryPatternFilter::setTexelHeight);
     registry.add<PixColorPackingFilter>("PixColorPackingFilter");
     registry.add<PixHistogramFilter>("PixHistogramFilter")
+        .initialiser<unsigned>(
+            "initWithHistogramType:",
+            [](unsigned type) { return PixHistogramFilter::create(static_cast<PixHistogramType>(type)); },
+            {"0 red, 1 green, 2 blue, 3 all three, 4 luminance (3 when not given)", PixFilterRegistry::Range{0, 4}})
         .set("setDownsamplingFactor:", &PixHistogramFilter::setDownsamplingFactor);
     registry.add<PixHistogramGenerator>("PixHistogramGenerator");
-    registry.add<PixAverageColor>("PixAverageColor");
-    registry.add<PixLuminosity>("PixLuminosity");
+    registry.add<PixAverageColor>("PixAverageColor")
+        .givesNoPicture("it measures the average colour for code to read, and draws no picture");
+    registry.add<PixLuminosity>("PixLuminosity")
+        .givesNoPicture("it measures the average luminance for code to read, and draws no picture");
     registry.add<PixAverageLuminanceThresholdFilter>("PixAverageLuminanceThresholdFilter")
         .set("setThresholdMultiplier:", &PixAverageLuminanceThresholdFilter::setThresholdMultiplier);
     registry.add<PixAdaptiveThresholdFilter>("PixAdaptiveThresholdFilter")
         .set("setBlurSize:", &PixAdaptiveThresholdFilter::setBlurSize);
-    registry.add<PixBuffer>("PixBuffer").set("setBufferSize:", &PixBuffer::setBufferSize);
+    // Each frame kept is a texture of the picture's size.
+    registry.add<PixBuffer>("PixBuffer")
+        .set("setBufferSize:", &PixBuffer::setBufferSize,
+             {"how many frames late each frame is handed on", PixFilterRegistry::Range{0, 16}})
+        .givesNoPicture("it hands each frame on only after later ones, and one picture is a single frame");
     registry.add<PixLowPassFilter>("PixLowPassFilter").set("setFilterStrength:", &PixLowPassFilter::setFilterStrength);
     registry.add<PixHighPassFilter>("PixHighPassFilter").set("setFilterStrength:", &PixHighPassFilter::setFilterStrength);
     registry.add<PixMotionDetector>("PixMotionDetector")

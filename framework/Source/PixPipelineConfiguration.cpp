@@ -1,5 +1,7 @@
 #include "framework/Source/PixPipelineConfiguration.h"
 
+#include "platform/core/Files.h"
+#include "platform/core/PropertyList.h"
 #include "platform/core/Regex.h"
 
 #include <charconv>
@@ -57,7 +59,30 @@ std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+// A value as the configuration gives it, for saying why it does not fit.
+std::string whatIsGiven(const core::Value& given, const PixPipelineValue& read) {
+    if (const std::string* text = given.asString())
+        return inQuotes(*text);
+    return "an array of " + std::to_string(read.elements.size()) + " values";
+}
+
 } // namespace
+
+core::Result<core::Value> readPixPipelineConfigurationFile(const std::filesystem::path& configurationFile) {
+    const auto unreadable = [&configurationFile](const core::Error& cause) {
+        return core::Error{std::string(kPixPipelineErrorDomain), 2,
+                           std::string(kPixPipelineParsingErrorMessage) + " " + configurationFile.string() +
+                               " is not a readable property list: " + cause.description,
+                           {}};
+    };
+    const auto text = core::readFile(configurationFile);
+    if (!text)
+        return unreadable(text.error());
+    auto configuration = core::parsePropertyList(text.value());
+    if (!configuration)
+        return unreadable(configuration.error());
+    return std::move(configuration).value();
+}
 
 core::Result<PixPipelineValue> readPixPipelineValue(const core::Value& value) {
     if (const std::string* text = value.asString())
@@ -86,6 +111,10 @@ readPixPipelineConfiguration(const core::Value& configuration, const PixFilterRe
     if (!filters || !filters->asArray())
         return refusal("The configuration has no \"Filters\" array.");
 
+    if (filters->asArray()->size() > kPixPipelineMostFilters)
+        return refusal("The configuration lists " + std::to_string(filters->asArray()->size()) +
+                       " filters; a pipeline holds at most " + std::to_string(kPixPipelineMostFilters) + ".");
+
     std::vector<PixPipelineFilterDescription> descriptions;
     for (const core::Value& element : *filters->asArray()) {
         const std::string place = "Filter " + std::to_string(descriptions.size() + 1);
@@ -98,28 +127,37 @@ readPixPipelineConfiguration(const core::Value& configuration, const PixFilterRe
         if (!filterClass)
             return refusal("There is no filter named " + inQuotes(*filterName->asString()) + ".");
 
-        PixPipelineFilterDescription description{*filterName->asString(), {}};
+        PixPipelineFilterDescription description{*filterName->asString(), std::nullopt, {}};
         if (const core::Value* attributes = element.find("Attributes")) {
             if (!attributes->asDictionary())
                 return refusal("The attributes of " + description.filterName + " are not a dictionary.");
             for (const auto& [selector, value] : attributes->asDictionary()->entries()) {
-                const auto method = filterClass->methods.find(selector);
-                if (method == filterClass->methods.end())
+                const auto found = filterClass->methods.find(selector);
+                if (found == filterClass->methods.end())
                     return refusal(description.filterName + " has no method " + inQuotes(selector) + ".");
-                const PixFilterRegistry::Argument argument = method->second.argument;
+                const PixFilterRegistry::Method& method = found->second;
                 PixPipelineAttribute attribute{selector, std::nullopt};
                 // An action takes nothing, and its value is not read.
-                if (argument != PixFilterRegistry::Argument::None) {
+                if (method.argument != PixFilterRegistry::Argument::None) {
                     auto read = readPixPipelineValue(value);
                     if (!read)
                         return read.error();
-                    if (!PixFilterRegistry::fits(argument, read.value()))
-                        return refusal(selector + " of " + description.filterName + " takes " +
-                                       PixFilterRegistry::describe(argument) + ", not " +
-                                       inQuotes(value.asString() ? *value.asString() : "an array") + ".");
+                    const std::string takes = selector + " of " + description.filterName + " takes " +
+                                              PixFilterRegistry::describe(method);
+                    if (!PixFilterRegistry::fits(method, read.value()))
+                        return refusal(takes + ", not " + whatIsGiven(value, read.value()) + ".");
+                    if (const auto why = PixFilterRegistry::refusal(method, read.value()))
+                        return refusal(takes + "; " + *why + ".");
                     attribute.value = std::move(read.value());
                 }
-                description.attributes.push_back(std::move(attribute));
+                if (!method.make) {
+                    description.attributes.push_back(std::move(attribute));
+                } else if (description.initialiser) {
+                    return refusal(description.filterName + " is made by " + description.initialiser->selector +
+                                   " or " + selector + ", not both.");
+                } else {
+                    description.initialiser = std::move(attribute);
+                }
             }
         }
         descriptions.push_back(std::move(description));

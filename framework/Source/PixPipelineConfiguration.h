@@ -4,6 +4,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,11 +22,16 @@ struct PixPipelineAttribute {
     std::optional<PixPipelineValue> value;
 };
 
-// One filter of a configuration: its class name and its method calls, in their order.
+// One filter of a configuration: its class name, the initialiser it is made by (none: the plain one),
+// and its other method calls, in their order.
 struct PixPipelineFilterDescription {
     std::string filterName;
+    std::optional<PixPipelineAttribute> initialiser;
     std::vector<PixPipelineAttribute> attributes;
 };
+
+// The most filters a configuration may list: each is a GL program and framebuffers of the picture's size.
+inline constexpr std::size_t kPixPipelineMostFilters = 100;
 
 // Reads a pipeline configuration: a dictionary whose "Filters" array lists the filters in chain order,
 // each a dictionary with its class name under "FilterName" and, under "Attributes", method names
@@ -33,11 +39,16 @@ struct PixPipelineFilterDescription {
 // array of them (a text in an array is dropped). A number is the leading number of its text, 0 when
 // there is none. A text ends at its first comma.
 //
-// Every name must be one of the registry's and every value must fit its method; anything else refuses
+// Every name must be one of the registry's, every value must fit its method and lie in its range, a
+// filter has at most one initialiser, and there are at most kPixPipelineMostFilters; anything else refuses
 // the whole configuration with an error of kPixPipelineErrorDomain whose description is the parsing
 // error message and the reason. Nothing is made: reading needs no GL.
 core::Result<std::vector<PixPipelineFilterDescription>>
 readPixPipelineConfiguration(const core::Value& configuration, const PixFilterRegistry& registry);
+
+// The configuration dictionary of a property-list file; a file that cannot be read or is no property
+// list is refused with an error of kPixPipelineErrorDomain that names it.
+core::Result<core::Value> readPixPipelineConfigurationFile(const std::filesystem::path& configurationFile);
 
 // One typed text, or an array of them.
 core::Result<PixPipelineValue> readPixPipelineValue(const core::Value& value);

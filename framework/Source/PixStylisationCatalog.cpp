@@ -16,8 +16,7 @@
 
 namespace zm {
 
-// Colours and sizes take several values at once, which a configuration cannot give: the vignette's
-// colour and the mosaic's tile sizes are left out.
+// The vignette's colour and the mosaic's tile sizes keep their first settings.
 void registerStylisationFilters(PixFilterRegistry& registry) {
     registry.add<PixToonFilter>("PixToonFilter")
         .set("setTexelWidth:", &PixToonFilter::setTexelWidth)

@@ -3,8 +3,10 @@
 #include "framework/Source/PixFilter.h"
 #include "framework/Source/PixFilterPipeline.h"
 #include "framework/Source/PixPicture.h"
+#include "framework/Source/PixPipelineConfiguration.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
 
@@ -17,7 +19,40 @@ namespace zm {
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: pix-pipeline [--second PICTURE] [--accept-damaged] PIPELINE.plist IN OUT\n"
+    "       pix-pipeline --list | --help\n";
+
+constexpr const char* kHelp =
+    "Runs the filter pipeline that the property list PIPELINE.plist describes over the picture IN (PNG or\n"
+    "JPEG) and writes the result to OUT, as PNG (.png) or JPEG (.jpg, .jpeg).\n"
+    "\n"
+    "  --second PICTURE  the second picture of the filters that draw two (the blends, the lookup\n"
+    "                    filter's table, the Voronoi consumer's diagram, the Poisson blend): each such\n"
+    "                    filter of the pipeline takes it at its second input, the chain's picture at\n"
+    "                    its first\n"
+    "  --accept-damaged  filters a damaged JPEG (cut short or corrupt) as far as it can be read, its\n"
+    "                    missing part grey, with a warning; without it such a picture is refused\n"
+    "  --list            the filters a pipeline may name, each with the methods it may call and what\n"
+    "                    they take\n"
+    "\n"
+    "A pipeline that cannot be read, a filter that gives no picture, and a picture that cannot be read or\n"
+    "written are said in one line on standard error, naming the filter and the reason; the answer is then\n"
+    "1 (2 for wrong arguments).\n";
+
 enum class OutputFormat { Png, Jpeg };
+
+struct Options {
+    std::filesystem::path pipelineFile;
+    std::filesystem::path inputFile;
+    std::filesystem::path outputFile;
+    std::optional<std::filesystem::path> secondFile;
+    gfx::DamagedImage damagedPictures = gfx::DamagedImage::Refused;
+};
+
+core::Error failure(std::string description) {
+    return core::Error{"pix-pipeline", 1, std::move(description), {}};
+}
 
 std::optional<OutputFormat> formatOf(const std::filesystem::path& file) {
     std::string extension = file.extension().string();
@@ -30,33 +65,152 @@ std::optional<OutputFormat> formatOf(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+// The options of the arguments, or nothing when they are not a run's.
+std::optional<Options> optionsOf(std::span<const std::string> arguments) {
+    Options options;
+    std::vector<std::filesystem::path> files;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        if (arguments[at] == "--second" && at + 1 < arguments.size() && !options.secondFile)
+            options.secondFile = arguments[++at];
+        else if (arguments[at] == "--accept-damaged")
+            options.damagedPictures = gfx::DamagedImage::Drawn;
+        else if (arguments[at].starts_with("--"))
+            return std::nullopt;
+        else
+            files.emplace_back(arguments[at]);
+    }
+    if (files.size() != 3)
+        return std::nullopt;
+    options.pipelineFile = files[0];
+    options.inputFile = files[1];
+    options.outputFile = files[2];
+    return options;
+}
+
 void listFilters(std::ostream& out) {
     const PixFilterRegistry& registry = PixFilterRegistry::shared();
     for (const std::string& name : registry.filterNames()) {
-        out << name << "\n";
-        for (const auto& [selector, method] : registry.filterClass(name)->methods)
-            out << "    " << selector << " " << PixFilterRegistry::describe(method.argument) << "\n";
+        const PixFilterRegistry::FilterClass& filterClass = *registry.filterClass(name);
+        out << name;
+        if (filterClass.takesSecondPicture)
+            out << " (draws a second picture: --second)";
+        if (!filterClass.givesNoPicture.empty())
+            out << " (gives no picture: " << filterClass.givesNoPicture << ")";
+        out << "\n";
+        for (const auto& [selector, method] : filterClass.methods)
+            out << "    " << selector << " " << PixFilterRegistry::describe(method) << "\n";
     }
 }
 
-// The picture through the pipeline, or the reason there is none. The pipeline is read before the
-// picture, so that a configuration that cannot be read is refused before any GL work.
-core::Result<std::shared_ptr<const gfx::Image>> filtered(const std::filesystem::path& pipelineFile,
-                                                         const std::filesystem::path& inputFile) {
-    auto pipeline = PixFilterPipeline::createWithConfigurationFile(pipelineFile, nullptr, nullptr);
+std::string named(const std::string& filterName, std::size_t index) {
+    return filterName + " (filter " + std::to_string(index + 1) + ")";
+}
+
+// Whether the pipeline's filters can give a picture with the pictures given, before any GL work.
+core::Status checkFilters(const std::vector<PixPipelineFilterDescription>& descriptions, const Options& options) {
+    const PixFilterRegistry& registry = PixFilterRegistry::shared();
+    bool secondTaken = false;
+    for (std::size_t index = 0; index < descriptions.size(); ++index) {
+        const PixFilterRegistry::FilterClass& filterClass = *registry.filterClass(descriptions[index].filterName);
+        if (!filterClass.givesNoPicture.empty())
+            return failure(named(descriptions[index].filterName, index) + " gives no picture: " +
+                           filterClass.givesNoPicture);
+        if (filterClass.takesSecondPicture && !options.secondFile)
+            return failure(named(descriptions[index].filterName, index) +
+                           " draws two pictures: give the second with --second PICTURE");
+        secondTaken = secondTaken || filterClass.takesSecondPicture;
+    }
+    if (options.secondFile && !secondTaken)
+        return failure(options.secondFile->string() + ": no filter of the pipeline draws a second picture");
+    return {};
+}
+
+// The picture of a file; a damaged one as the options say, with a warning when it is taken.
+core::Result<std::shared_ptr<PixPicture>> pictureOf(const std::filesystem::path& file, const Options& options,
+                                                    std::ostream& err) {
+    auto image = gfx::readImageFile(file);
+    if (!image && image.error().code == gfx::kImageErrorDamaged) {
+        if (options.damagedPictures == gfx::DamagedImage::Refused)
+            return failure(file.string() + ": " + image.error().description +
+                           " (--accept-damaged filters what can be read)");
+        err << "pix-pipeline: warning: " << file.string() << ": " << image.error().description
+            << "; the rest is grey\n";
+        image = gfx::readImageFile(file, 1, gfx::DamagedImage::Drawn);
+    }
+    if (!image)
+        return failure(file.string() + ": " + image.error().description);
+    auto picture = PixPicture::create(*image.value());
+    if (!picture)
+        return failure(file.string() + ": the picture has no pixels");
+    return picture;
+}
+
+// Why the first filter of the chain that holds no picture after the run has none, or nothing when
+// every one holds its picture.
+std::optional<std::string> filterWithoutPicture(const PixFilterPipeline& pipeline,
+                                                const std::vector<PixPipelineFilterDescription>& descriptions) {
+    const PixFilterPipeline::Filters filters = pipeline.filters();
+    for (std::size_t index = 0; index < filters.size(); ++index) {
+        if (filters[index]->hasProcessedFrame())
+            continue;
+        const core::Size size = filters[index]->outputFrameSize();
+        const std::string name = named(descriptions[index].filterName, index);
+        if (PixPixelsWide(size) < 1 || PixPixelsHigh(size) < 1)
+            return name + " gave a picture of " + std::to_string(PixPixelsWide(size)) + " x " +
+                   std::to_string(PixPixelsHigh(size)) + " pixels, which holds nothing to write";
+        return name + " drew nothing of the picture it received";
+    }
+    return std::nullopt;
+}
+
+// The picture through the pipeline, or the reason there is none. The pipeline is read and checked
+// before the pictures, so that a configuration that cannot give a picture is refused before any GL work.
+core::Result<std::shared_ptr<const gfx::Image>> filtered(const Options& options, std::ostream& err) {
+    const auto configuration = readPixPipelineConfigurationFile(options.pipelineFile);
+    if (!configuration)
+        return configuration.error();
+    auto descriptions = readPixPipelineConfiguration(configuration.value(), PixFilterRegistry::shared());
+    if (!descriptions)
+        return descriptions.error();
+    if (const core::Status usable = checkFilters(descriptions.value(), options); !usable)
+        return usable.error();
+    auto pipeline = PixFilterPipeline::createWithConfiguration(configuration.value(), nullptr, nullptr);
     if (!pipeline)
         return pipeline.error();
     // No filters: the picture as it is.
-    if (pipeline.value()->filters().empty())
+    if (pipeline.value()->filters().empty()) {
         pipeline.value()->addFilter(PixFilter::create());
-    auto picture = PixPicture::createWithURL(inputFile);
+        descriptions.value().push_back({"the picture as it is", std::nullopt, {}});
+    }
+
+    auto picture = pictureOf(options.inputFile, options, err);
     if (!picture)
-        return core::Error{"pix-pipeline", 1, inputFile.string() + ": " + picture.error().description, {}};
-    picture.value()->addTarget(pipeline.value()->filters().front());
+        return picture.error();
+    const PixFilterPipeline::Filters filters = pipeline.value()->filters();
+    picture.value()->addTarget(filters.front());
+    // Kept until the chain's picture has been read back.
+    std::shared_ptr<PixPicture> second;
+    if (options.secondFile) {
+        auto read = pictureOf(*options.secondFile, options, err);
+        if (!read)
+            return read.error();
+        second = std::move(read).value();
+        const PixFilterRegistry& registry = PixFilterRegistry::shared();
+        for (std::size_t index = 0; index < filters.size(); ++index) {
+            if (registry.filterClass(descriptions.value()[index].filterName)->takesSecondPicture)
+                second->addTarget(filters[index], 1);
+        }
+        // The second picture waits at its input until the chain's picture arrives at the first.
+        second->processImage();
+    }
     picture.value()->processImage();
+
+    if (const auto without = filterWithoutPicture(*pipeline.value(), descriptions.value()))
+        return failure(*without);
     auto result = pipeline.value()->currentFilteredFrame();
     if (!result)
-        return core::Error{"pix-pipeline", 1, "the filters gave no picture (is OpenGL ES there?)", {}};
+        return failure(named(descriptions.value().back().filterName, filters.size() - 1) +
+                       ": its picture could not be read back");
     return result;
 }
 
@@ -67,28 +221,39 @@ int runPixPipeline(std::span<const std::string> arguments, std::ostream& out, st
         listFilters(out);
         return 0;
     }
-    if (arguments.size() != 3) {
-        err << "usage: pix-pipeline PIPELINE.plist IN OUT | pix-pipeline --list\n";
+    if (arguments.size() == 1 && arguments[0] == "--help") {
+        out << kUsage << "\n" << kHelp;
+        return 0;
+    }
+    const std::optional<Options> options = optionsOf(arguments);
+    if (!options) {
+        err << kUsage;
         return 2;
     }
-    const std::filesystem::path outputFile = arguments[2];
-    const auto format = formatOf(outputFile);
+    const auto format = formatOf(options->outputFile);
     if (!format) {
-        err << "pix-pipeline: " << outputFile.string() << ": the picture is written as PNG (.png) or JPEG (.jpg, .jpeg)\n";
+        err << "pix-pipeline: " << options->outputFile.string()
+            << ": the picture is written as PNG (.png) or JPEG (.jpg, .jpeg)\n";
         return 1;
     }
 
     // The framework logs what it refuses; the reason comes back here and is said once.
     const core::LogCapture quiet;
-    const auto image = filtered(arguments[0], arguments[1]);
+    const auto image = filtered(*options, err);
     if (!image) {
         err << "pix-pipeline: " << image.error().description << "\n";
         return 1;
     }
     const std::vector<std::uint8_t> bytes =
         *format == OutputFormat::Png ? gfx::encodePng(*image.value()) : gfx::encodeJpeg(*image.value());
+    if (bytes.empty()) {
+        err << "pix-pipeline: " << options->outputFile.string() << ": the " << image.value()->pixelWidth() << " x "
+            << image.value()->pixelHeight() << " picture could not be encoded as "
+            << (*format == OutputFormat::Png ? "PNG" : "JPEG") << "\n";
+        return 1;
+    }
     if (const core::Status written =
-            core::writeFileAtomically(outputFile, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+            core::writeFileAtomically(options->outputFile, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
         !written) {
         err << "pix-pipeline: " << written.error().description << "\n";
         return 1;

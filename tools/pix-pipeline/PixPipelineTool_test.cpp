@@ -3,6 +3,7 @@
 #include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
+#include "platform/gfx/PngTesting.h"
 
 #include <cstdlib>
 #include <string>
@@ -61,6 +62,36 @@ std::shared_ptr<const gfx::Image> halves() {
     return gfx::Image::fromPixels(rgba, 32, 8, 32 * 4, gfx::PixelLayout::StraightRGBA);
 }
 
+// A JPEG of 64 x 64 pixels, black on the left of its top rows and noise below, cut short halfway
+// through its noise: its top can be read, its bottom cannot.
+std::vector<std::uint8_t> cutJpeg() {
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t noise = 7;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            noise = noise * 1664525 + 1013904223;
+            const std::uint8_t level = y < 16 ? (x < 32 ? 0 : 255) : std::uint8_t(noise >> 24);
+            rgba.insert(rgba.end(), {level, level, level, 255});
+        }
+    }
+    std::vector<std::uint8_t> jpeg =
+        gfx::encodeJpeg(*gfx::Image::fromPixels(rgba, 64, 64, 64 * 4, gfx::PixelLayout::StraightRGBA), 100);
+    jpeg.resize(jpeg.size() * 2 / 3);
+    return jpeg;
+}
+
+std::string filter(const std::string& name, const std::string& attributes = {}) {
+    return "<dict><key>FilterName</key><string>" + name + "</string><key>Attributes</key><dict>" + attributes +
+           "</dict></dict>";
+}
+
+std::string floats(std::initializer_list<float> numbers) {
+    std::string array = "<array>";
+    for (const float number : numbers)
+        array += "<string>float(" + std::to_string(number) + ")</string>";
+    return array + "</array>";
+}
+
 std::string pipeline(const std::string& filters) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Filters</key><array>" +
            filters + "</array></dict></plist>\n";
@@ -89,6 +120,9 @@ TEST(PixPipelineTool, BlursAndBrightensAPngIntoAJpegAndAJpegIntoAPng) {
         EXPECT_TRUE(ran.err.empty()) << ran.err;
         const auto image = gfx::readImageFile(folder.path() / output);
         ASSERT_TRUE(image) << image.error().text();
+        if (std::string(output).ends_with(".png")) {
+            EXPECT_TRUE(gfx::testing_png::pngFileShows(folder.path() / output, *image.value()));
+        }
         ASSERT_EQ(image.value()->pixelWidth(), 32);
         // Black lifted by 0.2 away from the edge, white stays white, and the edge is blurred between.
         EXPECT_NEAR(grey(*image.value(), 2, 4), 51, 4) << input;
@@ -104,6 +138,16 @@ TEST(PixPipelineTool, ListsTheFiltersAndWhatTheirMethodsTake) {
     EXPECT_EQ(ran.status, 0);
     EXPECT_NE(ran.out.find("PixGaussianBlurFilter\n    setBlurSize: float()\n"), std::string::npos) << ran.out;
     EXPECT_NE(ran.out.find("PixBrightnessFilter\n    setBrightness: float()\n"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("PixMultiplyBlendFilter (draws a second picture: --second)\n"), std::string::npos);
+    EXPECT_NE(ran.out.find("PixAverageColor (gives no picture: "), std::string::npos);
+    EXPECT_NE(ran.out.find("    setBlurPasses: float() from 0 to 64: how many times the blur runs\n"), std::string::npos);
+    EXPECT_NE(ran.out.find("    setConvolutionKernel: an array of 9 float(): the weights"), std::string::npos);
+    EXPECT_NE(ran.out.find("    initWithRadius: float() from 1 to 4: "), std::string::npos);
+
+    const Outcome help = run(folder, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--second PICTURE  the second picture of the filters that draw two"), std::string::npos)
+        << help.out;
 }
 
 TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
@@ -119,8 +163,19 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
           pipeline("<dict><key>FilterName</key><string>PixBrightnessFilter</string><key>Attributes</key><dict>"
                    "<key>setContrast:</key><string>float(1)</string></dict></dict>"));
     write(folder.path() / "empty.plist", std::string("<plist><dict/></plist>"));
+    write(folder.path() / "blend.plist", pipeline(filter("PixMultiplyBlendFilter")));
+    write(folder.path() / "lines.plist", pipeline(filter("PixBrightnessFilter") + filter("PixLineGenerator")));
+    write(folder.path() / "nothing.plist",
+          pipeline(filter("PixCropFilter", "<key>setCropRegion:</key>" + floats({0, 0, 0, 1}))));
+    write(folder.path() / "endless.plist",
+          pipeline(filter("PixFastBlurFilter", "<key>setBlurPasses:</key><string>float(4294967295)</string>")));
+    write(folder.path() / "short.plist",
+          pipeline(filter("Pix3x3ConvolutionFilter", "<key>setConvolutionKernel:</key>" + floats({0, 1, 0}))));
+    write(folder.path() / "outside.plist",
+          pipeline(filter("PixCropFilter", "<key>setCropRegion:</key>" + floats({0.5f, 0, 0.75f, 1}))));
     write(folder.path() / "in.png", gfx::encodePng(*halves()));
     write(folder.path() / "text.png", std::string("not a picture"));
+    write(folder.path() / "cut.jpg", cutJpeg());
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -136,14 +191,96 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
         {{at("good.plist"), at("missing.png"), at("out.png")}, 1, "missing.png: "},
         {{at("good.plist"), at("text.png"), at("out.png")}, 1, "not a PNG or JPEG image"},
         {{at("good.plist"), at("in.png"), at("out.gif")}, 1, "written as PNG (.png) or JPEG"},
+        {{at("good.plist"), at("cut.jpg"), at("out.png")}, 1, "damaged JPEG image"},
+        {{at("blend.plist"), at("in.png"), at("out.png")}, 1,
+         "PixMultiplyBlendFilter (filter 1) draws two pictures: give the second with --second PICTURE"},
+        {{"--second", at("in.png"), at("good.plist"), at("in.png"), at("out.png")}, 1,
+         "no filter of the pipeline draws a second picture"},
+        {{at("lines.plist"), at("in.png"), at("out.png")}, 1, "PixLineGenerator (filter 2) gives no picture: it draws"},
+        {{at("nothing.plist"), at("in.png"), at("out.png")}, 1,
+         "PixCropFilter (filter 1) gave a picture of 0 x 8 pixels"},
+        {{at("endless.plist"), at("in.png"), at("out.png")}, 1, "4.29497e+09 is not from 0 to 64"},
+        {{at("short.plist"), at("in.png"), at("out.png")}, 1,
+         "takes an array of 9 float(): the weights of the rows above, through and below the pixel, each left to "
+         "right, not an array of 3 values"},
+        {{at("outside.plist"), at("in.png"), at("out.png")}, 1, "the region reaches past the picture"},
+        {{"--sideways", at("good.plist"), at("in.png"), at("out.png")}, 2, "usage: pix-pipeline"},
         {{at("good.plist"), at("in.png")}, 2, "usage: pix-pipeline"},
     };
     for (const Case& c : cases) {
         const Outcome ran = run(folder, c.arguments);
         EXPECT_EQ(ran.status, c.status) << c.says;
         EXPECT_NE(ran.err.find(c.says), std::string::npos) << ran.err;
-        EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+        EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), c.status == 2 ? 2 : 1) << ran.err;
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.png")) << c.says;
+    }
+}
+
+// A blend draws the chain's picture with the second one given; a damaged JPEG, when accepted, is
+// filtered as far as it goes, with a warning.
+TEST(PixPipelineTool, TakesASecondPictureAndADamagedOneWhenAsked) {
+    core::TemporaryFolder folder;
+    const auto at = [&folder](const char* name) { return (folder.path() / name).string(); };
+    write(folder.path() / "blend.plist",
+          pipeline(filter("PixBrightnessFilter") + filter("PixMultiplyBlendFilter")));
+    write(folder.path() / "in.png", gfx::encodePng(*halves()));
+    std::vector<std::uint8_t> middle(16 * 16 * 4, 128);
+    for (std::size_t alpha = 3; alpha < middle.size(); alpha += 4)
+        middle[alpha] = 255;
+    write(folder.path() / "grey.png",
+          gfx::encodePng(*gfx::Image::fromPixels(middle, 16, 16, 16 * 4, gfx::PixelLayout::StraightRGBA)));
+
+    Outcome ran = run(folder, {"--second", at("grey.png"), at("blend.plist"), at("in.png"), at("out.png")});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    auto image = gfx::readImageFile(at("out.png"));
+    ASSERT_TRUE(image) << image.error().text();
+    EXPECT_NEAR(grey(*image.value(), 2, 4), 0, 2);
+    EXPECT_NEAR(grey(*image.value(), 29, 4), 128, 3);
+
+    write(folder.path() / "cut.jpg", cutJpeg());
+    write(folder.path() / "plain.plist", pipeline(""));
+    ran = run(folder, {"--accept-damaged", at("plain.plist"), at("cut.jpg"), at("damaged.png")});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.err.find("pix-pipeline: warning: " + at("cut.jpg") + ": damaged JPEG image"), std::string::npos)
+        << ran.err;
+    image = gfx::readImageFile(at("damaged.png"));
+    ASSERT_TRUE(image) << image.error().text();
+    EXPECT_NEAR(grey(*image.value(), 2, 0), 0, 4) << "the part that was there";
+}
+
+// The settings that take several numbers, or are fixed when a filter is made, each do what they say.
+TEST(PixPipelineTool, SetsKernelsMatricesRegionsLevelsTransformsAndRadii) {
+    core::TemporaryFolder folder;
+    write(folder.path() / "in.png", gfx::encodePng(*halves()));
+    struct Case {
+        std::string filter;
+        int width;
+        int x;          // where the picture is looked at, on its middle row
+        int expected;   // the green there
+    };
+    const Case cases[] = {
+        {filter("PixCropFilter", "<key>setCropRegion:</key>" + floats({0.5f, 0, 0.5f, 1})), 16, 2, 255},
+        {filter("Pix3x3ConvolutionFilter", "<key>setConvolutionKernel:</key>" + floats({0, 0, 0, 0, 0.5f, 0, 0, 0, 0})),
+         32, 29, 128},
+        {filter("PixColorMatrixFilter",
+                "<key>setColorMatrix:</key>" + floats({0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1})),
+         32, 29, 128},
+        {filter("PixLevelsFilter", "<key>setMin:gamma:max:minOut:maxOut:</key>" + floats({0, 1, 1, 0, 0.5f})), 32, 29,
+         128},
+        {filter("PixTransformFilter", "<key>setAffineTransform:</key>" + floats({-1, 0, 0, 1, 0, 0})), 32, 2, 255},
+        {filter("PixDilationFilter", "<key>initWithRadius:</key><string>float(4)</string>"), 32, 13, 255},
+        {filter("PixDilationFilter"), 32, 13, 0},
+        {filter("PixHistogramFilter", "<key>initWithHistogramType:</key><string>float(4)</string>"), 256, 128, 0},
+    };
+    for (const Case& c : cases) {
+        write(folder.path() / "case.plist", pipeline(c.filter));
+        const Outcome ran = run(folder, {(folder.path() / "case.plist").string(), (folder.path() / "in.png").string(),
+                                     (folder.path() / "out.png").string()});
+        ASSERT_EQ(ran.status, 0) << c.filter << ": " << ran.err;
+        const auto image = gfx::readImageFile(folder.path() / "out.png");
+        ASSERT_TRUE(image) << image.error().text();
+        EXPECT_EQ(image.value()->pixelWidth(), c.width) << c.filter;
+        EXPECT_NEAR(grey(*image.value(), c.x, image.value()->pixelHeight() / 2), c.expected, 3) << c.filter;
     }
 }
 
