@@ -435,6 +435,28 @@ TEST_P(SettingsPictures, SettingsChoicesChildAndWebPage) {
     shoot("web", navigation->navigationBar().titleLabel());
 }
 
+// In the picture, the first ink of every row's title, whatever the row's style, stands in one column.
+TEST_P(SettingsPictures, TitlesOfEveryRowStyleLineUp) {
+    show();
+    std::map<std::string, int> firstInk;
+    for (const char* key : {"sound", "name", "level", "version", "font", "child", "mail"}) {
+        const ui::Label& title = cellFor(key).textLabel();
+        const core::Rect area = title.convertRectToView(title.bounds(), nullptr);
+        const auto frame = host.screenshot();
+        int column = frame->bitmap().width();
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y) {
+            for (int x = int(area.minX()); x < int(area.maxX()) && x < column; ++x) {
+                if (frame->bitmap().pixel(x, y).green < 128)
+                    column = x;
+            }
+        }
+        firstInk[key] = column;
+    }
+    for (const auto& [key, column] : firstInk)
+        EXPECT_NEAR(column, firstInk.at("sound"), 1) << key;
+    shoot("titles", cellFor("mail").textLabel());
+}
+
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsPictures, ::testing::Values(ui::Idiom::Phone, ui::Idiom::Tablet),
                          [](const auto& info) { return info.param == ui::Idiom::Tablet ? "Tablet" : "Phone"; });
 
