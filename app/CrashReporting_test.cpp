@@ -3,7 +3,9 @@
 #include "crashlog/testing/ClientFacts.h"
 #include "crashlog/testing/CrashServiceProcess.h"
 #include "crashlog/testing/Sanitizers.h"
+#include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/gfx/PngCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,13 @@ TEST_F(CrashReportingTest, TheGameCrashedOnPurposeSendsItsReportWhenStartedAgain
     crashTheGame();
     EXPECT_TRUE(service.listed("reports").empty());
     startTheGame();
+    // The game's screenshot opens as image viewers open it, at the phone's size.
+    const auto shot = core::readFile(home.path() / "again.png");
+    ASSERT_TRUE(shot) << shot.error().description;
+    const auto png = gfx::checkPng({reinterpret_cast<const std::uint8_t*>(shot.value().data()), shot.value().size()});
+    ASSERT_TRUE(png) << png.error().description;
+    EXPECT_EQ(png->width, 480);
+    EXPECT_EQ(png->height, 320);
 
     const core::Array reports = service.listed("reports");
     ASSERT_EQ(reports.size(), 1u);

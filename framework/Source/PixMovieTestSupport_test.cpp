@@ -4,7 +4,7 @@
 
 #include "platform/core/FileLocations.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/Png.h"
+#include "platform/gfx/PngTesting.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/AssetWriterInput.h"
@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <future>
 #include <numbers>
 #include <thread>
@@ -166,9 +165,7 @@ std::vector<Rgba> solidPicture(int width, int height, Rgba colour) {
 void keepPicture(const gfx::Image& picture, const std::string& name) {
     const std::filesystem::path folder = core::FileLocations::shared().temporary / "screenshots";
     std::filesystem::create_directories(folder);
-    const std::vector<std::uint8_t> png = gfx::encodePng(picture);
-    std::ofstream(folder / (name + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    gfx::testing_png::writeCheckedPng(folder / (name + ".png"), picture);
 }
 
 bool colourNear(Rgba actual, Rgba expected, int tolerance) {

@@ -5,7 +5,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageContext.h"
-#include "platform/gfx/Png.h"
+#include "platform/gfx/PngTesting.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -202,9 +202,8 @@ std::string PixContactSheet::write(const std::string& fileName) const {
     }
     const std::filesystem::path folder = core::FileLocations::shared().temporary / "screenshots";
     std::filesystem::create_directories(folder);
-    const std::vector<std::uint8_t> png = gfx::encodePng(*context.image());
     const std::filesystem::path file = folder / fileName;
-    EXPECT_TRUE(core::writeFileAtomically(file, {reinterpret_cast<const char*>(png.data()), png.size()}));
+    gfx::testing_png::writeCheckedPng(file, *context.image());
     return file.string();
 }
 

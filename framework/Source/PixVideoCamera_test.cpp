@@ -9,7 +9,7 @@
 #include "platform/core/TemporaryFolder.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
-#include "platform/gfx/Png.h"
+#include "platform/gfx/PngCheck.h"
 #include "platform/media/CaptureOutput.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/MediaError.h"
@@ -312,9 +312,9 @@ TEST_F(CameraTest, StillsComeAsImageJpegAndPngAndABusyCameraSaysSo) {
     waitUntilIdle();
     std::promise<std::vector<std::uint8_t>> pngTaken;
     camera->capturePhotoAsPNGProcessedUpToFilter(filter, [&](const auto& data, const auto&) { pngTaken.set_value(data); });
-    const auto decodedPng = gfx::decodePng(pngTaken.get_future().get());
-    ASSERT_TRUE(decodedPng);
-    EXPECT_EQ((*decodedPng)->pixelHeight(), kHeight);
+    const auto checkedPng = gfx::checkPng(pngTaken.get_future().get());
+    ASSERT_TRUE(checkedPng) << checkedPng.error().description;
+    EXPECT_EQ(checkedPng->height, kHeight);
 }
 
 TEST_F(CameraTest, AnOversizedStillIsFittedWhenBgraAndRefusedWhenBiPlanar) {
