@@ -431,9 +431,10 @@ TEST_F(CrashlogStartDeathTest, ACrashIsFoundAtTheNextStartWithWhatWasSetBeforeIt
 }
 
 // The service's listing of what it holds, read from a child that has no handle on the service.
-core::Array listedReports(const std::string& serviceURL) {
+core::Array listedReports(const std::string& serviceURL, const std::string& controlToken) {
     net::HttpRequest request;
     request.url = serviceURL + "/list";
+    request.headers = {{"Authorization", "Bearer " + controlToken}};
     const auto response = net::perform(request);
     auto parsed = response ? core::parseJson(response->body) : core::Result<core::Value>(core::Error{});
     const core::Value* reports = parsed ? parsed->find("reports") : nullptr;
@@ -459,6 +460,7 @@ TEST_F(CrashlogStartDeathTest, ACrashIsSentToTheServiceByTheNextStart) {
         service.emplace();
         ASSERT_TRUE(service->running());
         setenv("CrashlogAPIEndpoint", service->url().c_str(), 1);
+        setenv("CRASH_SERVICE_CONTROL_TOKEN", service->controlToken().c_str(), 1);
         testing::Facts facts;
         facts.apiKey = kKey;
         facts.bundleId = "org_zembrix_test";
@@ -486,7 +488,7 @@ TEST_F(CrashlogStartDeathTest, ACrashIsSentToTheServiceByTheNextStart) {
         Crashlog::startWithAPIKey(kKey, &delegate, 0);
         const std::string serviceURL = getenv("CrashlogAPIEndpoint");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (listedReports(serviceURL).empty() || delegate.told == 0) {
+        while (listedReports(serviceURL, getenv("CRASH_SERVICE_CONTROL_TOKEN")).empty() || delegate.told == 0) {
             CHILD_CHECK(std::chrono::steady_clock::now() < deadline);
             loop.runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

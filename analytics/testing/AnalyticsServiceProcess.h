@@ -28,8 +28,11 @@ public:
             arguments.push_back(database);
         }
         m_process.emplace(std::move(arguments));
-        // The program names its port once it answers.
-        std::sscanf(m_process->firstLine().c_str(), "listening on http://127.0.0.1:%d", &m_port);
+        // The program names its port and its control token once it answers.
+        char token[64] = "";
+        if (std::sscanf(m_process->firstLine().c_str(), "listening on http://127.0.0.1:%d, control token %63s",
+                        &m_port, token) == 2)
+            m_controlToken = token;
     }
 
     AnalyticsServiceProcess(const AnalyticsServiceProcess&) = delete;
@@ -38,6 +41,8 @@ public:
     bool running() const { return m_process->started() && m_port > 0; }
     // "127.0.0.1:PORT", what ZEMBRIX_TELEMETRY_HOST names.
     std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // What the control routes (/list, /script) ask for.
+    const std::string& controlToken() const { return m_controlToken; }
 
     // Ends the program; its port is closed afterwards.
     void stop() { m_process->stop(); }
@@ -47,6 +52,7 @@ public:
         net::HttpRequest request;
         request.method = "POST";
         request.url = "http://" + host() + "/script";
+        request.headers = {{"Authorization", "Bearer " + m_controlToken}};
         request.body =
             core::toJson(core::Dictionary{{"endpoint", endpoint}, {"answer", answer}, {"times", times}});
         const auto response = net::perform(request);
@@ -57,6 +63,7 @@ public:
     core::Value listing() {
         net::HttpRequest request;
         request.url = "http://" + host() + "/list";
+        request.headers = {{"Authorization", "Bearer " + m_controlToken}};
         const auto response = net::perform(request);
         if (!response)
             return {};
@@ -74,6 +81,7 @@ public:
 private:
     std::optional<net::testing::ServiceProcess> m_process;
     int m_port = 0;
+    std::string m_controlToken;
 };
 
 } // namespace zm::testing

@@ -88,9 +88,10 @@ core::Dictionary refusal(std::string status) {
 
 } // namespace
 
-AnalyticsService::AnalyticsService(ServiceStore& store, std::map<std::string, std::string> secrets)
+AnalyticsService::AnalyticsService(ServiceStore& store, std::map<std::string, std::string> secrets, ControlToken control)
     : m_store(store)
-    , m_secrets(std::move(secrets)) {}
+    , m_secrets(std::move(secrets))
+    , m_control(std::move(control)) {}
 
 void AnalyticsService::script(const std::string& endpoint, core::Dictionary answer, int times) {
     std::lock_guard guard(m_lock);
@@ -112,7 +113,6 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
     const auto query = ServiceQuery::parse(target);
     if (!query)
         return {404, refusal("unknown request")};
-    m_store.addRequest(query->endpoint, query->signedText);
     if (query->endpoint != "resolve" && query->endpoint != "start" && query->endpoint != "event")
         return {404, refusal("unknown endpoint")};
 
@@ -120,6 +120,7 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
     const auto secret = m_secrets.find(account);
     if (secret == m_secrets.end() || core::sha1Hex(secret->second + query->signedText) != query->signature)
         return {403, refusal("invalid signature")};
+    m_store.addRequest(query->endpoint, query->signedText);
 
     const ServiceKey requestKey{query->value("k"), query->value("u")};
     core::Dictionary answer{{"status", "ok"}};
@@ -204,6 +205,8 @@ ServiceHttpResponse AnalyticsService::answer(const ServiceHttpRequest& request) 
             return {answer.status, "text/plain", "no answer"};
         return {answer.status, "application/x-plist", *xml};
     }
+    if ((path == "/list" || path == "/script") && !m_control.admits(request.field("Authorization")))
+        return {401, "text/plain", "the control routes need \"Authorization: Bearer TOKEN\" with the token printed at start\n"};
     if (path == "/list" && request.method == "GET")
         return {200, "application/json", core::toJson(m_store.listing(), core::JsonStyle::Indented)};
     if (path == "/script" && request.method == "POST") {

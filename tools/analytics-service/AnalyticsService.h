@@ -2,6 +2,7 @@
 
 #include "platform/core/Value.h"
 #include "tools/analytics-service/ServiceStore.h"
+#include "tools/service-host/ControlToken.h"
 #include "tools/service-host/LoopbackHttpServer.h"
 
 #include <deque>
@@ -24,6 +25,9 @@ namespace zm {
 //                  (times 0: every answer from now on). The answer's entries replace the usual ones;
 //                  "no_answer": true gives no readable answer, "fresh_key": true names a new key in
 //                  each answer, "same_key": true names the key the request came with.
+// The two last need the control token ("Authorization: Bearer TOKEN"). Nothing of a request is kept
+// before its signature holds; a request the store cannot keep is answered 500, so that the client
+// keeps it and sends it again.
 //
 // Thread safety: every operation may be called from any thread.
 class AnalyticsService {
@@ -33,9 +37,10 @@ public:
         std::optional<core::Dictionary> plist; // nothing: an answer the client cannot read
     };
 
-    AnalyticsService(ServiceStore& store, std::map<std::string, std::string> secrets);
+    AnalyticsService(ServiceStore& store, std::map<std::string, std::string> secrets, ControlToken control);
 
-    // The answer to a request for `target` ("/api/v1/start?a=...&h=...").
+    // The answer to a request for `target` ("/api/v1/start?a=...&h=..."). Throws ServiceDatabaseError
+    // when the store cannot keep it.
     Answer handle(std::string_view target);
     // The next `times` answers of `endpoint` (0: all of them).
     void script(const std::string& endpoint, core::Dictionary answer, int times);
@@ -53,6 +58,7 @@ private:
 
     ServiceStore& m_store;
     const std::map<std::string, std::string> m_secrets;
+    const ControlToken m_control;
     std::mutex m_lock;
     std::map<std::string, std::deque<Script>> m_scripts; // guarded by m_lock
 };

@@ -22,7 +22,7 @@ protected:
     size_t listed(const char* part) { return store->listing().find(part)->asArray()->size(); }
 
     std::unique_ptr<ServiceStore> store = std::move(ServiceStore::open(":memory:").value());
-    AnalyticsService service{*store, {{kAccount, kSecret}}};
+    AnalyticsService service{*store, {{kAccount, kSecret}}, ControlToken()};
 };
 
 TEST_F(AnalyticsServiceTest, ARecordSentAgainIsAnsweredAsTheFirstTimeAndHeldOnce) {

@@ -4,7 +4,11 @@ namespace zm {
 
 const char* ServiceOptions::usage() {
     return "usage: analytics-service --account NAME:SECRET [--account ...] [--port N] [--database FILE]\n"
-           "       analytics-service --database FILE --list\n";
+           "       analytics-service --database FILE --list\n"
+           "Answers the game's requests signed with an account's secret on 127.0.0.1 at port N (0 or none: a\n"
+           "free one). It prints \"listening on http://127.0.0.1:PORT, control token TOKEN\" once it answers;\n"
+           "GET /list (what it holds) and POST /script (its next answers) need \"Authorization: Bearer TOKEN\".\n"
+           "--list prints what FILE holds, as JSON.\n";
 }
 
 core::Result<ServiceOptions> ServiceOptions::parse(const std::vector<std::string>& arguments) {
@@ -18,7 +22,7 @@ core::Result<ServiceOptions> ServiceOptions::parse(const std::vector<std::string
     };
     if (auto parsed = options.ServiceCommandLine::parse("analytics-service", arguments, {{"--account", account}}); !parsed)
         return parsed.error();
-    if (!options.list && options.secrets.empty())
+    if (!options.list && !options.help && options.secrets.empty())
         return core::Error{"analytics-service", 1, "name at least one --account NAME:SECRET", {}};
     return options;
 }

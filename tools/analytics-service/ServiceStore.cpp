@@ -77,11 +77,14 @@ ServiceStore::Device ServiceStore::deviceFor(const std::string& account, const S
         return *device;
     // The service's signature of a key: anything the client cannot make up, and the same every time.
     const std::string signature = core::sha1Hex(account + "/" + key.keySpace + "/" + key.uniqueId).substr(0, 24);
+    // A device is never held without its key.
+    ServiceTransaction transaction(m_database);
     ServiceStatement device(m_database, "INSERT INTO devices(account, signature) VALUES(?, ?)");
     device.bind(1, account).bind(2, signature).step();
     const int64_t id = sqlite3_last_insert_rowid(m_database.get());
     ServiceStatement canonical(m_database, "INSERT INTO device_keys(device, keyspace, uniqueid, canonical) VALUES(?, ?, ?, 1)");
     canonical.bind(1, id).bind(2, key.keySpace).bind(3, key.uniqueId).step();
+    transaction.commit();
     return readDevice(id);
 }
 

@@ -24,6 +24,9 @@ struct ServiceKey {
 // What the analytics service holds, in one SQLite file: devices with their keys, sessions, events and
 // every request as it came. A session or an event sent again is held once.
 //
+// An operation the file refuses (locked past the busy timeout, full, read-only) throws
+// ServiceDatabaseError, so that no request it serves is answered as done.
+//
 // Thread safety: every operation may be called from any thread.
 class ServiceStore {
 public:

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "analytics-service: %s\n%s", options.error().description.c_str(), zm::ServiceOptions::usage());
         return 2;
     }
+    if (options->help) {
+        std::printf("%s", zm::ServiceOptions::usage());
+        return 0;
+    }
     auto store = zm::ServiceStore::open(options->database);
     if (!store) {
         std::fprintf(stderr, "analytics-service: %s\n", store.error().description.c_str());
@@ -22,10 +26,11 @@ int main(int argc, char** argv) {
         std::printf("%s\n", core::toJson((*store)->listing(), core::JsonStyle::Indented).c_str());
         return 0;
     }
-    zm::AnalyticsService service(**store, options->secrets);
+    const zm::ControlToken control;
+    zm::AnalyticsService service(**store, options->secrets, control);
     // The longest request the game sends is a batch of 20,000 characters of entries in base64, some
     // 28,000 characters in all: the server's limits take it with room to spare.
     zm::LoopbackHttpServer server([&](const zm::ServiceHttpRequest& request) { return service.answer(request); },
                                   zm::LoopbackHttpServer::Limits{});
-    return zm::serveUntilEnded(server, "analytics-service", options->port);
+    return zm::serveUntilEnded(server, "analytics-service", options->port, control);
 }

@@ -86,9 +86,12 @@ core::Dictionary formFields(const httplib::Request& request) {
 
 } // namespace
 
-CrashService::CrashService(CrashServiceStore& store, std::string scheme)
+CrashService::CrashService(CrashServiceStore& store, std::string scheme, std::set<std::string> apiKeys,
+                           ControlToken control)
     : m_store(store)
-    , m_scheme(std::move(scheme)) {}
+    , m_scheme(std::move(scheme))
+    , m_apiKeys(std::move(apiKeys))
+    , m_control(std::move(control)) {}
 
 void CrashService::script(const std::string& endpoint, core::Dictionary answer, int times) {
     std::lock_guard lock(m_lock);
@@ -132,22 +135,29 @@ core::Dictionary CrashService::settingsDocument(const std::string& base, const s
                             {"cache_duration", duration ? *duration : core::Value(kCacheDuration)}};
 }
 
-bool CrashService::admitted(const httplib::Request& request, httplib::Response& response, const std::string& endpoint) {
+bool CrashService::admitted(const httplib::Request& request, httplib::Response& response) {
     const std::string apiKey = request.get_header_value("X-CRASHLOG-API-KEY");
-    int refusal = 0;
     if (request.get_header_value("X-CRASHLOG-DEVELOPER-TOKEN") != kCLGDeveloperToken)
-        refusal = 403;
+        answerJson(response, 403, core::Dictionary{{"error", "unknown developer token"}});
     else if (apiKey.empty())
-        refusal = 401;
-    if (refusal == 0)
+        answerJson(response, 401, core::Dictionary{{"error", "no API key"}});
+    else if (!m_apiKeys.contains(apiKey))
+        answerJson(response, 403, core::Dictionary{{"error", "unknown API key"}});
+    else
         return true;
-    m_store.addRequest({endpoint, request.method, request.target, apiKey, "", "", refusal});
-    answerJson(response, refusal, core::Dictionary{{"error", refusal == 403 ? "unknown developer token" : "no API key"}});
+    return false;
+}
+
+bool CrashService::controlled(const httplib::Request& request, httplib::Response& response) {
+    if (m_control.admits(request.get_header_value("Authorization")))
+        return true;
+    answerJson(response, 401, core::Dictionary{{"error", "the control routes need \"Authorization: Bearer TOKEN\" "
+                                                         "with the token printed at start"}});
     return false;
 }
 
 void CrashService::settings(const httplib::Request& request, httplib::Response& response) {
-    if (!admitted(request, response, "settings"))
+    if (!admitted(request, response))
         return;
     const std::string apiKey = request.get_header_value("X-CRASHLOG-API-KEY");
     const std::string bundle = request.matches[1];
@@ -164,27 +174,34 @@ void CrashService::settings(const httplib::Request& request, httplib::Response& 
     const core::Value* format = script.find("content_type");
     const bool propertyList = format ? format->stringValue() == "plist"
                                      : request.get_header_value("Accept").find("application/x-plist") != std::string::npos;
+    if (!propertyList) {
+        answerJson(response, status, document);
+        return;
+    }
+    // A scripted part may hold what a property list cannot (a null): said, not written half.
+    const auto xml = core::toPropertyList(document);
+    if (!xml) {
+        answerJson(response, 500, core::Dictionary{{"error", "the settings cannot be a property list: " + xml.error().description}});
+        return;
+    }
     response.status = status;
-    if (propertyList)
-        response.set_content(core::toPropertyList(document).value(), "application/x-plist");
-    else
-        response.set_content(core::toJson(document), "application/json");
+    response.set_content(*xml, "application/x-plist");
 }
 
 void CrashService::configure(const httplib::Request& request, httplib::Response& response) {
-    if (!admitted(request, response, "configure"))
+    if (!admitted(request, response))
         return;
     const std::string apiKey = request.get_header_value("X-CRASHLOG-API-KEY");
     const std::string bundle = request.matches[1];
     const int status = scriptedStatus(nextScript("configure"), request.method == "POST" ? 201 : 200);
-    m_store.addRequest({"configure", request.method, request.target, apiKey, "", "", status});
     if (status >= 200 && status <= 299)
         m_store.configure(apiKey, bundle, formFields(request));
+    m_store.addRequest({"configure", request.method, request.target, apiKey, "", "", status});
     answerJson(response, status, core::Dictionary{{"status", status >= 200 && status <= 299 ? "activated" : "refused"}});
 }
 
 void CrashService::report(const httplib::Request& request, httplib::Response& response) {
-    if (!admitted(request, response, "report"))
+    if (!admitted(request, response))
         return;
     const std::string apiKey = request.get_header_value("X-CRASHLOG-API-KEY");
     if (!request.has_file("report[file]")) {
@@ -193,17 +210,28 @@ void CrashService::report(const httplib::Request& request, httplib::Response& re
         return;
     }
     const int status = scriptedStatus(nextScript("report"), 201);
-    m_store.addRequest({"report", request.method, request.target, apiKey, "", "", status});
     if (status >= 200 && status <= 299) {
         // A report held already is answered as the first time: the reporter then lets it go.
         const std::string bytes = request.get_file_value("report[file]").content;
         m_store.addReport({apiKey, request.matches[1], fieldText(request, "report[identifier]"),
                            request.get_header_value("X-CRASHLOG-INVALID-SESSION") == "1", bytes, summarizeSession(bytes)});
     }
+    m_store.addRequest({"report", request.method, request.target, apiKey, "", "", status});
     answerJson(response, status, core::Dictionary{{"accepted", status >= 200 && status <= 299}});
 }
 
 void CrashService::install(httplib::Server& server) {
+    // What the store could not keep is answered as failed; the service goes on.
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
+        std::string what = "unknown error";
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            what = error.what();
+        } catch (...) {
+        }
+        answerJson(response, 500, core::Dictionary{{"error", what}});
+    });
     const std::string bundle = "([^/?]+)";
     server.Get(kAppsPath + bundle + "/settings",
                [this](const httplib::Request& request, httplib::Response& response) { settings(request, response); });
@@ -212,10 +240,13 @@ void CrashService::install(httplib::Server& server) {
     const auto configuring = [this](const httplib::Request& request, httplib::Response& response) { configure(request, response); };
     server.Post(kAppsPath + bundle, configuring);
     server.Put(kAppsPath + bundle, configuring);
-    server.Get("/list", [this](const httplib::Request&, httplib::Response& response) {
-        answerJson(response, 200, m_store.listing());
+    server.Get("/list", [this](const httplib::Request& request, httplib::Response& response) {
+        if (controlled(request, response))
+            answerJson(response, 200, m_store.listing());
     });
     server.Post("/script", [this](const httplib::Request& request, httplib::Response& response) {
+        if (!controlled(request, response))
+            return;
         core::Result<core::Value> parsed = core::parseJson(request.body);
         const core::Value* endpoint = parsed ? parsed->find("endpoint") : nullptr;
         const core::Value* answer = parsed ? parsed->find("answer") : nullptr;

@@ -2,11 +2,13 @@
 
 #include "platform/core/Value.h"
 #include "tools/crash-service/CrashServiceStore.h"
+#include "tools/service-host/ControlToken.h"
 
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace httplib {
@@ -35,12 +37,15 @@ namespace zm {
 //                  Answer keys: "status" (the HTTP status), "content_type" ("json" or "plist"),
 //                  "prompt" (the prompt section), "collect_reports", "cache_duration" (top level),
 //                  "margin" (the settings section's "cache_duration"), "update_required".
+// The two last need the control token ("Authorization: Bearer TOKEN"). The others come with the
+// developer token and one of the API keys the service was given (others are refused and not kept); a
+// request the store cannot keep is answered 500, so that the reporter keeps it and sends it again.
 //
 // Thread safety: every operation may be called from any thread.
 class CrashService {
 public:
     // `scheme` is "http" or "https", for the URLs the settings name.
-    CrashService(CrashServiceStore& store, std::string scheme);
+    CrashService(CrashServiceStore& store, std::string scheme, std::set<std::string> apiKeys, ControlToken control);
 
     void install(httplib::Server& server);
     void script(const std::string& endpoint, core::Dictionary answer, int times);
@@ -59,11 +64,15 @@ private:
     void settings(const httplib::Request& request, httplib::Response& response);
     void configure(const httplib::Request& request, httplib::Response& response);
     void report(const httplib::Request& request, httplib::Response& response);
-    // Whether the request carries the developer token and an API key; answers the refusal if not.
-    bool admitted(const httplib::Request& request, httplib::Response& response, const std::string& endpoint);
+    // Whether the request carries the developer token and a known API key; answers the refusal if not.
+    bool admitted(const httplib::Request& request, httplib::Response& response);
+    // Whether the request carries the control token; answers the refusal if not.
+    bool controlled(const httplib::Request& request, httplib::Response& response);
 
     CrashServiceStore& m_store;
     const std::string m_scheme;
+    const std::set<std::string> m_apiKeys;
+    const ControlToken m_control;
     std::mutex m_lock;
     std::map<std::string, std::deque<Script>> m_scripts; // guarded by m_lock
 };

@@ -3,8 +3,12 @@
 namespace zm {
 
 const char* CrashServiceOptions::usage() {
-    return "usage: crash-service [--port N] [--database FILE] [--certificate PEM --key PEM]\n"
-           "       crash-service --database FILE --list\n";
+    return "usage: crash-service --api-key KEY [--api-key ...] [--port N] [--database FILE] [--certificate PEM --key PEM]\n"
+           "       crash-service --database FILE --list\n"
+           "Answers the crash reporter's requests made with one of the API keys on 127.0.0.1 at port N (0 or\n"
+           "none: a free one). It prints \"listening on SCHEME://127.0.0.1:PORT, control token TOKEN\" once it\n"
+           "answers; GET /list (what it holds) and POST /script (its next answers) need\n"
+           "\"Authorization: Bearer TOKEN\". --list prints what FILE holds, as JSON.\n";
 }
 
 core::Result<CrashServiceOptions> CrashServiceOptions::parse(const std::vector<std::string>& arguments) {
@@ -16,9 +20,20 @@ core::Result<CrashServiceOptions> CrashServiceOptions::parse(const std::vector<s
         };
     };
     if (auto parsed = options.ServiceCommandLine::parse(
-            "crash-service", arguments, {{"--certificate", into(options.certificate)}, {"--key", into(options.key)}});
+            "crash-service", arguments,
+            {{"--api-key",
+              [&options](const std::string& value) -> std::optional<std::string> {
+                  if (value.empty())
+                      return "--api-key takes a key";
+                  options.apiKeys.insert(value);
+                  return std::nullopt;
+              }},
+             {"--certificate", into(options.certificate)},
+             {"--key", into(options.key)}});
         !parsed)
         return parsed.error();
+    if (!options.list && !options.help && options.apiKeys.empty())
+        return core::Error{"crash-service", 1, "name at least one --api-key KEY", {}};
     if (options.certificate.empty() != options.key.empty())
         return core::Error{"crash-service", 1, "--certificate and --key go together", {}};
     return options;

@@ -17,6 +17,9 @@ namespace zm {
 // bundle identifier), every request as it came (with its identification and event headers
 // decrypted), and the reports uploaded, each once.
 //
+// An operation the file refuses (locked past the busy timeout, full, read-only) throws
+// ServiceDatabaseError, so that no request it serves is answered as done.
+//
 // Thread safety: every operation may be called from any thread.
 class CrashServiceStore {
 public:

@@ -9,11 +9,22 @@
 
 #include <httplib.h>
 
+namespace {
+
+constexpr size_t kLargestBody = 16 << 20;
+constexpr size_t kThreads = 64;
+
+} // namespace
+
 int main(int argc, char** argv) {
     const auto options = zm::CrashServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) {
         std::fprintf(stderr, "crash-service: %s\n%s", options.error().description.c_str(), zm::CrashServiceOptions::usage());
         return 2;
+    }
+    if (options->help) {
+        std::printf("%s", zm::CrashServiceOptions::usage());
+        return 0;
     }
     auto store = zm::CrashServiceStore::open(options->database);
     if (!store) {
@@ -36,7 +47,16 @@ int main(int argc, char** argv) {
                      options->key.c_str());
         return 1;
     }
-    zm::CrashService service(**store, scheme);
+    // Bounds that keep one peer from holding the others out: a body past 16 MiB is answered 413 (a
+    // report is a fraction of that); a peer silent for 2 s is let go; a connection carries one
+    // request; and 64 threads answer, so that a few slow peers leave the others served.
+    server->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    server->set_payload_max_length(kLargestBody);
+    server->set_read_timeout(2, 0);
+    server->set_write_timeout(5, 0);
+    server->set_keep_alive_max_count(1);
+    const zm::ControlToken control;
+    zm::CrashService service(**store, scheme, options->apiKeys, control);
     service.install(*server);
-    return zm::serveUntilEnded(*server, "crash-service", scheme, options->port);
+    return zm::serveUntilEnded(*server, "crash-service", scheme, options->port, control);
 }

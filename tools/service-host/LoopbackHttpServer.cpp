@@ -24,20 +24,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a peer may stay silent within a request or an answer before it is let go.
-constexpr timeval kPatience{10, 0};
+using Deadline = std::chrono::steady_clock::time_point;
+
+// How long a peer may take to read the answer.
+constexpr timeval kAnswerPatience{5, 0};
 // How long, and for how many bytes, the rest of a refused request is read after the answer, so that
 // closing with unread bytes does not reset the connection before the peer has read the answer.
-constexpr timeval kLingering{1, 0};
+constexpr auto kLingering = 1s;
 constexpr size_t kMostLingering = 1 << 20;
 
 const char* reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
     case 411: return "Length Required";
     case 413: return "Content Too Large";
     case 414: return "URI Too Long";
@@ -71,17 +75,29 @@ bool sendAll(int socket, std::string_view bytes) {
     return true;
 }
 
-// Appends what the peer sent next; false once it is gone, silent for too long, or the server stops.
-bool receiveMore(int socket, std::string& into) {
+enum class Received { More, Gone, Late };
+
+// Appends what the peer sent next: Gone once it left (or the server stops), Late once `deadline`
+// passed first.
+Received receiveMore(int socket, std::string& into, Deadline deadline) {
     char chunk[16384];
     for (;;) {
-        const ssize_t received = ::recv(socket, chunk, sizeof chunk, 0);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= 0ms)
+            return Received::Late;
+        pollfd readable{socket, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return Received::Late;
+        const ssize_t received = ready < 0 ? -1 : ::recv(socket, chunk, sizeof chunk, 0);
         if (received < 0 && errno == EINTR)
             continue;
         if (received <= 0)
-            return false;
+            return Received::Gone;
         into.append(chunk, static_cast<size_t>(received));
-        return true;
+        return Received::More;
     }
 }
 
@@ -101,6 +117,7 @@ bool sameLetters(std::string_view a, std::string_view b) {
 struct RequestHead {
     std::string method;
     std::string target;
+    std::vector<std::pair<std::string, std::string>> fields;
     size_t contentLength = 0;
     bool chunked = false;
     bool expectsContinue = false;
@@ -145,11 +162,20 @@ std::variant<RequestHead, ServiceHttpResponse> parseHead(std::string_view head) 
         } else if (sameLetters(name, "Expect")) {
             parsed.expectsContinue = sameLetters(value, "100-continue");
         }
+        parsed.fields.emplace_back(name, value);
     }
     return parsed;
 }
 
 } // namespace
+
+std::string ServiceHttpRequest::field(std::string_view name) const {
+    for (const auto& [fieldName, value] : fields) {
+        if (sameLetters(fieldName, name))
+            return value;
+    }
+    return {};
+}
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, Limits limits)
     : m_handler(std::move(handler))
@@ -222,6 +248,13 @@ void LoopbackHttpServer::accept() {
     }
     forgetFinished();
     std::lock_guard guard(m_lock);
+    if (m_connections.size() >= m_limits.connections) {
+        // Said without waiting: a peer that does not read it loses only the answer.
+        const ServiceHttpResponse busy = refusal(503, "too many connections at once; try again");
+        const std::string answer = responseHead(busy) + busy.body;
+        ::send(socket.get(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        return;
+    }
     Connection& connection = m_connections.emplace_back();
     connection.socket = std::move(socket);
     try {
@@ -243,22 +276,26 @@ void LoopbackHttpServer::forgetFinished() {
 
 void LoopbackHttpServer::answer(Connection& connection) {
     const int socket = connection.socket.get();
-    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &kPatience, sizeof kPatience);
-    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &kPatience, sizeof kPatience);
-    if (const auto response = exchange(socket); response && sendAll(socket, responseHead(*response)) &&
-                                                sendAll(socket, response->body)) {
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &kAnswerPatience, sizeof kAnswerPatience);
+    if (const auto response = exchange(socket, std::chrono::steady_clock::now() + m_limits.requestTime);
+        response && sendAll(socket, responseHead(*response)) && sendAll(socket, response->body)) {
         ::shutdown(socket, SHUT_WR);
-        ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &kLingering, sizeof kLingering);
+        const Deadline lingering = std::chrono::steady_clock::now() + kLingering;
         std::string rest;
-        for (size_t read = 0; read < kMostLingering && receiveMore(socket, rest); read += rest.size())
+        for (size_t read = 0; read < kMostLingering && receiveMore(socket, rest, lingering) == Received::More;
+             read += rest.size())
             rest.clear();
     }
     connection.finished = true;
 }
 
-std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(int socket) {
-    // A peer that left before its request was whole gets no answer.
-    constexpr std::nullopt_t gone = std::nullopt;
+std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(int socket, Deadline deadline) {
+    // A peer that left before its request was whole gets no answer; one too slow is told so.
+    const auto unfinished = [&](Received received) -> std::optional<ServiceHttpResponse> {
+        if (received == Received::Late)
+            return refusal(408, "the request was not whole within " + std::to_string(m_limits.requestTime.count()) + " ms");
+        return std::nullopt;
+    };
     std::string received;
     size_t headEnd = std::string::npos;
     for (;;) {
@@ -271,8 +308,8 @@ std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(int socket) {
             return refusal(431, "the header fields are longer than " + std::to_string(m_limits.headerFields) + " bytes");
         if (headEnd != std::string::npos)
             break;
-        if (!receiveMore(socket, received))
-            return gone;
+        if (const Received more = receiveMore(socket, received, deadline); more != Received::More)
+            return unfinished(more);
     }
     auto parsed = parseHead(std::string_view(received).substr(0, headEnd));
     if (auto* refused = std::get_if<ServiceHttpResponse>(&parsed))
@@ -283,16 +320,16 @@ std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(int socket) {
     if (head.contentLength > m_limits.body)
         return refusal(413, "the body is longer than " + std::to_string(m_limits.body) + " bytes");
     if (head.expectsContinue && head.contentLength > 0 && !sendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n"))
-        return gone;
+        return std::nullopt;
     // The connection carries one request: whatever follows its body is not read.
     std::string body = received.substr(headEnd + 4);
     while (body.size() < head.contentLength) {
-        if (!receiveMore(socket, body))
-            return gone;
+        if (const Received more = receiveMore(socket, body, deadline); more != Received::More)
+            return unfinished(more);
     }
     body.resize(head.contentLength);
     try {
-        return m_handler({std::move(head.method), std::move(head.target), std::move(body)});
+        return m_handler({std::move(head.method), std::move(head.target), std::move(head.fields), std::move(body)});
     } catch (const std::exception& failure) {
         return refusal(500, failure.what());
     }

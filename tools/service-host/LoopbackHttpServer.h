@@ -4,13 +4,17 @@
 #include "platform/core/Result.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <list>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace zm {
 
@@ -18,7 +22,11 @@ namespace zm {
 struct ServiceHttpRequest {
     std::string method;
     std::string target; // as it came: "/api/v1/start?a=...&h=..."
+    std::vector<std::pair<std::string, std::string>> fields; // the header fields, in order
     std::string body;
+
+    // The value of the first header field of that name (in any case), "" when there is none.
+    std::string field(std::string_view name) const;
 };
 
 struct ServiceHttpResponse {
@@ -31,7 +39,9 @@ struct ServiceHttpResponse {
 // and its answer on a thread of its own, then is closed. A body comes with its Content-Length
 // ("Expect: 100-continue" is answered). Sizes are bounded: a longer request line is answered 414,
 // longer header fields 431, a longer body 413, a body without a length 411 and a malformed request
-// 400; a peer silent for 10 s is let go.
+// 400. Time and connections are bounded too, so that slow peers cannot keep others out: a request
+// not whole within its time is answered 408, and a connection past the most open at once is answered
+// 503 at once.
 //
 // Thread safety: stop() may be called from any thread; the rest from the thread that owns the server.
 // The handler runs on the connections' threads, several at once.
@@ -41,6 +51,8 @@ public:
         size_t requestLine = 64 << 10;
         size_t headerFields = 16 << 10;
         size_t body = 1 << 20;
+        std::chrono::milliseconds requestTime{5000}; // from the connection to the end of the body
+        size_t connections = 256;                    // open at once
     };
     using Handler = std::function<ServiceHttpResponse(const ServiceHttpRequest&)>;
 
@@ -66,8 +78,9 @@ private:
 
     void accept();
     void answer(Connection& connection);
-    // Reads the request and answers what to send back; nothing when the peer left first.
-    std::optional<ServiceHttpResponse> exchange(int socket);
+    // Reads the request, whole by `deadline`, and answers what to send back; nothing when the peer left
+    // first.
+    std::optional<ServiceHttpResponse> exchange(int socket, std::chrono::steady_clock::time_point deadline);
     // Joins and forgets the connections whose threads have ended.
     void forgetFinished();
 

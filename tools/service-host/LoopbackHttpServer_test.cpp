@@ -15,7 +15,43 @@
 namespace zm {
 namespace {
 
-// A server that answers each request with what it took: "METHOD TARGET-LENGTH BODY".
+using namespace std::chrono_literals;
+
+// Answers each request with what it took: "METHOD TARGET-LENGTH BODY".
+ServiceHttpResponse echo(const ServiceHttpRequest& request) {
+    return ServiceHttpResponse{200, "text/plain",
+                               request.method + " " + std::to_string(request.target.size()) + " " + request.body};
+}
+
+core::FileDescriptor connectTo(int port) {
+    core::FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return socket;
+}
+
+// An echoing server with the given limits, serving on a thread of its own until it goes.
+struct ServingServer {
+    explicit ServingServer(LoopbackHttpServer::Limits limits)
+        : server(echo, limits) {
+        const auto bound = server.listen(0);
+        EXPECT_TRUE(bound) << bound.error().description;
+        port = bound ? *bound : 0;
+        serving = std::thread([this] { server.serve(); });
+    }
+    ~ServingServer() {
+        server.stop();
+        serving.join();
+    }
+
+    LoopbackHttpServer server;
+    int port = 0;
+    std::thread serving;
+};
+
 class LoopbackHttpServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,15 +66,7 @@ protected:
             serving.join();
     }
 
-    core::FileDescriptor connectToServer() const {
-        core::FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        return socket;
-    }
+    core::FileDescriptor connectToServer() const { return connectTo(port); }
 
     static std::string readToEnd(int socket) {
         std::string received;
@@ -49,18 +77,14 @@ protected:
     }
 
     // Sends `request` as it stands and answers all the server sent back before closing.
-    std::string exchange(const std::string& request) const {
-        const core::FileDescriptor socket = connectToServer();
+    static std::string exchange(int port, const std::string& request) {
+        const core::FileDescriptor socket = connectTo(port);
         EXPECT_EQ(::send(socket.get(), request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
         return readToEnd(socket.get());
     }
+    std::string exchange(const std::string& request) const { return exchange(port, request); }
 
-    LoopbackHttpServer server{[](const ServiceHttpRequest& request) {
-                                  return ServiceHttpResponse{200, "text/plain",
-                                                             request.method + " " + std::to_string(request.target.size()) +
-                                                                 " " + request.body};
-                              },
-                              LoopbackHttpServer::Limits{}};
+    LoopbackHttpServer server{echo, LoopbackHttpServer::Limits{}};
     int port = 0;
     std::thread serving;
 };
@@ -134,13 +158,45 @@ TEST_F(LoopbackHttpServerTest, AStopEndsTheConnectionsStillOpen) {
     const auto stopping = std::chrono::steady_clock::now();
     server.stop();
     serving.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5)) << "not the 10 s a peer may be silent";
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5)) << "not the time a request may take";
     EXPECT_EQ(readToEnd(silent.get()), "") << "closed without an answer";
 
     LoopbackHttpServer stoppedFirst([](const ServiceHttpRequest&) { return ServiceHttpResponse{}; }, {});
     ASSERT_TRUE(stoppedFirst.listen(0));
     stoppedFirst.stop();
     stoppedFirst.serve(); // returns at once
+}
+
+TEST_F(LoopbackHttpServerTest, SlowPeersAreCutOffAndPeersPastTheMostAtOnceAreTurnedAway) {
+    const std::string whole = "POST /script HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello";
+    const auto trickle = [](int port) {
+        core::FileDescriptor socket = connectTo(port);
+        const std::string_view part = "POST /script HTTP/1.1\r\nContent-Length: 5\r\n\r\nhel";
+        ::send(socket.get(), part.data(), part.size(), MSG_NOSIGNAL);
+        return socket;
+    };
+    {
+        // Peers that never finish their requests leave the others served, and are told when their time
+        // is up.
+        ServingServer bounded({.requestTime = 500ms});
+        const core::FileDescriptor slow[] = {trickle(bounded.port), trickle(bounded.port)};
+        EXPECT_TRUE(exchange(bounded.port, whole).ends_with("POST 7 hello"));
+        for (const core::FileDescriptor& peer : slow)
+            EXPECT_TRUE(readToEnd(peer.get()).starts_with("HTTP/1.1 408 Request Timeout\r\n"));
+    }
+    {
+        ServingServer bounded({.connections = 2});
+        const core::FileDescriptor slow[] = {trickle(bounded.port), trickle(bounded.port)};
+        EXPECT_TRUE(exchange(bounded.port, whole).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
+    }
+}
+
+TEST_F(LoopbackHttpServerTest, AHandlerTakesTheHeaderFieldsByNameInAnyCase) {
+    ServiceHttpRequest request;
+    request.fields = {{"Host", "x"}, {"authorization", "Bearer a"}, {"Authorization", "Bearer b"}};
+    EXPECT_EQ(request.field("Authorization"), "Bearer a");
+    EXPECT_EQ(request.field("HOST"), "x");
+    EXPECT_EQ(request.field("Accept"), "");
 }
 
 } // namespace

@@ -12,8 +12,8 @@ core::Status ServiceCommandLine::parse(const std::string& program, const std::ve
     bool namedDatabase = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        if (option == "--list") {
-            list = true;
+        if (option == "--list" || option == "--help") {
+            (option == "--list" ? list : help) = true;
             continue;
         }
         const auto own = ownOptions.find(option);
@@ -33,7 +33,7 @@ core::Status ServiceCommandLine::parse(const std::string& program, const std::ve
             return failure(std::move(*wrong));
         }
     }
-    if (list && !namedDatabase)
+    if (list && !namedDatabase && !help)
         return failure("--list needs --database FILE");
     return {};
 }

@@ -14,11 +14,13 @@ namespace zm {
 //   --port N        answer on 127.0.0.1 at port N (0 or none: a free port)
 //   --database FILE keep what is received in FILE (none: in memory)
 //   --list          print what FILE holds, as JSON, and end (needs --database)
+//   --help          print the program's usage and end
 // and the options of its own, each with one value.
 struct ServiceCommandLine {
     int port = 0;
     std::string database = ":memory:";
     bool list = false;
+    bool help = false;
 
     // Takes the value of one of a program's own options; answers what is wrong with it, or nothing.
     using OwnOption = std::function<std::optional<std::string>(const std::string& value)>;

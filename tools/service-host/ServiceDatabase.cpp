@@ -4,6 +4,15 @@
 
 namespace zm {
 
+namespace {
+
+void execute(sqlite3* connection, const char* sql) {
+    if (sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw ServiceDatabaseError(sqlite3_errmsg(connection));
+}
+
+} // namespace
+
 void ServiceDatabase::Close::operator()(sqlite3* connection) const {
     sqlite3_close(connection);
 }
@@ -44,8 +53,9 @@ ServiceStatement::ServiceStatement(const ServiceDatabase& database, const char* 
     if (const auto idle = m_kept.idle.find(std::string_view(sql)); idle != m_kept.idle.end()) {
         m_statement = idle->second;
         m_kept.idle.erase(idle);
-    } else {
-        sqlite3_prepare_v3(database.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+    } else if (sqlite3_prepare_v3(database.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) !=
+               SQLITE_OK) {
+        throw ServiceDatabaseError(sqlite3_errmsg(database.get()));
     }
 }
 
@@ -80,7 +90,11 @@ ServiceStatement& ServiceStatement::bind(int index, double number) {
 }
 
 bool ServiceStatement::step() {
-    return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
+    switch (sqlite3_step(m_statement)) {
+    case SQLITE_ROW: return true;
+    case SQLITE_DONE: return false;
+    default: throw ServiceDatabaseError(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    }
 }
 
 std::string ServiceStatement::text(int column) const {
@@ -94,6 +108,21 @@ int64_t ServiceStatement::integer(int column) const {
 
 double ServiceStatement::real(int column) const {
     return sqlite3_column_double(m_statement, column);
+}
+
+ServiceTransaction::ServiceTransaction(const ServiceDatabase& database)
+    : m_connection(database.get()) {
+    execute(m_connection, "BEGIN IMMEDIATE");
+}
+
+ServiceTransaction::~ServiceTransaction() {
+    if (m_open)
+        sqlite3_exec(m_connection, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void ServiceTransaction::commit() {
+    execute(m_connection, "COMMIT");
+    m_open = false;
 }
 
 } // namespace zm

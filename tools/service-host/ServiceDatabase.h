@@ -5,12 +5,20 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace zm {
+
+// What SQLite said when a statement could not be run (the file locked past the busy timeout, the disk
+// full, a read-only file): the request it served is answered as failed, never as done.
+class ServiceDatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The SQLite file a stand-in service keeps what it receives in, closed when it goes. The statements
 // run on it are prepared once and kept while it is open.
@@ -43,7 +51,8 @@ private:
 core::Result<ServiceDatabase> openServiceDatabase(const std::string& program, const std::string& path, const char* schema);
 
 // One statement in use: prepared on its first use, and reset and kept for the next one when it goes.
-// Not for two threads at once (the stores run their statements under their own lock).
+// Not for two threads at once (the stores run their statements under their own lock). A statement
+// that cannot be prepared or run throws ServiceDatabaseError.
 class ServiceStatement {
 public:
     ServiceStatement(const ServiceDatabase& database, const char* sql);
@@ -55,7 +64,7 @@ public:
     ServiceStatement& bindBlob(int index, const std::string& bytes);
     ServiceStatement& bind(int index, int64_t number);
     ServiceStatement& bind(int index, double number);
-    // True while a row is there.
+    // True while a row is there, false once the statement is done.
     bool step();
 
     std::string text(int column) const;
@@ -65,6 +74,22 @@ public:
 private:
     ServiceDatabase::KeptStatements& m_kept;
     sqlite3_stmt* m_statement = nullptr;
+};
+
+// Writes that stand or fall together: begun when made, undone when it goes uncommitted (a statement
+// in it threw). Throws ServiceDatabaseError when it cannot begin or commit.
+class ServiceTransaction {
+public:
+    explicit ServiceTransaction(const ServiceDatabase& database);
+    ~ServiceTransaction();
+    ServiceTransaction(const ServiceTransaction&) = delete;
+    ServiceTransaction& operator=(const ServiceTransaction&) = delete;
+
+    void commit();
+
+private:
+    sqlite3* m_connection;
+    bool m_open = true;
 };
 
 } // namespace zm

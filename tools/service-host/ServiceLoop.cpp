@@ -1,5 +1,6 @@
 #include "tools/service-host/ServiceLoop.h"
 
+#include "tools/service-host/ControlToken.h"
 #include "tools/service-host/LoopbackHttpServer.h"
 
 #include <atomic>
@@ -45,14 +46,15 @@ private:
     sigset_t m_signals;
 };
 
-void sayListening(const std::string& scheme, int port) {
-    std::printf("listening on %s://127.0.0.1:%d\n", scheme.c_str(), port);
+void sayListening(const std::string& scheme, int port, const ControlToken& control) {
+    std::printf("listening on %s://127.0.0.1:%d, control token %s\n", scheme.c_str(), port, control.text().c_str());
     std::fflush(stdout);
 }
 
 } // namespace
 
-int serveUntilEnded(httplib::Server& server, const std::string& program, const std::string& scheme, int port) {
+int serveUntilEnded(httplib::Server& server, const std::string& program, const std::string& scheme, int port,
+                    const ControlToken& control) {
     EndSignals endSignals;
     const int boundPort =
         port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
@@ -60,7 +62,7 @@ int serveUntilEnded(httplib::Server& server, const std::string& program, const s
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", program.c_str(), port);
         return 1;
     }
-    sayListening(scheme, boundPort);
+    sayListening(scheme, boundPort, control);
     std::atomic<bool> ended = false;
     const bool served = endSignals.serve(
         [&] {
@@ -77,14 +79,14 @@ int serveUntilEnded(httplib::Server& server, const std::string& program, const s
     return served ? 0 : 1;
 }
 
-int serveUntilEnded(LoopbackHttpServer& server, const std::string& program, int port) {
+int serveUntilEnded(LoopbackHttpServer& server, const std::string& program, int port, const ControlToken& control) {
     EndSignals endSignals;
     const auto boundPort = server.listen(port);
     if (!boundPort) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), boundPort.error().description.c_str());
         return 1;
     }
-    sayListening("http", *boundPort);
+    sayListening("http", *boundPort, control);
     endSignals.serve(
         [&] {
             server.serve();

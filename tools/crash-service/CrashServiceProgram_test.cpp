@@ -1,0 +1,124 @@
+#include "crashlog/service/CLGServiceKeys.h"
+#include "crashlog/testing/CrashServiceProcess.h"
+#include "platform/core/FileDescriptor.h"
+#include "platform/core/TemporaryFolder.h"
+#include "platform/net/HttpRequest.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+namespace zm {
+namespace {
+
+const std::string kAppPath = "/spi/v1/platforms/ios/apps/com.zembrix.algebra";
+constexpr const char* kBoundary = "zembrix-test-boundary";
+
+// The crash-service program itself, keeping what it holds in a file the test can reach.
+class CrashServiceProgramTest : public ::testing::Test {
+protected:
+    static net::HttpHeaders reporter(const std::string& apiKey) {
+        net::HttpHeaders headers = {{"X-CRASHLOG-DEVELOPER-TOKEN", std::string(kCLGDeveloperToken)}};
+        if (!apiKey.empty())
+            headers.emplace_back("X-CRASHLOG-API-KEY", apiKey);
+        return headers;
+    }
+    long status(const std::string& method, const std::string& path, net::HttpHeaders headers, std::string body = {}) {
+        net::HttpRequest request;
+        request.method = method;
+        request.url = service.url() + path;
+        request.headers = std::move(headers);
+        request.body = std::move(body);
+        const auto response = net::perform(request);
+        return response ? response->status : 0;
+    }
+    // A report upload as the reporter makes it, with the usual key.
+    long upload(const std::string& identifier) {
+        const std::string part = std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=";
+        const std::string body = part + "\"report[identifier]\"\r\n\r\n" + identifier + "\r\n" + part +
+                                 "\"report[file]\"; filename=\"" + identifier +
+                                 ".clg\"\r\nContent-Type: application/octet-stream\r\n\r\nnot a session\r\n--" +
+                                 kBoundary + "--\r\n";
+        auto headers = reporter(testing::CrashServiceProcess::kAPIKeys[0]);
+        headers.emplace_back("Content-Type", std::string("multipart/form-data; boundary=") + kBoundary);
+        return status("POST", kAppPath + "/reports", std::move(headers), body);
+    }
+    void onTheStore(const char* sql) {
+        sqlite3* store = nullptr;
+        ASSERT_EQ(sqlite3_open(database.c_str(), &store), SQLITE_OK);
+        sqlite3_busy_timeout(store, 5000);
+        EXPECT_EQ(sqlite3_exec(store, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(store);
+        sqlite3_close(store);
+    }
+
+    core::TemporaryFolder folder;
+    const std::string database = (folder.path() / "crashes.sqlite").string();
+    testing::CrashServiceProcess service{{}, {}, database};
+};
+
+TEST_F(CrashServiceProgramTest, OnlyTheTokenOpensTheControlRoutesAndOnlyAGivenKeyIsAnswered) {
+    ASSERT_TRUE(service.running());
+    const struct {
+        const char* method;
+        std::string path;
+        net::HttpHeaders headers;
+        long status;
+    } refused[] = {
+        {"GET", "/list", {}, 401},
+        {"POST", "/script", {}, 401},
+        {"GET", "/list", {{"Authorization", "Bearer " + service.controlToken().substr(1)}}, 401},
+        {"GET", kAppPath + "/settings", reporter(""), 401},
+        {"GET", kAppPath + "/settings", reporter("fedcba"), 403},
+        {"GET", kAppPath + "/settings", {{"X-CRASHLOG-API-KEY", testing::CrashServiceProcess::kAPIKeys[0]}}, 403},
+        {"POST", kAppPath + "/reports", reporter("fedcba"), 403},
+    };
+    for (const auto& attempt : refused)
+        EXPECT_EQ(status(attempt.method, attempt.path, attempt.headers), attempt.status) << attempt.method << " " << attempt.path;
+    EXPECT_TRUE(service.listed("requests").empty()) << "nothing kept of a refused request";
+
+    for (const char* apiKey : testing::CrashServiceProcess::kAPIKeys)
+        EXPECT_EQ(status("GET", kAppPath + "/settings", reporter(apiKey)), 200) << apiKey;
+    EXPECT_EQ(service.listed("requests").size(), 2u);
+}
+
+TEST_F(CrashServiceProgramTest, ScriptedSettingsThatCannotBeWrittenAreAnsweredAsFailedAndTheServiceGoesOn) {
+    service.script("settings", {{"content_type", "plist"}, {"prompt", core::Value()}});
+    EXPECT_EQ(status("GET", kAppPath + "/settings", reporter(testing::CrashServiceProcess::kAPIKeys[0])), 500);
+    EXPECT_EQ(status("GET", kAppPath + "/settings", reporter(testing::CrashServiceProcess::kAPIKeys[0])), 200);
+}
+
+TEST_F(CrashServiceProgramTest, AReportTheStoreRefusesIsAnsweredAsFailedAndKeptWhenSentAgain) {
+    onTheStore("CREATE TRIGGER full BEFORE INSERT ON reports BEGIN SELECT RAISE(FAIL, 'the disk is full'); END");
+    EXPECT_EQ(upload("6553f1"), 500);
+    EXPECT_TRUE(service.listed("reports").empty());
+
+    onTheStore("DROP TRIGGER full");
+    EXPECT_EQ(upload("6553f1"), 201);
+    ASSERT_EQ(service.listed("reports").size(), 1u);
+    EXPECT_EQ(service.listed("reports")[0].find("identifier")->stringValue(), "6553f1");
+}
+
+TEST_F(CrashServiceProgramTest, ABodyPastTheLimitIsRefusedBeforeItIsRead) {
+    const int port = std::stoi(service.url().substr(service.url().rfind(':') + 1));
+    core::FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string head = "POST " + kAppPath + "/reports HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                             "multipart/form-data; boundary=b\r\nContent-Length: " + std::to_string((16 << 20) + 1) +
+                             "\r\n\r\n";
+    ::send(socket.get(), head.data(), head.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char chunk[256];
+    for (ssize_t got; answer.find("\r\n") == std::string::npos && (got = ::recv(socket.get(), chunk, sizeof chunk, 0)) > 0;)
+        answer.append(chunk, static_cast<size_t>(got));
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413 ")) << answer;
+}
+
+} // namespace
+} // namespace zm
