@@ -498,8 +498,10 @@ void PlaygroundMain::failAnimation(const Baggage& bag) {
     m_mainExprView->setColor(host->expressionColor());
 }
 
-void PlaygroundMain::animationDidStop(const std::string& name, bool finished, const std::any&) {
-    if (name != kFailAnimation || !finished)
+void PlaygroundMain::animationDidStop(const std::string& name, bool, const std::any&) {
+    // However the shake stopped (run out, or cut short by another animation of its views), its terms
+    // stand 20 points left of their places until they are brought back.
+    if (name != kFailAnimation)
         return;
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     if (!host || !m_mainExprView)

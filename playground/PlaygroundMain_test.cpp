@@ -1,5 +1,6 @@
 #include "model/steps/StepReplace.h"
 #include "model/testing/Trees.h"
+#include "platform/ui/ViewAnimation.h"
 #include "playground/DrawingView.h"
 #include "playground/PlaygroundMain.h"
 #include "playground/testing/PlayStage.h"
@@ -161,6 +162,43 @@ TEST_F(PlaygroundMainTest, ARefusedStepShakesItsTermsAndReportsTheError) {
     main().executeStep(std::make_shared<StepFail>(std::vector<ExprPtr>{}));
     stage.settle();
     EXPECT_EQ(stage.delegate->count("didErrorStep"), 0);
+}
+
+// Whatever else moves the shaken terms meanwhile, a shake ends where it began: each label back at
+// its place, on screen as in the model.
+TEST_F(PlaygroundMainTest, AShakeCutShortStillEndsWhereItBegan) {
+    auto thirteen = num(13);
+    auto root = sum({thirteen, var("x")});
+    stage.start(root);
+    auto places = [&] {
+        std::vector<core::Rect> frames;
+        for (const std::shared_ptr<ui::View>& view : main().mainExprView()->getViewList())
+            frames.push_back(view->presentationFrame());
+        return frames;
+    };
+    const std::vector<core::Rect> home = places();
+    const core::Rect thirteenAtHome = main().mainExprView()->viewWithExpr(thirteen.get())->getHitbox();
+
+    stage.host.touchDown(stage.centerOf(thirteen.get()));
+    stage.host.touchUp(stage.centerOf(thirteen.get()));
+    ASSERT_EQ(stage.delegate->count("didErrorStep"), 1) << "13 is prime: the tap is refused";
+    stage.settle(0.05);
+    // Mid-shake, another animation takes the shaken label where it stands (a font change, a press).
+    const std::shared_ptr<ui::View> label = main().mainExprView()->viewWithExpr(thirteen.get())->getViewList().front();
+    ui::animate({.duration = 0.05, .options = ui::AnimationOptions::BeginFromCurrentState},
+                [&] { label->setFrame(label->frame()); });
+    stage.settle();
+
+    const std::vector<core::Rect> after = places();
+    ASSERT_EQ(after.size(), home.size());
+    for (size_t i = 0; i < home.size(); ++i) {
+        EXPECT_NEAR(after[i].minX(), home[i].minX(), 0.5f) << "label " << i;
+        EXPECT_NEAR(after[i].minY(), home[i].minY(), 0.5f) << "label " << i;
+    }
+    // The picture shows the 13 at its place, with nothing in the 20 points to its left.
+    const std::shared_ptr<const gfx::Image> picture = stage.render("refused-move-after-shake");
+    EXPECT_GT(inkIn(*picture, thirteenAtHome), 0);
+    EXPECT_EQ(inkIn(*picture, {thirteenAtHome.minX() - 20, thirteenAtHome.minY(), 18, thirteenAtHome.height()}), 0);
 }
 
 TEST_F(PlaygroundMainTest, AStepThatAsksForAModalPlaygroundOpensItInsteadOfBeingApplied) {

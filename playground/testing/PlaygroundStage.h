@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Png.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/Window.h"
 #include "playground/PlaygroundView.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,14 +24,20 @@
 
 namespace zm::testing {
 
-// The window's picture, also written to renders/<name>.png beside the test program so that a person
-// can look at it.
+// The window's picture, written to renders/<name>.png beside the test program so that a person can
+// look at it, and read back from that file: what the test looks at is what the file holds.
 inline std::shared_ptr<const gfx::Image> renderWindow(host::HeadlessHost& host, const std::string& name) {
     const std::filesystem::path folder =
         std::filesystem::canonical("/proc/self/exe").parent_path() / "renders";
     std::filesystem::create_directories(folder);
-    (void)host.writeScreenshot(folder / (name + ".png"));
-    return host.screenshot();
+    const std::filesystem::path file = folder / (name + ".png");
+    const core::Status written = host.writeScreenshot(file);
+    EXPECT_TRUE(written) << written.error().text();
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto decoded = gfx::decodePng(bytes, ui::Device::current().scale);
+    EXPECT_TRUE(decoded) << file << ": " << decoded.error().text();
+    return decoded ? std::move(decoded).value() : host.screenshot();
 }
 
 // A headless device with a playground view filling its window. Time moves only when the test says.
