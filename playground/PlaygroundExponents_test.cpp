@@ -5,6 +5,7 @@
 #include "playground/views/BorderView.h"
 #include "playground/views/ExprViewSoloist.h"
 #include "playground/views/ExprViewSquishProduct.h"
+#include "playground/views/NumberLabel.h"
 
 #include <algorithm>
 #include <functional>
@@ -196,6 +197,40 @@ TEST_F(PlaygroundExponentsTest, PushedLeftTheRowMergesIntoOnePowerThatReplacesTh
     // Only the main expression is left on the screen.
     EXPECT_EQ(stage.playgroundView->subviews().size(), stage.main().getConcreteViews().size() + 1);
     stage.render("exponents-merged");
+}
+
+// The screen after a first merge, let go: the bars reach out from the walls in the highlight colour,
+// the row between them is not covered, and the sign after the power stands clear of its exponent.
+TEST_F(PlaygroundExponentsTest, AfterAMergeTheRowReadsClearlyBetweenItsWalls) {
+    openOnTimes(prod({var("x", 2), var("x", 2)}));
+    fingerDown();
+    ASSERT_TRUE(pushUntil(-8, [&] { return row() != "x * x * x * x"; }));
+    ASSERT_EQ(row(), "x^2 * x * x");
+    stage.host.touchUp(finger);
+    stage.settle();
+    const std::shared_ptr<const gfx::Image> picture = stage.render("exponents-after-a-merge");
+
+    const auto& squish = modal()->squishView();
+    const auto& power = static_cast<const ExprViewSoloist&>(*squish->exprViews()[0]);
+    const core::Rect exponent = power.exponentLabel()->getHitbox();
+    const core::Rect sign = squish->opViews()[0]->getHitbox();
+    EXPECT_TRUE(sign.intersected(exponent).isNull()) << "the sign sits on the exponent";
+    EXPECT_GT(inkIn(*picture, sign), 0);
+    EXPECT_GT(inkIn(*picture, exponent), 0);
+
+    const core::Color highlight = stage.playgroundView->highlightColor();
+    auto pixelAt = [&](float x, float y) { return picture->bitmap().pixel(int(x), int(y)); };
+    auto isHighlight = [&](const gfx::Pixel& pixel) {
+        return std::abs(pixel.red - highlight.red() * 255) < 2 && std::abs(pixel.green - highlight.green() * 255) < 2 &&
+               std::abs(pixel.blue - highlight.blue() * 255) < 2;
+    };
+    const core::Rect platform = modal()->platform()->frame();
+    const float rowY = squish->getPointAtPosition(AnchorCenter).y;
+    EXPECT_TRUE(isHighlight(pixelAt(platform.minX() - 10, rowY))) << "the left bar";
+    EXPECT_TRUE(isHighlight(pixelAt(platform.maxX() + 10, rowY))) << "the right bar";
+    EXPECT_FALSE(isHighlight(pixelAt(platform.maxX() - 5, rowY))) << "the row between the walls is bare";
+    for (const ExprViewPtr& factor : squish->exprViews())
+        EXPECT_TRUE(platform.contains(factor->getHitbox()));
 }
 
 class PlaygroundExponentsOnAPhoneTest : public PlaygroundExponentsTest {

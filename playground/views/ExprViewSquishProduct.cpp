@@ -225,12 +225,14 @@ void ExprViewSquishProduct::layOutFromMiddleLeft(float x, float y) {
         if (right.x > m_rightWallXPos)
             exponent->moveTo({m_rightWallXPos, right.y}, AnchorMiddleRight);
     }
-    // However the factors pile up, each sign stays between its two factors.
+    // However the factors pile up, each sign stays between its two factors: in the middle of what lies
+    // between them. Halfway between their centres would put it on the exponent of a power before it.
     if (m_offset != 0) {
         for (size_t i = 0; i < ops.size(); ++i) {
-            const core::Point left = factors[i]->getPointAtPosition(AnchorCenter);
-            const core::Point right = factors[i + 1]->getPointAtPosition(AnchorCenter);
-            ops[i]->moveTo({(left.x + right.x) / 2, left.y + 2 * s}, AnchorCenter);
+            const core::Rect left = factors[i]->getHitbox();
+            const float leftEnd = left.minX() + factors[i]->getPureWidth();
+            const float rightStart = factors[i + 1]->getHitbox().minX();
+            ops[i]->moveTo({(leftEnd + rightStart) / 2, left.midY() + 2 * s}, AnchorCenter);
         }
     }
 }

@@ -239,6 +239,31 @@ TEST_F(ExprViewSquishProductTest, APushGoesNoFurtherThanTheRowsWidthIntoAWall) {
     EXPECT_FLOAT_EQ(view->offset(), limit + 15) << "moving back answers at once";
 }
 
+// Leaning, the signs are laid out again between their factors: in the middle of the gap, where a
+// row of like factors at rest has them too, and clear of the exponent of a power before them.
+TEST_F(ExprViewSquishProductTest, LeaningTheSignsStayInTheGapsClearOfTheExponents) {
+    for (const std::vector<int>& exponents : {std::vector<int>{1, 1, 1}, {2, 1, 1}, {3, 1}}) {
+        auto view = row(exponents);
+        std::vector<float> atRest;
+        for (const std::shared_ptr<IGenericView>& op : view->opViews())
+            atRest.push_back(op->getPointAtPosition(AnchorCenter).x);
+        lean(*view, -1);
+        for (size_t i = 0; i < view->opViews().size(); ++i) {
+            const core::Rect sign = view->opViews()[i]->getHitbox();
+            const auto& before = static_cast<const ExprViewSoloist&>(*view->exprViews()[i]);
+            const float gapStart = std::max(before.getHitbox().maxX(), before.exponentLabel()->getHitbox().maxX());
+            const float gapEnd = view->exprViews()[i + 1]->getHitbox().minX();
+            EXPECT_NEAR(sign.midX(), (gapStart + gapEnd) / 2, 0.01f) << exponents[0] << ", sign " << i;
+            if (before.isExponentVisible()) {
+                EXPECT_TRUE(sign.intersected(before.exponentLabel()->getHitbox()).isNull()) << exponents[0];
+            } else if (exponents[0] == 1) {
+                EXPECT_NEAR(sign.midX(), atRest[i] - 1, 0.5f) << "sign " << i << " of like factors";
+            }
+        }
+        view->clear();
+    }
+}
+
 TEST_F(ExprViewSquishProductTest, AlignedToAWallTheRowIsFlushAgainstIt) {
     auto view = row({1, 1, 1});
     tighten(*view, 30);
