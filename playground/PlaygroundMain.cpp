@@ -199,8 +199,11 @@ bool PlaygroundMain::touchMoved(core::Point point) {
     }
 
     if (!m_agentExprView) {
+        // A mouse's first reported move may lie a few points past where it was pressed: the drag is
+        // measured from the press, as a finger's is from its first move.
         const std::shared_ptr<ExprView> picked = pieceUnderFinger(point);
-        if (distanceBetweenPoints(point, m_agentTriggerPoint) < m_mainExprView->space() || !picked)
+        const core::Point start = m_pressPoint.value_or(m_agentTriggerPoint);
+        if (distanceBetweenPoints(point, start) < m_mainExprView->space() || !picked)
             return picked != nullptr;
         if (isSpringKind(picked.get())) {
             m_springExprView = picked;
@@ -214,10 +217,10 @@ bool PlaygroundMain::touchMoved(core::Point point) {
     return followFinger(point);
 }
 
+// The piece the finger went down on: a press on a term drags that term however far the first move
+// lands, and a press beside every term takes none (a line may start there).
 std::shared_ptr<ExprView> PlaygroundMain::pieceUnderFinger(core::Point point) const {
-    if (std::shared_ptr<ExprView> view = m_mainExprView->getExprViewFromPoint(point))
-        return view;
-    return m_pressPoint ? m_mainExprView->getExprViewFromPoint(*m_pressPoint) : nullptr;
+    return m_mainExprView->getExprViewFromPoint(m_pressPoint.value_or(point));
 }
 
 void PlaygroundMain::takeAgent(const std::shared_ptr<ExprView>& view) {

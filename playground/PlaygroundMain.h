@@ -111,7 +111,7 @@ private:
     // The settle animation: the expression to the pivot, the dead to their ends, counted so that the
     // delegate hears `animationComplete` once the last running one ends.
     void settle(bool requireHost);
-    // The piece a move is about: the one under the finger, or else the one it went down on.
+    // The piece a move is about: the one the finger went down on (without a press, the one under it).
     std::shared_ptr<ExprView> pieceUnderFinger(core::Point point) const;
     // Takes up the term view `view` as the dragged term, with its targets.
     void takeAgent(const std::shared_ptr<ExprView>& view);

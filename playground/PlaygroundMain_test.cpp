@@ -57,6 +57,32 @@ TEST_F(PlaygroundMainTest, AQuickDragStillTakesTheTermItStartedOn) {
     EXPECT_EQ(stage.text(), "x = 7 + -3");
 }
 
+// The press decides, as a finger's first touch does, wherever a mouse reports its first move.
+TEST_F(PlaygroundMainTest, ThePressNotTheFirstMoveDecidesWhatADragTakes) {
+    // Pressed on the x, first reported on the "+" of its sum: the x is dragged, not the sum.
+    auto x = var("x");
+    auto inner = sum({x, num(3)});
+    stage.start(prod({num(2), inner}));
+    stage.host.touchDown(stage.centerOf(x.get()));
+    stage.host.touchMove(stage.centerOf(inner->ops()[0].get()));
+    ASSERT_TRUE(main().agentExprView());
+    EXPECT_EQ(main().agentExprView()->getExpr(), x);
+    EXPECT_FALSE(main().springExprView());
+    stage.host.touchUp(stage.centerOf(inner->ops()[0].get()));
+    stage.settle();
+
+    // Pressed just above a fraction's term, first reported on it: a line starts, no term is taken.
+    auto twoUp = num(2);
+    stage.start(quot(prod({num(5), twoUp}), num(2)));
+    const core::Rect upper = main().mainExprView()->viewWithExpr(twoUp.get())->getHitbox();
+    stage.host.touchDown({upper.midX(), upper.minY() - 4});
+    stage.host.touchMove({upper.midX(), upper.midY()});
+    stage.host.touchMove({upper.midX(), upper.maxY() + 10});
+    EXPECT_FALSE(main().agentExprView());
+    EXPECT_TRUE(stage.playgroundView->drawingView()->isDisplayed());
+    stage.host.touchUp({upper.midX(), upper.maxY() + 10});
+}
+
 TEST_F(PlaygroundMainTest, TheDirectionTurnsAfterFifteenPointsAndOutlivesTheDrag) {
     stage.start(sum({num(3), num(5)}));
     main().touchMoved({100, 10});
