@@ -36,6 +36,9 @@ public:
     // The automatic player's finger going down and up.
     virtual void executorTouchBegan(core::Point point) { touchBegan(point); }
     virtual void executorTouchEnded(core::Point point) { touchEnded(point); }
+    // The automatic player was stopped with its finger down: the finger leaves without a touch end,
+    // and what its press marked goes back as it was.
+    virtual void executorTouchCancelled() {}
     // Every platform view the playground wants shown in its host view.
     virtual ViewList getConcreteViews() { return {}; }
     // Takes those views off the screen.

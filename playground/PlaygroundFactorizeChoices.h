@@ -53,6 +53,8 @@ public:
     // A simulated finger acts on the strip wherever it lands, shifted by the strip's scrolling.
     void executorTouchBegan(core::Point point) override;
     void executorTouchEnded(core::Point point) override;
+    // The pair the simulated finger marked takes the highlight colour again; nothing is chosen.
+    void executorTouchCancelled() override { clearHighlight(); }
     ViewList getConcreteViews() override;
     void clear() override;
     // The pairs spread out of the number into their row (animated over 0.4 s, then the strip flashes its

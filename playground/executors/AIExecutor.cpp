@@ -77,6 +77,10 @@ void AIExecutor::cancelAnimations() {
     if (m_queue)
         m_queue->cancelAllOperations();
     m_operational = false;
+    // Stopped mid-gesture, the finger that went down never comes up.
+    if (const std::shared_ptr<Playground> pressed = pressedPlaygroundOnTop())
+        pressed->executorTouchCancelled();
+    m_pressedPlayground.reset();
     const std::shared_ptr<ui::View> resting = restingView();
     if (!resting) {
         m_indicatorView->removeFromSuperview();

@@ -101,6 +101,28 @@ TEST_F(ExecutorModalsTest, AFactorPairBeyondTheVisibleStripIsScrolledToAndTapped
     EXPECT_EQ(stage.text(), pairs->factorPairs().back()->description());
 }
 
+// Help stopped while the finger is down on a pair: the pair takes its resting colour again and
+// nothing is chosen.
+TEST_F(ExecutorModalsTest, APlayerStoppedWithItsFingerOnAPairLeavesThePairAsItWas) {
+    auto pairs = openPairs("12");
+    ASSERT_TRUE(pairs);
+    auto player = stage.makeExecutor<AIExecutor>();
+    player->setReplacement(pairs->factorPairs().back());
+    player->startFindingSteps();
+    for (int frame = 0; frame < 600 && !pairs->highlightedExprView(); ++frame)
+        stage.host.advance(1.0 / 60);
+    ASSERT_TRUE(pairs->highlightedExprView()) << "the finger never went down on the pair";
+    EXPECT_FALSE(pairs->highlightedExprView()->isHighlighted()) << "a touched pair shows the expression colour";
+
+    player->cancelAnimations();
+    stage.host.advance(5);
+    EXPECT_FALSE(pairs->highlightedExprView());
+    for (const std::shared_ptr<ExprView>& choice : pairs->choices())
+        EXPECT_TRUE(choice->isHighlighted()) << choice->getExpr()->description();
+    EXPECT_TRUE(stage.playgroundView->modalVisible());
+    EXPECT_EQ(stage.text(), "12");
+}
+
 TEST_F(ExecutorModalsTest, WithoutAMatchingFactorPairThePlayerStops) {
     auto pairs = openPairs("12");
     ASSERT_TRUE(pairs);
