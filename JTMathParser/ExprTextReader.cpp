@@ -64,19 +64,26 @@ ExprPtr ExprTextReader::parseString(std::string_view text, bool& failed) {
     if (text.empty()) {
         return ExprSoloist::soloWithCoef(0);
     }
-    if (ExprPtr expr = readExactly(text)) {
+    if (ExprPtr expr = readExactly(text, NumberFit::Saturate)) {
         failed = false;
         return expr;
     }
     return ExprSoloist::soloWithCoef(1, std::string(text));
 }
 
-ExprPtr ExprTextReader::readExactly(std::string_view text) {
+ExprPtr ExprTextReader::readExactly(std::string_view text, NumberFit fit) {
     if (callsAFunction(text)) {
         return nullptr;
     }
     core::Result<JTExpressionPtr> parsed = JTExpression::expressionFromString(preparedText(text));
-    return parsed ? convertToZMExpr(*parsed.value()) : nullptr;
+    return parsed ? convertToZMExpr(*parsed.value(), fit) : nullptr;
+}
+
+ExprPtr ExprTextReader::parseExactly(std::string_view text) {
+    if (text.empty() || text.find('\0') != std::string_view::npos) {
+        return nullptr;
+    }
+    return readExactly(text, NumberFit::Exact);
 }
 
 ExprPtr ExprTextReader::parseString(std::string_view text) {

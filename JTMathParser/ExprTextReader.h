@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JTMathParser/JTExpressionBridge.h"
 #include "model/Expr.h"
 
 #include <string>
@@ -18,6 +19,12 @@ public:
     static ExprPtr parseString(std::string_view text, bool& failed);
     static ExprPtr parseString(std::string_view text);
 
+    // The tree for a text only when it stands for exactly what the text says, else null: unlike
+    // parseString it takes no number past the model's 32 bits (which saturates there) and no text
+    // with a U+0000 in it (where the parser stops reading). A problem-set line read so is written
+    // back as the same problem.
+    static ExprPtr parseExactly(std::string_view text);
+
     // What the parser receives: every run of letters that no digit follows marked as a "$"
     // variable, and every digit run before a marked variable, with a whole-number exponent
     // written right after it, as a call of "coefvarterm" ("3x^2 + 2" becomes
@@ -26,7 +33,7 @@ public:
 
 private:
     // The tree for a text the model can hold exactly, else null.
-    static ExprPtr readExactly(std::string_view text);
+    static ExprPtr readExactly(std::string_view text, NumberFit fit);
 };
 
 } // namespace zm

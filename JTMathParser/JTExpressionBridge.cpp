@@ -28,8 +28,12 @@ std::shared_ptr<ExprSoloist> term(const ExprPtr& expr) {
 }
 
 // The model holds whole numbers only. A literal past the range of a decimal (NaN here: a literal
-// has no sign of its own) saturates like every number past 32 bits.
-ExprPtr convertNumber(const JTNumber& number) {
+// has no sign of its own) is past 32 bits like any other such number.
+ExprPtr convertNumber(const JTNumber& number, NumberFit fit) {
+    const bool fits = !number.isNaN() && number.doubleValue() <= std::numeric_limits<int32_t>::max();
+    if (!fits && fit == NumberFit::Exact) {
+        return nullptr;
+    }
     if (number.isNaN()) {
         return ExprSoloist::soloWithCoef(std::numeric_limits<int32_t>::max());
     }
@@ -100,10 +104,10 @@ ExprPtr convertFunction(const JTExpression& expression, const std::vector<ExprPt
 
 } // namespace
 
-ExprPtr convertToZMExpr(const JTExpression& expression) {
+ExprPtr convertToZMExpr(const JTExpression& expression, NumberFit fit) {
     switch (expression.expressionType()) {
     case JTExpressionKind::Number:
-        return convertNumber(expression.number());
+        return convertNumber(expression.number(), fit);
     case JTExpressionKind::Variable:
         return ExprSoloist::soloWithCoef(1, expression.variable());
     case JTExpressionKind::Function:
@@ -112,7 +116,7 @@ ExprPtr convertToZMExpr(const JTExpression& expression) {
     std::vector<ExprPtr> arguments;
     arguments.reserve(expression.arguments().size());
     for (const JTExpressionPtr& argument : expression.arguments()) {
-        ExprPtr converted = convertToZMExpr(*argument);
+        ExprPtr converted = convertToZMExpr(*argument, fit);
         // An equation is always the whole problem: none stands inside another expression.
         if (!converted || isExactly<ExprEquation>(converted)) {
             return nullptr;

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,19 +58,42 @@ std::string temporaryPrefix(const std::filesystem::path& path) {
 
 } // namespace
 
-void removeAbandonedTemporaries(const std::filesystem::path& path) {
-    const std::string prefix = temporaryPrefix(path);
-    const size_t length = prefix.size() + kTemporaryMark.size() - 1;
+namespace {
+
+// Whether `name` is a temporary of writeTemporaryThen for a file whose name `isOurs` accepts.
+bool isTemporaryOf(std::string_view name, const std::function<bool(std::string_view)>& isOurs) {
+    const size_t random = kTemporaryMark.size() - 1;
+    if (name.size() < 2 + random || !name.starts_with('.') || name[name.size() - random - 1] != '.')
+        return false;
+    const std::string_view suffix = name.substr(name.size() - random);
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
+           isOurs(name.substr(1, name.size() - random - 2));
+}
+
+void removeUnlockedTemporaries(const std::filesystem::path& folder,
+                               const std::function<bool(std::string_view)>& isOurs) {
     std::error_code code;
-    for (const auto& entry : std::filesystem::directory_iterator(folderOf(path), code)) {
-        const std::string name = entry.path().filename().string();
-        const bool ours = name.size() == length && name.starts_with(prefix) &&
-                          std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
-                                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
         std::error_code ignored;
-        if (ours && entry.is_regular_file(ignored))
+        if (!isTemporaryOf(entry.path().filename().string(), isOurs) || !entry.is_regular_file(ignored))
+            continue;
+        // A writer holds its temporary locked to the end; the lock of a killed one went with it.
+        const FileDescriptor temporary(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC));
+        if (temporary.valid() && ::flock(temporary.get(), LOCK_EX | LOCK_NB) == 0)
             std::filesystem::remove(entry.path(), ignored);
     }
+}
+
+} // namespace
+
+void removeAbandonedTemporaries(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    removeUnlockedTemporaries(folderOf(path), [&](std::string_view file) { return file == name; });
+}
+
+void removeAbandonedTemporariesIn(const std::filesystem::path& folder, std::string_view extension) {
+    const std::string suffix = "." + std::string(extension);
+    removeUnlockedTemporaries(folder, [&](std::string_view file) { return file.ends_with(suffix); });
 }
 
 Status moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -95,12 +120,22 @@ Result<std::filesystem::path> setAsideUnreadable(const std::filesystem::path& fi
     return moved.error();
 }
 
-Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Writes the bytes to a new temporary file beside `path`, flushed to the disk, and hands its name to
+// `place`, which puts it where it belongs; the temporary is gone afterwards whatever happened.
+Status writeTemporaryThen(const std::filesystem::path& path, std::string_view bytes,
+                          const std::function<int(const char* temporary)>& place) {
     const std::filesystem::path folder = folderOf(path);
     std::string temporary = (folder / (temporaryPrefix(path) + std::string(kTemporaryMark.substr(1)))).string();
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return fileError(errno, "cannot create a temporary file beside", path);
+    // Locked through its own open description, which outlives the writing one's close: whoever clears
+    // abandoned temporaries leaves it alone until it is placed.
+    const FileDescriptor lock(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
+    if (lock.valid())
+        ::flock(lock.get(), LOCK_EX);
 
     auto abandon = [&](int code, const char* what) {
         ::unlink(temporary.c_str());
@@ -117,14 +152,31 @@ Status writeFileAtomically(const std::filesystem::path& path, std::string_view b
         return abandon(errno, "cannot flush");
     if (const int code = file.close())
         return abandon(code, "cannot close");
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        return abandon(errno, "cannot replace");
+    if (const int code = place(temporary.c_str()))
+        return abandon(code, code == EEXIST ? "cannot create" : "cannot replace");
 
-    // The rename itself lasts only once the folder's entry is on the disk.
+    // The new name lasts only once the folder's entry is on the disk.
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.valid() || ::fsync(directory.get()) != 0)
         return fileError(errno, "cannot flush the folder of", path);
     return {};
+}
+
+} // namespace
+
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    return writeTemporaryThen(path, bytes, [&](const char* temporary) {
+        return ::rename(temporary, path.c_str()) == 0 ? 0 : errno;
+    });
+}
+
+Status createFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    // A link, unlike a rename, fails when the name is taken.
+    return writeTemporaryThen(path, bytes, [&](const char* temporary) {
+        const int code = ::link(temporary, path.c_str()) == 0 ? 0 : errno;
+        ::unlink(temporary);
+        return code;
+    });
 }
 
 Result<std::string> readFile(const std::filesystem::path& path) {

@@ -17,9 +17,16 @@ inline constexpr std::string_view kFileErrorDomain = "core.file";
 // removes the temporary file and leaves the old file as it was. The folder must exist.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// Removes the temporary files that writeFileAtomically left beside `path` when the process was killed
-// between making one and renaming it. Only the one writer of a file may call it, before it writes.
+// Writes a new file the same way, whole or not at all, but never replaces one that is there: the
+// error's code is then EEXIST.
+Status createFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporary files that the two writes above left beside `path` when the process was
+// killed before it could remove them. A temporary that a live writer (this process or another one)
+// is still writing is left alone: it is locked until its write ends.
 void removeAbandonedTemporaries(const std::filesystem::path& path);
+// The same for every file of `folder` whose name ends with "." and `extension`, there or gone.
+void removeAbandonedTemporariesIn(const std::filesystem::path& folder, std::string_view extension);
 
 // Renames `from` to `to` unless something, a file or a folder, already has that name (the error's
 // code is then EEXIST). Never replaces anything.

@@ -2,10 +2,14 @@
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/testsupport/FileSizeLimit.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace core {
 namespace {
@@ -41,6 +45,46 @@ TEST(Files, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
         << status.error().description;
     EXPECT_EQ(*readFile(file), "previous content");
     EXPECT_EQ(entryCount(folder.path()), 1u);
+}
+
+TEST(Files, CreatingNeverReplacesAFile) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "set.problemlist";
+    ASSERT_TRUE(createFileAtomically(file, "first"));
+    const Status again = createFileAtomically(file, "second");
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().code, EEXIST);
+    EXPECT_EQ(*readFile(file), "first");
+    EXPECT_EQ(entryCount(folder.path()), 1u);
+}
+
+// Temporaries of killed writers go; one that a live writer holds, and other hidden files, stay.
+TEST(Files, AbandonedTemporariesAreRemovedButNotThoseBeingWritten) {
+    TemporaryFolder folder;
+    const auto make = [&](const std::string& name) {
+        std::ofstream(folder.path() / name) << "part";
+        return folder.path() / name;
+    };
+    make("A.problemlist");
+    make(".A.problemlist.k3Xz9q");
+    make(".Gone.problemlist.Q1w2E3");
+    make(".A.problemlist.unreadable");
+    make(".hidden");
+    make(".A.plist.aB3dE5");
+    const fs::path live = make(".B.problemlist.LiVe42");
+    const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    removeAbandonedTemporariesIn(folder.path(), "problemlist");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".A.plist.aB3dE5", ".A.problemlist.unreadable", ".B.problemlist.LiVe42",
+                                              ".hidden", "A.problemlist"}));
+    ::close(held);
+    removeAbandonedTemporaries(folder.path() / "A.plist");
+    EXPECT_FALSE(fs::exists(folder.path() / ".A.plist.aB3dE5"));
 }
 
 TEST(Files, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {

@@ -85,9 +85,9 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const {
     while (offset <= text.size()) {
         const int result =
             pcre2_match(m_code->code, subject, text.size(), offset, flags, data.get(), context.get());
-        if (result == PCRE2_ERROR_NOMATCH && flags != 0) {
+        if (result == PCRE2_ERROR_NOMATCH && (flags & PCRE2_ANCHORED)) {
             // No non-empty match where the empty one was: step over one character and go on.
-            flags = 0;
+            flags = PCRE2_NO_UTF_CHECK;
             offset += characterLength(text, offset);
             continue;
         }
@@ -102,8 +102,10 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const {
         }
         found.push_back(std::move(match));
         offset = vector[1];
-        // After an empty match, look for a non-empty one at the same place before moving on.
-        flags = vector[0] == vector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+        // After an empty match, look for a non-empty one at the same place before moving on. The first
+        // search found the text to be UTF-8: checking it again at every later one would make a search
+        // of the whole text quadratic in its length.
+        flags = PCRE2_NO_UTF_CHECK | (vector[0] == vector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0);
     }
     return found;
 }

@@ -39,22 +39,35 @@ void Document::revert(Completion completion) {
     read(std::move(completion));
 }
 
+Document::ContentsReader Document::contentsReader() const {
+    return [](std::string bytes) -> core::Result<Contents> { return Contents(std::move(bytes)); };
+}
+
 void Document::read(Completion completion) {
     const std::weak_ptr<Document> weakSelf = weak_from_this();
-    FileQueue::shared().async([url = m_fileURL, weakSelf, completion = std::move(completion)] {
-        core::Result<StampedContents> contents = readFileWithStamp(url);
+    FileQueue::shared().async([url = m_fileURL, reader = contentsReader(), weakSelf,
+                               completion = std::move(completion)] {
+        core::Result<ReadFile> read = [&]() -> core::Result<ReadFile> {
+            core::Result<StampedContents> file = readFileWithStamp(url);
+            if (!file)
+                return file.error();
+            core::Result<Contents> contents = reader(std::move(file->bytes));
+            if (!contents)
+                return contents.error();
+            return ReadFile{std::move(*contents), file->stamp};
+        }();
         // Versions of the file still waiting for a choice between them leave the document in conflict.
         const bool inConflict = !FileVersionStore::shared().unresolvedConflictVersionsOfItem(url).empty();
-        core::DispatchQueue::main()->async([weakSelf, contents = std::move(contents), inConflict,
+        core::DispatchQueue::main()->async([weakSelf, read = std::move(read), inConflict,
                                             completion = std::move(completion)]() mutable {
             if (const std::shared_ptr<Document> document = weakSelf.lock())
-                document->didRead(std::move(contents), inConflict, completion);
+                document->didRead(std::move(read), inConflict, completion);
         });
     });
 }
 
-void Document::didRead(core::Result<StampedContents> contents, bool inConflict, const Completion& completion) {
-    core::Status loaded = contents ? loadFromContents(contents->bytes, fileType()) : core::Status(contents.error());
+void Document::didRead(core::Result<ReadFile> read, bool inConflict, const Completion& completion) {
+    core::Status loaded = read ? loadFromContents(std::move(read->contents), fileType()) : core::Status(read.error());
     if (!loaded) {
         core::log(core::LogLevel::Error, "cannot read the document " + m_fileURL.string() + ": " +
                                              loaded.error().description);
@@ -64,7 +77,7 @@ void Document::didRead(core::Result<StampedContents> contents, bool inConflict, 
     }
     // The version read is the one later saves may overwrite; saves asked for from now on queue after
     // this.
-    FileQueue::shared().async([file = m_file, stamp = contents->stamp] { file->stamp = stamp; });
+    FileQueue::shared().async([file = m_file, stamp = read->stamp] { file->stamp = stamp; });
     m_hasContents = true;
     m_changeCount = 0;
     const unsigned settled = m_state & ~(DocumentStateClosed | DocumentStateSavingError | DocumentStateInConflict);
@@ -163,14 +176,16 @@ void Document::scheduleAutosave() {
     });
 }
 
+// In conflict too: the write then keeps the document's bytes as a version of the file, so that what
+// was typed after the conflict arose is there when it is settled.
 void Document::autosave() {
     m_autosaveScheduled = false;
-    if (hasUnsavedChanges() && m_hasContents && !(m_state & DocumentStateInConflict))
+    if (hasUnsavedChanges() && m_hasContents)
         save(SaveOperation::ForOverwriting, {});
 }
 
 void Document::saveNow() {
-    if (!hasUnsavedChanges() || !m_hasContents || (m_state & DocumentStateInConflict))
+    if (!hasUnsavedChanges() || !m_hasContents)
         return;
     const std::string bytes = contentsForType(fileType());
     core::Result<FileStamp> written = documentsError(kDocumentsErrorNotRead, "not written");

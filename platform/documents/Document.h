@@ -4,6 +4,7 @@
 #include "platform/core/Result.h"
 #include "platform/documents/FileOperations.h"
 
+#include <any>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,9 +39,13 @@ enum DocumentState : unsigned {
 // an unresolved version of the file (FileVersionStore). Reading the file again leaves the conflict
 // once no unresolved version is left.
 //
+// The bytes read are turned into the document's contents on the file queue too (contentsReader), so
+// that a large file does not hold up the main thread; the main thread only takes the result.
+//
 // Changes are counted; a document with changes saves itself soon after each change and when the
-// application terminates. Every change of state is posted as kStateChangedNotification, with the
-// document as sender, on the main thread.
+// application terminates, in conflict too: its save then keeps what it holds as one more version for
+// whoever settles the conflict. Every change of state is posted as kStateChangedNotification, with
+// the document as sender, on the main thread.
 //
 // Main thread only.
 class Document : public std::enable_shared_from_this<Document> {
@@ -78,10 +83,18 @@ public:
 protected:
     explicit Document(std::filesystem::path fileURL);
 
+    // What a reader makes of a file's bytes, for loadFromContents.
+    using Contents = std::any;
+    // Runs on the file queue, never on the main thread, and so must touch no document.
+    using ContentsReader = std::function<core::Result<Contents>(std::string bytes)>;
+
     // The file's bytes for the document's contents.
     virtual std::string contentsForType(std::string_view type) = 0;
-    // Replaces the contents by what `bytes` hold; an error leaves the document as it was.
-    virtual core::Status loadFromContents(std::string_view bytes, std::string_view type) = 0;
+    // How this kind of document reads its files' bytes; by default the contents are the bytes
+    // themselves (a std::string).
+    virtual ContentsReader contentsReader() const;
+    // Replaces the contents by what the reader made; an error leaves the document as it was.
+    virtual core::Status loadFromContents(Contents contents, std::string_view type) = 0;
 
     void setDocumentState(unsigned state);
 
@@ -94,7 +107,11 @@ private:
     static core::Result<FileStamp> write(FileRecord& record, const std::filesystem::path& url,
                                          SaveOperation operation, std::string_view bytes);
     void read(Completion completion);
-    void didRead(core::Result<StampedContents> read, bool inConflict, const Completion& completion);
+    struct ReadFile {
+        Contents contents;
+        FileStamp stamp;
+    };
+    void didRead(core::Result<ReadFile> read, bool inConflict, const Completion& completion);
     void didSave(const core::Result<FileStamp>& written, int savedChanges, const Completion& completion);
     void scheduleAutosave();
     void autosave();

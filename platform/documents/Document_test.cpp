@@ -38,10 +38,11 @@ protected:
     using Document::Document;
 
     std::string contentsForType(std::string_view) override { return text; }
-    core::Status loadFromContents(std::string_view bytes, std::string_view) override {
+    core::Status loadFromContents(Contents contents, std::string_view) override {
+        std::string& bytes = std::any_cast<std::string&>(contents);
         if (bytes.starts_with('!'))
             return documentsError(kDocumentsErrorUnreadable, "not a text of ours");
-        text = bytes;
+        text = std::move(bytes);
         return {};
     }
 };
@@ -274,6 +275,31 @@ TEST_F(DocumentTest, AConflictKeepsTheDocumentsBytesAsAVersionUntilSettled) {
     EXPECT_EQ(document->documentState(), unsigned(DocumentStateNormal));
     EXPECT_EQ(document->text, "theirs");
     ASSERT_TRUE(versions.removeOtherVersionsOfItem(url).ok());
+}
+
+// What is typed after the conflict arose is not dropped: the autosave and the save at termination,
+// unable to write over the other copy's file, keep each state of the document as a version.
+TEST_F(DocumentTest, ChangesMadeInConflictAreKeptAsVersions) {
+    ASSERT_TRUE(core::writeFileAtomically(url, "old").ok());
+    auto document = TextDocument::make(url);
+    ASSERT_TRUE(open(*document));
+    ASSERT_TRUE(testing::writeAsAnotherProgram(url, "theirs"));
+    core::LogCapture log;
+    document->edit("mine");
+    loop.advanceBy(core::fromSeconds(Document::kAutosaveDelay));
+    settle();
+    ASSERT_TRUE(document->documentState() & DocumentStateInConflict);
+    document->edit("mine, then more");
+    loop.advanceBy(core::fromSeconds(Document::kAutosaveDelay));
+    settle();
+    document->edit("mine, to the end");
+    core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationWillTerminateNotification));
+    std::vector<std::string> kept;
+    for (const FileVersion& version : FileVersionStore::shared().unresolvedConflictVersionsOfItem(url))
+        kept.push_back(core::readFile(version.url).value());
+    EXPECT_EQ(kept, (std::vector<std::string>{"mine", "mine, then more", "mine, to the end"}));
+    EXPECT_EQ(file(), "theirs");
+    ASSERT_TRUE(FileVersionStore::shared().removeOtherVersionsOfItem(url).ok());
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "platform/documents/FileOperations.h"
 
-#include "platform/core/Digest.h"
 #include "platform/core/Files.h"
 
 #include <cerrno>
@@ -85,19 +84,11 @@ core::Result<StampedContents> readFileWithStamp(const std::filesystem::path& pat
 }
 
 core::Result<FileStamp> createFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    // Written whole under a name of its own first, then given its name by a link, which unlike a rename
-    // fails when the name is taken.
-    const std::filesystem::path draft =
-        path.parent_path() / ("." + path.filename().string() + "." + core::uuidString() + ".new");
-    if (const core::Status written = core::writeFileAtomically(draft, bytes); !written)
-        return written.error();
-    const int linked = ::link(draft.c_str(), path.c_str());
-    const int code = errno;
-    ::unlink(draft.c_str());
-    if (linked != 0)
-        return systemError(code, "cannot create", path);
-    if (const core::Status synced = syncFolderOf(path); !synced)
-        return synced.error();
+    if (const core::Status created = core::createFileAtomically(path, bytes); !created) {
+        if (created.error().code == EEXIST)
+            return systemError(EEXIST, "cannot create", path);
+        return created.error();
+    }
     return stampOf(path);
 }
 

@@ -1,6 +1,7 @@
 #include "problemsets/documents/ProblemListDocument.h"
 
 #include "JTMathParser/ExprTextReader.h"
+#include "model/ExprSoloist.h"
 #include "platform/core/Encoding.h"
 #include "platform/core/Localization.h"
 
@@ -70,11 +71,14 @@ core::Result<std::shared_ptr<ProblemList>> ProblemListDocument::problemsOf(std::
                                          "the file is not text in UTF-8, so not a problem set");
     auto problems = std::make_shared<ProblemList>();
     while (!bytes.empty()) {
-        const size_t end = std::min(bytes.find('\n'), bytes.size());
-        // Only a line feed ends a line: a carriage return before it belongs to the line.
-        if (const std::string_view line = bytes.substr(0, end); !line.empty())
-            problems->push_back(ExprTextReader::parseString(line));
-        bytes.remove_prefix(std::min(end + 1, bytes.size()));
+        const size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+        if (const std::string_view line = bytes.substr(0, end); !line.empty()) {
+            ExprPtr problem = ExprTextReader::parseExactly(line);
+            problems->push_back(problem ? std::move(problem) : ExprSoloist::soloWithCoef(1, std::string(line)));
+        }
+        // A carriage return and a line feed after it end one line, not two (an empty one between).
+        const bool crlf = bytes.substr(end).starts_with("\r\n");
+        bytes.remove_prefix(std::min(end + (crlf ? 2 : 1), bytes.size()));
     }
     return problems;
 }
@@ -83,11 +87,17 @@ std::string ProblemListDocument::contentsForType(std::string_view) {
     return textOf(m_problems.get());
 }
 
-core::Status ProblemListDocument::loadFromContents(std::string_view bytes, std::string_view) {
-    core::Result<std::shared_ptr<ProblemList>> read = problemsOf(bytes);
-    if (!read)
-        return read.error();
-    m_problems = std::move(*read);
+documents::Document::ContentsReader ProblemListDocument::contentsReader() const {
+    return [](std::string bytes) -> core::Result<Contents> {
+        core::Result<std::shared_ptr<ProblemList>> read = problemsOf(bytes);
+        if (!read)
+            return read.error();
+        return Contents(std::move(*read));
+    };
+}
+
+core::Status ProblemListDocument::loadFromContents(Contents contents, std::string_view) {
+    m_problems = std::any_cast<std::shared_ptr<ProblemList>>(std::move(contents));
     return {};
 }
 

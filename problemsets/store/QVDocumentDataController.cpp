@@ -64,8 +64,20 @@ std::shared_ptr<QVDocumentDataController> QVDocumentDataController::create() {
             if (const std::shared_ptr<QVDocumentDataController> alive = weakStore.lock())
                 alive->refreshDocuments();
         });
+    store->clearAbandonedTemporaries();
     store->refreshDocuments();
     return store;
+}
+
+void QVDocumentDataController::clearAbandonedTemporaries() {
+    // Ahead of every save of this run, which follow it on the same queue.
+    documents::FileQueue::shared().async([] {
+        for (const std::optional<std::filesystem::path>& folder :
+             {getLocalDocumentsDirectory(), getiCloudDocumentsDirectory()}) {
+            if (folder)
+                core::removeAbandonedTemporariesIn(*folder, getFilenameExtension());
+        }
+    });
 }
 
 std::shared_ptr<QVDocumentDataController> QVDocumentDataController::shared() {

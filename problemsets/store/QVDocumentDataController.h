@@ -112,6 +112,9 @@ public:
 private:
     QVDocumentDataController();
 
+    // A save killed before it placed its file leaves its temporary file beside it, which nothing else
+    // would remove; those of both folders go when the store is made.
+    void clearAbandonedTemporaries();
     // The rules, with what the look for the cloud found.
     void applyCloudRules(bool available);
     void stopQuery();
