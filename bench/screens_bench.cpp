@@ -7,6 +7,7 @@
 // change; a problem set of 200 problems scrolling. A frame has 16 ms.
 
 #include "bench/GameBench.h"
+#include "components/KHProgressHUD/KHProgressHUD.h"
 #include "components/SettingsKit/STKAppSettingsViewController.h"
 #include "platform/core/DictionaryFile.h"
 #include "platform/ui/CollectionView.h"
@@ -23,6 +24,7 @@
 #include "shell/topics/TopicIdentifiers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -308,5 +310,45 @@ void BM_ProblemSetScrollFrame(benchmark::State& state) {
     state.counters["rows"] = std::floor(farthest / collection->flowLayout().itemSize.height);
 }
 BENCHMARK(BM_ProblemSetScrollFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+
+// A set of 100,000 problems opened from the list of sets, until its screen shows them: the time it
+// takes (reading and parsing run off the main thread, under the loading overlay), and the longest the
+// main thread was busy in one frame meanwhile, the screen not answering for that long.
+void BM_OpenLargeProblemSet(benchmark::State& state) {
+    constexpr size_t kProblems = 100'000;
+    bench::Game game(state);
+    const std::filesystem::path folder = core::FileLocations::shared().documents / "ProblemLists";
+    std::filesystem::create_directories(folder);
+    std::ofstream set(folder / "Huge.problemlist");
+    for (size_t i = 0; i < kProblems; ++i)
+        set << (i % 9 + 2) << "x + " << (i % 7 + 1) << " = " << (i % 5 + 3) << "(x - " << (i % 4 + 1) << ")\n";
+    set.close();
+    game.openTopic(zm::AlgebraTopicCustom);
+    double longestFrame = 0;
+    bool overlaid = true;
+    for (auto _ : state) {
+        const auto list = game.screen<zm::MasterListViewController>();
+        if (!list || list->shownURLs().empty())
+            return state.SkipWithError("no list of sets");
+        list->didSelectItem(*list->collectionView(), {0, 0});
+        const auto screen = game.screen<zm::ProblemListViewController>();
+        if (!screen)
+            return state.SkipWithError("the set's screen did not come");
+        overlaid = overlaid && zm::KHProgressHUD::HUDForView(*screen->view());
+        while (screen->totalRows() != kProblems) {
+            const auto start = std::chrono::steady_clock::now();
+            game.host.advance(bench::kFrame);
+            longestFrame = std::max(
+                longestFrame, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.PauseTiming();
+        screen->hitHome();
+        game.host.advance(1.5);
+        state.ResumeTiming();
+    }
+    state.counters["longestFrameMs"] = longestFrame;
+    state.counters["overlayShown"] = overlaid;
+}
+BENCHMARK(BM_OpenLargeProblemSet)->Args({1, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

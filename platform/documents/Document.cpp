@@ -71,6 +71,7 @@ void Document::didRead(core::Result<ReadFile> read, bool inConflict, const Compl
     if (!loaded) {
         core::log(core::LogLevel::Error, "cannot read the document " + m_fileURL.string() + ": " +
                                              loaded.error().description);
+        m_lastError = loaded.error();
         if (completion)
             completion(false);
         return;
@@ -79,6 +80,7 @@ void Document::didRead(core::Result<ReadFile> read, bool inConflict, const Compl
     // this.
     FileQueue::shared().async([file = m_file, stamp = read->stamp] { file->stamp = stamp; });
     m_hasContents = true;
+    m_lastError.reset();
     m_changeCount = 0;
     const unsigned settled = m_state & ~(DocumentStateClosed | DocumentStateSavingError | DocumentStateInConflict);
     setDocumentState(inConflict ? settled | DocumentStateInConflict : settled);
@@ -135,12 +137,14 @@ void Document::save(SaveOperation operation, Completion completion) {
 void Document::didSave(const core::Result<FileStamp>& written, int savedChanges, const Completion& completion) {
     if (!written) {
         core::log(core::LogLevel::Error, "cannot save the document: " + written.error().description);
+        m_lastError = written.error();
         unsigned state = m_state | DocumentStateSavingError;
         if (written.error().domain == kDocumentsErrorDomain && written.error().code == kDocumentsErrorFileChanged)
             state |= DocumentStateInConflict;
         setDocumentState(state);
     } else {
         m_hasContents = true;
+        m_lastError.reset();
         // Changes made while the save ran are still to be saved.
         m_changeCount -= savedChanges;
         setDocumentState(m_state & ~(DocumentStateClosed | DocumentStateSavingError));

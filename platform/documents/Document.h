@@ -71,6 +71,9 @@ public:
     // Whether the document holds its file's contents: it has read, reverted to or written the file.
     bool hasContents() const { return m_hasContents; }
 
+    // Why the last read or save failed, for the player; nothing once one has succeeded.
+    const std::optional<core::Error>& lastError() const { return m_lastError; }
+
     // Reads the file into the document.
     void open(Completion completion);
     // Writes the document's contents to its file.
@@ -124,6 +127,7 @@ private:
     int m_changeCount = 0;
     bool m_hasContents = false;
     bool m_autosaveScheduled = false;
+    std::optional<core::Error> m_lastError;
     core::NotificationCenter::Observation m_terminationObservation;
 };
 

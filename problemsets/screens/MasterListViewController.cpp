@@ -1,6 +1,7 @@
 #include "problemsets/screens/MasterListViewController.h"
 
 #include "platform/core/Localization.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -142,8 +143,17 @@ void MasterListViewController::hitNewProblemSet() {
         return;
     std::shared_ptr<ProblemListDocument> document = ProblemListDocument::create(*url);
     const std::weak_ptr<MasterListViewController> weakSelf = self();
-    document->save(documents::SaveOperation::ForCreating, [weakSelf, document](bool saved) {
-        if (const std::shared_ptr<MasterListViewController> screen = weakSelf.lock(); screen && saved)
+    document->save(documents::SaveOperation::ForCreating, [weakSelf, store, document](bool saved) {
+        if (!saved) {
+            // A set whose file was never written is not one.
+            store->forgetDocumentURL(document->fileURL());
+            const std::optional<core::Error>& error = document->lastError();
+            ui::AlertView::create("The Problem Set Cannot Be Made", error ? error->description : std::string(), {},
+                                  "OK")
+                ->show();
+            return;
+        }
+        if (const std::shared_ptr<MasterListViewController> screen = weakSelf.lock())
             screen->pushSetScreen(document);
     });
 }

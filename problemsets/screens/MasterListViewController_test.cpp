@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <future>
+
 #include <gtest/gtest.h>
 
 namespace zm {
@@ -79,6 +81,25 @@ TEST_F(MasterList, ANewSetTheStoreCannotMakeChangesNothing) {
     tapButton(list->createProblemSetButton());
     EXPECT_EQ(current<MasterListViewController>(), list);
     EXPECT_TRUE(store->documentURLs().empty());
+}
+
+// The new set's file cannot be written (its folder is gone by the time the save runs): the player is
+// told why, and the set is not listed as if it were there.
+TEST_F(MasterList, ANewSetWhoseFileCannotBeWrittenIsNotListed) {
+    const std::shared_ptr<MasterListViewController> list = openProblemSets();
+    std::promise<void> release;
+    documents::FileQueue::shared().async([held = release.get_future().share()] { held.wait(); });
+    testing::tap(*host, testing::middleInWindow(*list->createProblemSetButton()));
+    std::filesystem::remove_all(localFolder());
+    makeSet(localFolder().parent_path(), "ProblemLists", "not a folder");
+    core::LogCapture log;
+    release.set_value();
+    wait(kTransitionWait);
+    EXPECT_EQ(current<MasterListViewController>(), list);
+    EXPECT_EQ(offer(), "The Problem Set Cannot Be Made");
+    EXPECT_NE(offerMessage().find("ProblemSet.problemlist"), std::string::npos) << offerMessage();
+    EXPECT_TRUE(store->documentURLs().empty());
+    EXPECT_TRUE(shownNames(*list).empty());
 }
 
 // Edit mode: a tap on a cell still opens the set; the delete button deletes it; deleting the last set

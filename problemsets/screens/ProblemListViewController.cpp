@@ -2,7 +2,9 @@
 
 #include "components/KHProgressHUD/KHProgressHUD.h"
 #include "platform/core/Localization.h"
+#include "platform/core/Log.h"
 #include "platform/documents/FileVersionStore.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Outlets.h"
@@ -91,8 +93,21 @@ void ProblemListViewController::setDocument(std::shared_ptr<ProblemListDocument>
         if (opened) {
             self->m_problems = opening->problems();
             self->reloadCollection();
+        } else {
+            self->showUnreadable();
         }
     });
+}
+
+void ProblemListViewController::showUnreadable() {
+    if (const std::shared_ptr<ui::Button> create = createProblemButton())
+        create->setEnabled(false);
+    const std::optional<core::Error>& error = m_document->lastError();
+    ui::AlertView::create("This Problem Set Cannot Be Read",
+                          "\"" + m_document->displayName() + "\" stays as it is. " +
+                              (error ? error->description : std::string("Its file could not be read.")),
+                          {}, "OK")
+        ->show();
 }
 
 void ProblemListViewController::finishViewDidLoad() {
@@ -156,7 +171,16 @@ void ProblemListViewController::documentStateChanged() {
 }
 
 void ProblemListViewController::resolveConflict() {
-    replaceWithNewestVersion(documents::FileVersionStore::shared(), m_document->fileURL());
+    documents::FileVersionStore& versions = documents::FileVersionStore::shared();
+    // What was typed here after the conflict arose, and not yet kept by a save, is the newest version of
+    // all: kept with the others, it wins.
+    if (m_document->hasContents() && m_document->hasUnsavedChanges()) {
+        if (const core::Status kept = versions.addConflictVersionOfItem(
+                m_document->fileURL(), ProblemListDocument::textOf(m_document->problems().get()));
+            !kept)
+            core::log(core::LogLevel::Error, "cannot keep the set's changes: " + kept.error().description);
+    }
+    replaceWithNewestVersion(versions, m_document->fileURL());
     clearConflicts();
     // Whichever version won, the document holds what the file now holds, which takes it out of the
     // conflict.
@@ -220,6 +244,9 @@ void ProblemListViewController::playFrom(size_t row) {
 }
 
 void ProblemListViewController::editProblem(ExprPtr problem) {
+    // A set not read (or unreadable) could never keep the problem.
+    if (!m_document || !m_document->hasContents())
+        return;
     const std::shared_ptr<ContainerViewController> container = containerVC();
     const std::shared_ptr<ProblemEditViewController> editor = ProblemEditViewController::spawnFromXib();
     if (!container || !editor)

@@ -16,8 +16,11 @@ namespace zm {
 // mode to type one, "Start" and a tap otherwise to play the set from there, and "Problem Sets" back to
 // the list. A set not read yet is opened under the overlay "Loading Problems".
 //
+// A set that cannot be read says so, with the reason, and takes no problems; its file is left as it is.
+//
 // While shown it follows its document's state: a document in conflict (another copy of the game wrote
-// the set meanwhile) is settled in favour of the newest version, and the document reads the set again.
+// the set meanwhile) is settled in favour of the newest version, and the document reads the set again;
+// changes made here that no save could keep yet count as the newest version.
 // Leaving saves the document when it was read and has changes; renaming saves it before the file
 // moves. Every return to the set makes a new screen for the same document, shown at once.
 //
@@ -85,6 +88,8 @@ private:
     std::shared_ptr<ProblemListViewController> screen();
     // Shows the document's name in the field and on the start button.
     void showName();
+    // Tells the player why the set cannot be read; it takes no new problems.
+    void showUnreadable();
     // Settles a conflict of the document: the newest version in the file, then the file read again.
     void resolveConflict();
     // Zooms into playing the set from the problem at `row`.

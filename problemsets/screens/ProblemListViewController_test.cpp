@@ -8,7 +8,7 @@
 #include "playground/PlaygroundView.h"
 #include "playground/views/ExprView.h"
 #include "problemsets/documents/VersionConflict.h"
-#include "problemsets/testing/ProblemSetScreenTesting.h"
+#include "problemsets/testing/TypingTesting.h"
 
 #include <future>
 
@@ -17,7 +17,7 @@
 namespace zm {
 namespace {
 
-class ProblemList : public testing::ProblemSetScreenTest {
+class ProblemList : public testing::TypingTest {
 protected:
     // Opens the list of sets and then the set `name`, and waits until it is read.
     std::shared_ptr<ProblemListViewController> openSet(const std::string& name,
@@ -171,6 +171,7 @@ TEST_F(ProblemList, ARenameKeepsTheEditsAndLeavesNothingBehind) {
 
 // Mend: leaving saved unconditionally, so a set that failed to open (or was still opening) was written
 // over with nothing.
+// A set that cannot be read says why, takes no problems, and its file stays as it was.
 TEST_F(ProblemList, LeavingNeverWritesASetThatWasNotRead) {
     const std::string unreadable = "x + 1\n\xff\xfe\n";
     makeSet(localFolder(), "Broken.problemlist", unreadable);
@@ -180,6 +181,13 @@ TEST_F(ProblemList, LeavingNeverWritesASetThatWasNotRead) {
     EXPECT_FALSE(KHProgressHUD::HUDForView(*broken->view()));
     EXPECT_TRUE(cells(*broken).empty());
     EXPECT_EQ(broken->textField()->text(), "Broken");
+    EXPECT_EQ(offer(), "This Problem Set Cannot Be Read");
+    EXPECT_NE(offerMessage().find("not text in UTF-8"), std::string::npos) << offerMessage();
+    answer("OK");
+    EXPECT_FALSE(broken->createProblemButton()->isEnabled());
+    broken->hitNewProblem();
+    wait(kTransitionWait);
+    EXPECT_EQ(current<ProblemListViewController>(), broken);
     tapButton(broken->homeButton());
     EXPECT_EQ(fileText("Broken.problemlist"), unreadable);
 
@@ -303,6 +311,34 @@ TEST_F(ProblemList, TwoCopiesWritingOneSet) {
     tapDelete(*cells(*set)[0]);
     tapButton(set->homeButton());
     EXPECT_EQ(fileText("Algebra.problemlist"), "");
+}
+
+// Two copies of the game on one set: B saves a problem of its own while A has the set open; A adds
+// "a+1", whose autosave meets B's file while A types "a+2", and only then does A's set screen settle the
+// conflict. The newest version wins, and it is all that A typed.
+TEST_F(ProblemList, ProblemsTypedDuringAConflictAreKept) {
+    makeSet(localFolder(), "Algebra.problemlist", "x\n");
+    auto set = openSet("Algebra");
+    const std::filesystem::path url = localFolder() / "Algebra.problemlist";
+    ASSERT_TRUE(documents::testing::writeInAnotherProcess(url, "x\nb + 1\n"));
+    std::filesystem::last_write_time(url, std::filesystem::last_write_time(url) - std::chrono::seconds(5));
+    core::LogCapture log;
+    tapButton(set->createProblemButton());
+    type("a+1");
+    done();
+    tapButton(current<ProblemListViewController>()->createProblemButton());
+    keyboardUp();
+    wait(documents::Document::kAutosaveDelay);
+    ASSERT_TRUE(set->document()->documentState() & documents::DocumentStateInConflict);
+    type("a+2");
+    done();
+    wait(1);
+    set = current<ProblemListViewController>();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "a + 1", "a + 2"}));
+    EXPECT_EQ(fileText("Algebra.problemlist"), "x\na + 1\na + 2\n");
+    EXPECT_TRUE(documents::FileVersionStore::shared().otherVersionsOfItem(url).empty());
+    EXPECT_EQ(set->document()->documentState(), unsigned(documents::DocumentStateNormal));
 }
 
 TEST_F(ProblemList, TheScreensAtPhoneAndTablet) {

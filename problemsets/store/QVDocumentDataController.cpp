@@ -206,6 +206,14 @@ std::optional<std::filesystem::path> QVDocumentDataController::createNewDocument
     return url;
 }
 
+void QVDocumentDataController::forgetDocumentURL(const std::filesystem::path& url) {
+    const auto found = std::find(m_documentURLs.begin(), m_documentURLs.end(), url);
+    if (found == m_documentURLs.end())
+        return;
+    m_documentURLs.erase(found);
+    tellListener();
+}
+
 void QVDocumentDataController::deleteDocumentAtURL(const std::filesystem::path& url) {
     const auto found = std::find(m_documentURLs.begin(), m_documentURLs.end(), url);
     if (found == m_documentURLs.end())

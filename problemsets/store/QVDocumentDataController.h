@@ -95,6 +95,8 @@ public:
     // Sets.
     // The place of a new set, at the end of the list; no file is written. Nothing without a folder.
     std::optional<std::filesystem::path> createNewDocument();
+    // Takes a set out of the list, leaving its file (if any) alone: one whose file could not be made.
+    void forgetDocumentURL(const std::filesystem::path& url);
     // Takes a listed set out of the list and deletes its file (after the saves asked for before).
     void deleteDocumentAtURL(const std::filesystem::path& url);
     // Moves the document's file to a unique file name made of `name`; the completion hears the new place,
