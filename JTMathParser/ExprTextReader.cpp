@@ -83,7 +83,15 @@ ExprPtr ExprTextReader::parseExactly(std::string_view text) {
     if (text.empty() || text.find('\0') != std::string_view::npos) {
         return nullptr;
     }
-    return readExactly(text, NumberFit::Exact);
+    ExprPtr expr = readExactly(text, NumberFit::Exact);
+    if (!expr) {
+        return nullptr;
+    }
+    // A tree whose own text form reads as another one ("$03" is 03, which reads as 3; "-ab2" is -1ab2,
+    // which reads as -1ab * 2) would become that other one at the next reading.
+    const std::string form = expr->description();
+    const ExprPtr again = readExactly(form, NumberFit::Exact);
+    return again && again->description() == form ? expr : nullptr;
 }
 
 ExprPtr ExprTextReader::parseString(std::string_view text) {

@@ -20,9 +20,9 @@ public:
     static ExprPtr parseString(std::string_view text);
 
     // The tree for a text only when it stands for exactly what the text says, else null: unlike
-    // parseString it takes no number past the model's 32 bits (which saturates there) and no text
-    // with a U+0000 in it (where the parser stops reading). A problem-set line read so is written
-    // back as the same problem.
+    // parseString it takes no number past the model's 32 bits (which saturates there), no text
+    // with a U+0000 in it (where the parser stops reading) and no tree whose own text form would
+    // read as another tree. A problem-set line read so is written back as the same problem.
     static ExprPtr parseExactly(std::string_view text);
 
     // What the parser receives: every run of letters that no digit follows marked as a "$"

@@ -1,7 +1,7 @@
 // links: problemsets
 // Problem sets on disk: opening a set (reading and parsing every line) and saving it (writing it whole,
-// flushed to the disk), at 100 problems (one frame's budget is 16.7 ms) and 1000; listing a folder of
-// 500 sets.
+// flushed to the disk), at 100 problems (one frame's budget is 16.7 ms) and 1000; reading one very
+// long line; listing a folder of 500 sets.
 
 #include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
@@ -85,6 +85,22 @@ void BM_SaveSet(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveSet)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One line of `state.range(0)` bytes, a product too long for the model ("x*x*...*1"), read from a
+// set file: the time grows in step with the line's length.
+void BM_ReadOneLongLine(benchmark::State& state) {
+    std::string line;
+    while (line.size() < size_t(state.range(0)))
+        line += "x*";
+    line += "1\n";
+    for (auto _ : state) {
+        const auto problems = ProblemListDocument::problemsOf(line);
+        if (!problems || (*problems)->size() != 1)
+            return state.SkipWithError("the line did not read as one problem");
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadOneLongLine)->Arg(64 << 10)->Arg(128 << 10)->Arg(1 << 20)->Complexity()->Unit(benchmark::kMillisecond);
 
 void BM_ListSets(benchmark::State& state) {
     Disk disk;

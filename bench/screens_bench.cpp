@@ -313,7 +313,8 @@ BENCHMARK(BM_ProblemSetScrollFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMil
 
 // A set of 100,000 problems opened from the list of sets, until its screen shows them: the time it
 // takes (reading and parsing run off the main thread, under the loading overlay), and the longest the
-// main thread was busy in one frame meanwhile, the screen not answering for that long.
+// main thread was busy in one frame while the overlay showed, the screen not answering for that long
+// (and, apart, in a frame of the slide to the screen before it).
 void BM_OpenLargeProblemSet(benchmark::State& state) {
     constexpr size_t kProblems = 100'000;
     bench::Game game(state);
@@ -325,28 +326,37 @@ void BM_OpenLargeProblemSet(benchmark::State& state) {
     set.close();
     game.openTopic(zm::AlgebraTopicCustom);
     double longestFrame = 0;
+    double longestSlideFrame = 0;
     bool overlaid = true;
     for (auto _ : state) {
         const auto list = game.screen<zm::MasterListViewController>();
         if (!list || list->shownURLs().empty())
             return state.SkipWithError("no list of sets");
         list->didSelectItem(*list->collectionView(), {0, 0});
-        const auto screen = game.screen<zm::ProblemListViewController>();
-        if (!screen)
-            return state.SkipWithError("the set's screen did not come");
-        overlaid = overlaid && zm::KHProgressHUD::HUDForView(*screen->view());
-        while (screen->totalRows() != kProblems) {
+        std::shared_ptr<zm::ProblemListViewController> screen;
+        bool overlaidThisTime = false;
+        for (int frame = 0; !screen || screen->totalRows() != kProblems; ++frame) {
+            if (frame > 60 * 600)
+                return state.SkipWithError("the set did not open within ten minutes of frames");
+            // Frames count from the one the overlay is first seen after: the slide to the screen is not
+            // the reading's.
+            const bool reading = screen && zm::KHProgressHUD::HUDForView(*screen->view());
             const auto start = std::chrono::steady_clock::now();
             game.host.advance(bench::kFrame);
-            longestFrame = std::max(
-                longestFrame, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const double frameMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            (reading ? longestFrame : longestSlideFrame) = std::max(reading ? longestFrame : longestSlideFrame, frameMs);
+            screen = game.screen<zm::ProblemListViewController>();
+            overlaidThisTime = overlaidThisTime || reading;
         }
+        overlaid = overlaid && overlaidThisTime;
         state.PauseTiming();
         screen->hitHome();
         game.host.advance(1.5);
         state.ResumeTiming();
     }
     state.counters["longestFrameMs"] = longestFrame;
+    state.counters["longestSlideFrameMs"] = longestSlideFrame;
     state.counters["overlayShown"] = overlaid;
 }
 BENCHMARK(BM_OpenLargeProblemSet)->Args({1, 2})->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -75,6 +75,8 @@ TEST_F(ProblemListDocumentTest, FileBytesReadAsProblemsAndWriteBack) {
          {"99999999999999999999999999 + 1"}, "99999999999999999999999999 + 1\n"},
         {"a huge exponent kept as typed", "1e308*x\n", {"1e308*x"}, "1e308*x\n"},
         {"a coefficient past 32 bits kept as typed", "2147483648x\n", {"2147483648x"}, "2147483648x\n"},
+        {"a line whose text form would read as another kept as typed", "$03\n-ee9\n", {"$03", "-ee9"},
+         "$03\n-ee9\n"},
         {"the largest 32-bit number read", "2147483647+1\n", {"2147483647 + 1"}, "2147483647 + 1\n"},
         {"a line of blanks is a problem", "x\n  \n", {"x", "  "}, "x\n  \n"},
         {"text beyond ASCII", "é + 1\n", {"é + 1"}, "é + 1\n"},
