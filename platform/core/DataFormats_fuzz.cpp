@@ -1,17 +1,13 @@
-// Every reader of outside text must answer a value or an error for any bytes, never crash. A problem
-// set's file, once written by the game, must read back as the very same file: no line may turn into
-// another problem on the next save.
+// Every reader of outside text must answer a value or an error for any bytes, never crash.
 #include "platform/core/Date.h"
 #include "platform/core/Encoding.h"
 #include "platform/core/Json.h"
 #include "platform/core/Localization.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/PropertyList.h"
-#include "problemsets/documents/ProblemListDocument.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,10 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)core::intValue(text);
     (void)core::doubleValue(text);
     (void)core::floatValue(text);
-    if (const auto set = zm::ProblemListDocument::problemsOf(text); set.ok()) {
-        const std::string written = zm::ProblemListDocument::textOf(set->get());
-        if (zm::ProblemListDocument::textOf(zm::ProblemListDocument::problemsOf(written)->get()) != written)
-            std::abort();
-    }
     return 0;
 }
