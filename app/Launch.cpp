@@ -43,12 +43,13 @@ int fail(const core::Error& error) {
 }
 
 // Starts the game in the host's application; the delegate serves the screens for as long as it lives.
-std::unique_ptr<AppDelegate> startGame(ui::Application& application) {
+std::unique_ptr<AppDelegate> startGame(ui::Application& application, bool watched) {
     installBundle();
     installProblemSets();
     AppDelegate::Configuration configuration;
     configuration.credentials = ServiceCredentials::fromEnvironment(std::getenv);
     configuration.makeProblemSetStore = [] { return QVDocumentDataController::create(); };
+    configuration.watched = watched;
     auto delegate = std::make_unique<AppDelegate>(std::move(configuration));
     delegate->application(application, {});
     return delegate;
@@ -75,7 +76,8 @@ void awaitCrashReports(host::HeadlessHost& host) {
 
 int launchHeadless(const ui::Device& device, const LaunchOptions& options) {
     host::HeadlessHost host(device);
-    const std::unique_ptr<AppDelegate> game = startGame(host.application());
+    // No one watches a headless run: a tutorial it pictures is still owed to the player.
+    const std::unique_ptr<AppDelegate> game = startGame(host.application(), /*watched=*/false);
     host.settle(kSettleSeconds);
     awaitCrashReports(host);
     if (options.screenshot) {
@@ -93,7 +95,7 @@ int launchWindow(const ui::Device& device, const LaunchOptions& options) {
     const std::unique_ptr<host::WindowHost> window = host::WindowHost::start(device, core::SteadyClock::shared());
     // Feedback mail goes to the desktop's mail program.
     ui::MailComposer::setTransport(std::make_shared<ui::MailtoTransport>());
-    const std::unique_ptr<AppDelegate> game = startGame(window->application());
+    const std::unique_ptr<AppDelegate> game = startGame(window->application(), /*watched=*/true);
     int status = 0;
     if (options.screenshot || options.crash) {
         core::DispatchQueue::main()->after(core::fromSeconds(kSettleSeconds), [&] {

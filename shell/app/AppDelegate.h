@@ -31,6 +31,9 @@ public:
         // Starts crash reporting with the API key: the process's crash reporter unless replaced.
         // Analytics are the process's (Telemetry), sending to the service ZEMBRIX_TELEMETRY_HOST names.
         std::function<void(const std::string& apiKey)> startCrashReporting;
+        // False when no one sees the screens (a headless run): a tutorial shown then is still owed to
+        // the player's first launch in a window.
+        bool watched = true;
     };
 
     explicit AppDelegate(Configuration configuration);
@@ -55,6 +58,7 @@ public:
     // The window's root view controller.
     std::shared_ptr<ContainerViewController> containerVC() const;
     ui::SoundPlayer::SoundId alertSoundID() const { return m_alertSoundID; }
+    bool watched() const { return m_configuration.watched; }
 
 private:
     void startServices(const core::Dictionary& launchOptions);

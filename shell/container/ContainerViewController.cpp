@@ -5,6 +5,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/View.h"
+#include "shell/app/AppDelegate.h"
 #include "shell/container/BackgroundView.h"
 #include "shell/container/BubbleView.h"
 #include "shell/screens/HomeScreen.h"
@@ -115,9 +116,11 @@ void ContainerViewController::viewDidAppear(bool animated) {
             m_mainVC->view()->setAlpha(1);
         return;
     }
-    core::UserDefaults& defaults = core::UserDefaults::standard();
-    defaults.setBool(true, kSeenIntroKey);
-    defaults.synchronize();
+    if (const AppDelegate* application = AppDelegate::shared(); !application || application->watched()) {
+        core::UserDefaults& defaults = core::UserDefaults::standard();
+        defaults.setBool(true, kSeenIntroKey);
+        defaults.synchronize();
+    }
     // The home screen made at load stays a child, transparent underneath, for the rest of the run.
     intro->setContainerVC(std::static_pointer_cast<ContainerViewController>(shared_from_this()));
     m_mainVC = intro;

@@ -1,3 +1,4 @@
+#include "platform/core/HelpOption.h"
 #include "platform/core/Json.h"
 #include "tools/analytics-service/AnalyticsService.h"
 #include "tools/analytics-service/ServiceOptions.h"
@@ -8,7 +9,12 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    const auto options = zm::ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (core::asksForHelp(arguments)) {
+        std::fputs(zm::ServiceOptions::usage(), stdout);
+        return 0;
+    }
+    const auto options = zm::ServiceOptions::parse(arguments);
     if (!options) {
         std::fprintf(stderr, "analytics-service: %s\n%s", options.error().description.c_str(), zm::ServiceOptions::usage());
         return 2;

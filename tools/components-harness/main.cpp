@@ -6,6 +6,7 @@
 
 #include "components/SettingsKit/STKAppSettingsViewController.h"
 #include "platform/core/Files.h"
+#include "platform/core/HelpOption.h"
 #include "platform/core/SteadyClock.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScriptPlayer.h"
@@ -80,6 +81,10 @@ int runHeadless(const host::HarnessRunOptions& options, zm::HarnessStore store) 
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (core::asksForHelp(arguments)) {
+        std::cout << kUsage << "\n";
+        return 0;
+    }
     host::HarnessRunOptions options;
     constexpr std::string_view ownOptions[] = {"--store"};
     const auto rest = options.parse(arguments, ownOptions);

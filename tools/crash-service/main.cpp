@@ -1,3 +1,4 @@
+#include "platform/core/HelpOption.h"
 #include "platform/core/Json.h"
 #include "tools/crash-service/CrashService.h"
 #include "tools/crash-service/CrashServiceOptions.h"
@@ -17,7 +18,12 @@ constexpr size_t kThreads = 64;
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto options = zm::CrashServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (core::asksForHelp(arguments)) {
+        std::fputs(zm::CrashServiceOptions::usage(), stdout);
+        return 0;
+    }
+    const auto options = zm::CrashServiceOptions::parse(arguments);
     if (!options) {
         std::fprintf(stderr, "crash-service: %s\n%s", options.error().description.c_str(), zm::CrashServiceOptions::usage());
         return 2;

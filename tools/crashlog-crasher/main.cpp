@@ -18,6 +18,7 @@
 #include "crashlog/capture/CLGSignalHandler.h"
 #include "crashlog/report/CLGCrashFile.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/HelpOption.h"
 #include "tools/crashlog-crasher/CrashCases.h"
 #include "tools/crashlog-crasher/RecordText.h"
 
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -96,18 +98,26 @@ int crash(std::string_view name, const char* directory) {
     return 0;
 }
 
+void printUsage(FILE* stream) {
+    fprintf(stream,
+            "usage: crashlog-crasher CASE DIRECTORY\n       crashlog-crasher convert RECORD REPORT\n"
+            "       crashlog-crasher show RECORD\ncases: %s\n",
+            zm::crasher::caseNames());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (core::asksForHelp(std::vector<std::string>(argv + 1, argv + argc))) {
+        printUsage(stdout);
+        return 0;
+    }
     if (argc == 4 && std::string_view(argv[1]) == "convert")
         return convert(argv[2], argv[3]);
     if (argc == 3 && std::string_view(argv[1]) == "show")
         return show(argv[2]);
     if (argc == 3)
         return crash(argv[1], argv[2]);
-    fprintf(stderr,
-            "usage: crashlog-crasher CASE DIRECTORY\n       crashlog-crasher convert RECORD REPORT\n"
-            "       crashlog-crasher show RECORD\ncases: %s\n",
-            zm::crasher::caseNames());
+    printUsage(stderr);
     return 2;
 }

@@ -4,6 +4,7 @@
 
 #include "JTMathParser/ExprTextReader.h"
 #include "platform/core/Files.h"
+#include "platform/core/HelpOption.h"
 #include "platform/core/SteadyClock.h"
 #include "platform/host/WindowHost.h"
 #include "tools/playground-harness/HarnessOptions.h"
@@ -86,6 +87,10 @@ int runLongDivision(const zm::HarnessOptions& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (core::asksForHelp(arguments)) {
+        std::cout << zm::HarnessOptions::usage() << "\n";
+        return 0;
+    }
     const auto options = zm::HarnessOptions::parse(arguments);
     if (!options) {
         std::cerr << "playground-harness: " << options.error().description << "\n"
