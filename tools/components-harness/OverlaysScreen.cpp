@@ -87,8 +87,7 @@ void OverlaysScreen::viewDidLoad() {
     m_field->setInputView(makeKeypad(*m_field, screen.width));
     root.addSubview(m_field);
 
-    const float stageTop = m_field->frame().maxY() + kInset;
-    m_stage = ui::View::create({kInset, stageTop, screen.width - 2 * kInset, screen.height - stageTop - kInset});
+    m_stage = ui::View::create({});
     m_stage->setBackgroundColor(core::Color::rgb255(200, 220, 240));
     root.addSubview(m_stage);
 
@@ -98,6 +97,15 @@ void OverlaysScreen::viewDidLoad() {
             m_log << "status overlay: touched\n";
             LQProgressHUD::dismiss();
         });
+}
+
+void OverlaysScreen::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    // The stage fills what the navigation bar leaves of the screen below the field, so that an overlay
+    // centred on it is seen whole.
+    const core::Rect room = view()->bounds();
+    const float stageTop = m_field->frame().maxY() + kInset;
+    m_stage->setFrame({kInset, stageTop, room.width() - 2 * kInset, room.maxY() - stageTop - kInset});
 }
 
 void OverlaysScreen::showLoadingOverlay(int mode, bool dimmed, bool zoom) {

@@ -21,6 +21,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
 
 private:
     explicit OverlaysScreen(std::ostream& log)
