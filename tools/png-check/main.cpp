@@ -5,6 +5,7 @@
 // cannot be read, or is of another size, is named with the reason on standard error, and the answer is
 // 1; wrong arguments answer 2.
 #include "platform/core/Files.h"
+#include "platform/core/HelpOption.h"
 #include "platform/gfx/PngCheck.h"
 
 #include <cstdio>
@@ -14,8 +15,10 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: png-check [--size WIDTHxHEIGHT] FILE...\n";
+
 int usage() {
-    std::cerr << "usage: png-check [--size WIDTHxHEIGHT] FILE...\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -23,6 +26,10 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> files(argv + 1, argv + argc);
+    if (core::asksForHelp(files)) {
+        std::cout << kUsage;
+        return 0;
+    }
     std::string expectedSize;
     if (files.size() >= 2 && files[0] == "--size") {
         expectedSize = files[1];
