@@ -9,9 +9,20 @@
 // Debian; the same child without capture, which dies at once, runs beside it as the floor.
 //
 // Capture starts once per process, so every measurement is made in a child of its own.
+//
+// And the conversion of a crash record of about 1 MB (64 threads of 576 frames each, in this program
+// and the libraries it loaded) into the packed report the controller sends: reading the record, naming
+// every frame from its image's tables and writing the report. A record that large is a stack
+// overflow's, whose frames repeat a few addresses; the worst case, every frame at another address of
+// every image, also reads most of the images' line tables.
 
 #include "crashlog/Crashlog.h"
+#include "crashlog/capture/CLGBinaryImage.h"
+#include "crashlog/capture/CLGMemory.h"
+#include "crashlog/report/CLGCrashFile.h"
+#include "crashlog/report/CLGImageSymbols.h"
 #include "crashlog/testing/ChildProcess.h"
+#include "crashlog/testing/RecordFixture.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/FileLocations.h"
 #include "platform/core/TemporaryFolder.h"
@@ -27,6 +38,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -195,5 +207,84 @@ void BM_CrashWithoutCapture(benchmark::State& state) {
     crashToDeath(state, false);
 }
 BENCHMARK(BM_CrashWithoutCapture)->Arg(1)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// An image of this process as a record lists it.
+struct ListedImage {
+    std::string path;
+    std::string uuid;
+    uint64_t address = 0;
+    uint64_t size = 0;
+};
+
+std::vector<ListedImage> loadedImages() {
+    std::vector<ListedImage> images;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            const CLGImageFacts facts = CLGImageFactsFromProgramHeaders(info->dlpi_addr, info->dlpi_phdr, info->dlpi_phnum);
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (!facts.uuid || (!name.empty() && name.front() != '/' ) || facts.size == 0)
+                return 0;
+            char uuid[kCLGUUIDStringSize] = "";
+            CLGUUIDString(facts.uuid, uuid);
+            const std::string path = name.empty() ? std::filesystem::read_symlink("/proc/self/exe").string() : name;
+            static_cast<std::vector<ListedImage>*>(data)->push_back({path, uuid, facts.address, facts.size});
+            return 0;
+        },
+        &images);
+    return images;
+}
+
+void BM_ConvertRecord(benchmark::State& state) {
+    const bool overflow = state.range(0) == 0;
+    constexpr int kThreads = 64;
+    constexpr int kFrames = 576;
+    core::TemporaryFolder folder;
+    const std::vector<ListedImage> images = loadedImages();
+    auto record = testing::RecordFixture::standard();
+    record.replaceArray("binary_images", [&](CLGRecordWriter& w) {
+        for (const ListedImage& image : images) {
+            w.beginObject();
+            w.stringMember("path", image.path.c_str());
+            w.stringMember("uuid", image.uuid.c_str());
+            w.numberMember("address", image.address);
+            w.numberMember("size", image.size);
+            w.endObject();
+        }
+    });
+    std::vector<std::vector<uint64_t>> stacks(kThreads);
+    uint64_t next = 0;
+    for (auto& stack : stacks) {
+        for (int frame = 0; frame < kFrames; ++frame, ++next) {
+            // A stack overflow repeats the few return addresses of its recursion; the worst case has
+            // every frame at another address, spread over every image's code.
+            const uint64_t place = overflow ? next % 3 : next * 7919;
+            const ListedImage& image = images[overflow ? 0 : next % images.size()];
+            stack.push_back(image.address + place % image.size);
+        }
+    }
+    record.replaceLine("threads", testing::RecordFixture::threadsLine(stacks, 0));
+    const std::filesystem::path recordPath = folder.path() / "crash.clgrecord";
+    record.write(recordPath);
+    const std::filesystem::path reportPath = folder.path() / "crash.clg";
+    for (auto _ : state) {
+        CLGCrashFile file(recordPath);
+        if (!file.isValid()) {
+            state.SkipWithError("the record does not read back");
+            return;
+        }
+        file.setProcessingExecutableUUID(images.front().uuid);
+        CLGSymbolStore symbols;
+        file.symbolicate(symbols);
+        if (!file.writeCLSFileToPath(reportPath)) {
+            state.SkipWithError("the report was not written");
+            return;
+        }
+    }
+    state.counters["record_kb"] = double(std::filesystem::file_size(recordPath)) / 1024;
+    state.counters["report_kb"] = double(std::filesystem::file_size(reportPath)) / 1024;
+    state.counters["images"] = double(images.size());
+    state.SetLabel(overflow ? "a stack overflow's record" : "every frame elsewhere");
+}
+BENCHMARK(BM_ConvertRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

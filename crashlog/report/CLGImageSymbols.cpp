@@ -1,6 +1,7 @@
 #include "crashlog/report/CLGImageSymbols.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 
 #include <elfutils/libdwfl.h>
@@ -58,6 +59,51 @@ std::optional<uint64_t> firstLoadAddress(Dwfl_Module* module) {
     return std::nullopt;
 }
 
+// Where a function begins, in the order the lookup wants them: by address, and at one address the
+// name the linker would pick (global, then weak, then local; a sized one before a label).
+bool precedes(const CLGImageSymbols::Function& x, const CLGImageSymbols::Function& y) {
+    if (x.start != y.start)
+        return x.start < y.start;
+    if (x.rank != y.rank)
+        return x.rank < y.rank;
+    return x.size > y.size;
+}
+
+int bindingRank(unsigned char binding) {
+    switch (binding) {
+    case STB_GLOBAL:
+        return 0;
+    case STB_WEAK:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+// The functions and code labels of the module's symbol table (its own or its debug file's), sorted,
+// one per address. A frame is named by a search in them: the library's own lookup walks the whole
+// table for every address.
+std::vector<CLGImageSymbols::Function> functionsOf(Dwfl_Module* module) {
+    std::vector<CLGImageSymbols::Function> functions;
+    const int count = dwfl_module_getsymtab(module);
+    for (int index = 1; index < count; ++index) {
+        GElf_Sym symbol;
+        GElf_Addr address = 0;
+        GElf_Word section = 0;
+        const char* name = dwfl_module_getsym_info(module, index, &symbol, &address, &section, nullptr, nullptr);
+        const unsigned char type = GELF_ST_TYPE(symbol.st_info);
+        const bool code = type == STT_FUNC || type == STT_GNU_IFUNC || type == STT_NOTYPE;
+        if (!name || !*name || !code || section == SHN_UNDEF || address == 0)
+            continue;
+        functions.push_back({address, symbol.st_size, bindingRank(GELF_ST_BIND(symbol.st_info)), name});
+    }
+    std::sort(functions.begin(), functions.end(), precedes);
+    functions.erase(std::unique(functions.begin(), functions.end(),
+                                [](const auto& x, const auto& y) { return x.start == y.start; }),
+                    functions.end());
+    return functions;
+}
+
 } // namespace
 
 std::unique_ptr<CLGImageSymbols> CLGImageSymbols::open(const std::filesystem::path& path, std::string_view uuid) {
@@ -78,7 +124,8 @@ std::unique_ptr<CLGImageSymbols> CLGImageSymbols::open(const std::filesystem::pa
 CLGImageSymbols::CLGImageSymbols(Dwfl* session, Dwfl_Module* module, uint64_t firstLoadAddress)
     : m_session(session)
     , m_module(module)
-    , m_firstLoadAddress(firstLoadAddress) {}
+    , m_firstLoadAddress(firstLoadAddress)
+    , m_functions(functionsOf(module)) {}
 
 CLGImageSymbols::~CLGImageSymbols() {
     dwfl_end(m_session);
@@ -86,11 +133,17 @@ CLGImageSymbols::~CLGImageSymbols() {
 
 std::optional<CLGSymbolInfo> CLGImageSymbols::symbolAt(uint64_t offset) const {
     const GElf_Addr address = m_firstLoadAddress + offset;
-    GElf_Off fromStart = 0;
-    GElf_Sym symbol;
-    const char* name = dwfl_module_addrinfo(m_module, address, &fromStart, &symbol, nullptr, nullptr, nullptr);
-    if (!name || !*name)
+    // The last function starting at or before the address: it holds it when sized and long enough;
+    // a label (no size) holds everything up to the next one.
+    auto after = std::upper_bound(m_functions.begin(), m_functions.end(), address,
+                                  [](GElf_Addr at, const Function& function) { return at < function.start; });
+    if (after == m_functions.begin())
         return std::nullopt;
+    const Function& function = *std::prev(after);
+    if (function.size != 0 && address - function.start >= function.size)
+        return std::nullopt;
+    const char* name = function.name;
+    const uint64_t fromStart = address - function.start;
     // A versioned symbol ("pthread_cond_wait@@GLIBC_2.3.2") is named without its version.
     const std::string_view unversioned = std::string_view(name).substr(0, std::string_view(name).find('@'));
     CLGSymbolInfo info{std::string(unversioned), fromStart, {}, 0};

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Dwfl;
 struct Dwfl_Module;
@@ -45,6 +46,17 @@ public:
     // symbol covers it.
     std::optional<CLGSymbolInfo> symbolAt(uint64_t offset) const;
 
+    // A function or code label of the image's symbol table.
+    struct Function {
+        uint64_t start = 0;
+        // 0 for a label.
+        uint64_t size = 0;
+        // Global before weak before local, where several name one address.
+        int rank = 0;
+        // In the session's copy of the string table.
+        const char* name = nullptr;
+    };
+
 private:
     CLGImageSymbols(Dwfl* session, Dwfl_Module* module, uint64_t firstLoadAddress);
 
@@ -52,6 +64,8 @@ private:
     Dwfl_Module* m_module;
     // The first loaded segment's address in the file: where the image's first loaded byte lies.
     uint64_t m_firstLoadAddress;
+    // Sorted by address, one per address.
+    std::vector<Function> m_functions;
 };
 
 // The images of one conversion, each opened once, by build-id.
