@@ -207,6 +207,10 @@ void Crashlog::setupCrashHandling(const CLGBuildEnvironment& environment,
     if (endpoint)
         configuration.settingsReloadAction = [controller = m_controller] { controller->loadSettings(); };
     CLGCaptureContextInitialize(configuration);
+    // With conversion tracking the settings are loaded again every hour, so that its events keep
+    // going out while the application runs.
+    if (const CLGCaptureMutablePart& part = *CLGCaptureContextShared().mutablePart; part.settingsReloadAction)
+        m_conversionTimer = CLGConversionTimerStart(part.queue, part.settingsReloadAction);
     if (installIdentifierCreated)
         core::UserDefaults::standard().synchronize();
 }

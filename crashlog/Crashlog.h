@@ -210,6 +210,8 @@ private:
     std::shared_ptr<CLGSDKController> m_controller;
     std::shared_ptr<CLGClient> m_client;
     std::shared_ptr<core::Timer> m_thirtySecondTimer;
+    // Runs only while conversion tracking is on.
+    std::shared_ptr<core::Timer> m_conversionTimer;
     std::string m_apiKey;
     std::filesystem::path m_crashDirectory;
     std::atomic<bool> m_starting = false;

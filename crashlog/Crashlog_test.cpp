@@ -1,6 +1,7 @@
 #include "crashlog/Crashlog.h"
 
 #include "crashlog/capture/CLGCaptureContext.h"
+#include "crashlog/controller/CLGConversionEvents.h"
 #include "crashlog/controller/CLGSDKController.h"
 #include "crashlog/log/CLGLog.h"
 #include "crashlog/report/CLGCrashFile.h"
@@ -155,6 +156,7 @@ protected:
         if (owned) {
             unsetenv(kRootVariable);
             unsetenv("CrashlogAPIEndpoint");
+            unsetenv("CRASH_SERVICE_CONTROL_TOKEN");
         }
     }
 
@@ -176,12 +178,33 @@ protected:
         return crashlog;
     }
 
+    // The test's service and the application's registration with it, made by the parent once; the
+    // children find it by the endpoint variable.
+    void startServiceForChildren() {
+        if (!isParent())
+            return;
+        service.emplace();
+        ASSERT_TRUE(service->running());
+        setenv("CrashlogAPIEndpoint", service->url().c_str(), 1);
+        setenv("CRASH_SERVICE_CONTROL_TOKEN", service->controlToken().c_str(), 1);
+        testing::Facts facts;
+        facts.apiKey = kKey;
+        facts.bundleId = "org_zembrix_test";
+        auto client = std::make_shared<CLGClient>(service->url());
+        client->setDelegate(&facts);
+        std::promise<std::optional<core::Error>> configured;
+        client->configureApplicationUsingURL(service->url() + "/spi/v1/platforms/ios/apps/org_zembrix_test", true,
+                                             [&](std::optional<core::Error> error) { configured.set_value(error); });
+        ASSERT_EQ(configured.get_future().get(), std::nullopt);
+    }
+
     std::filesystem::path crashDirectory() const {
         return core::FileLocations::underRoot(root, {}).caches / "com.crashlog.data" / "org_zembrix_test";
     }
 
     std::optional<core::TemporaryFolder> owned;
     std::filesystem::path root;
+    std::optional<testing::CrashServiceProcess> service;
 };
 
 struct MarkerDelegate : CrashlogDelegate {
@@ -430,15 +453,16 @@ TEST_F(CrashlogStartDeathTest, ACrashIsFoundAtTheNextStartWithWhatWasSetBeforeIt
     EXPECT_EXIT(startAgain(), ::testing::ExitedWithCode(0), "");
 }
 
-// The service's listing of what it holds, read from a child that has no handle on the service.
-core::Array listedReports(const std::string& serviceURL, const std::string& controlToken) {
+// A part of the service's listing of what it holds ("requests", "reports"), read from a child that has
+// no handle on the service but its control token.
+core::Array listed(const std::string& serviceURL, const char* part) {
     net::HttpRequest request;
     request.url = serviceURL + "/list";
-    request.headers = {{"Authorization", "Bearer " + controlToken}};
+    request.headers = {{"Authorization", std::string("Bearer ") + getenv("CRASH_SERVICE_CONTROL_TOKEN")}};
     const auto response = net::perform(request);
     auto parsed = response ? core::parseJson(response->body) : core::Result<core::Value>(core::Error{});
-    const core::Value* reports = parsed ? parsed->find("reports") : nullptr;
-    return reports && reports->asArray() ? *reports->asArray() : core::Array();
+    const core::Value* entries = parsed ? parsed->find(part) : nullptr;
+    return entries && entries->asArray() ? *entries->asArray() : core::Array();
 }
 
 struct ReportDelegate : CrashlogDelegate {
@@ -454,23 +478,7 @@ struct ReportDelegate : CrashlogDelegate {
 };
 
 TEST_F(CrashlogStartDeathTest, ACrashIsSentToTheServiceByTheNextStart) {
-    // The service and the application's registration with it are the test's own, made once.
-    std::optional<testing::CrashServiceProcess> service;
-    if (isParent()) {
-        service.emplace();
-        ASSERT_TRUE(service->running());
-        setenv("CrashlogAPIEndpoint", service->url().c_str(), 1);
-        setenv("CRASH_SERVICE_CONTROL_TOKEN", service->controlToken().c_str(), 1);
-        testing::Facts facts;
-        facts.apiKey = kKey;
-        facts.bundleId = "org_zembrix_test";
-        auto client = std::make_shared<CLGClient>(service->url());
-        client->setDelegate(&facts);
-        std::promise<std::optional<core::Error>> configured;
-        client->configureApplicationUsingURL(service->url() + "/spi/v1/platforms/ios/apps/org_zembrix_test", true,
-                                             [&](std::optional<core::Error> error) { configured.set_value(error); });
-        ASSERT_EQ(configured.get_future().get(), std::nullopt);
-    }
+    startServiceForChildren();
 
     const auto crashAfterSetting = [&] {
         isolate();
@@ -488,7 +496,7 @@ TEST_F(CrashlogStartDeathTest, ACrashIsSentToTheServiceByTheNextStart) {
         Crashlog::startWithAPIKey(kKey, &delegate, 0);
         const std::string serviceURL = getenv("CrashlogAPIEndpoint");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (listedReports(serviceURL, getenv("CRASH_SERVICE_CONTROL_TOKEN")).empty() || delegate.told == 0) {
+        while (listed(serviceURL, "reports").empty() || delegate.told == 0) {
             CHILD_CHECK(std::chrono::steady_clock::now() < deadline);
             loop.runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -510,6 +518,44 @@ TEST_F(CrashlogStartDeathTest, ACrashIsSentToTheServiceByTheNextStart) {
     const core::Value* frames = session->find("crashed_thread")->find("frames");
     ASSERT_TRUE(frames && !frames->asArray()->empty());
     EXPECT_EQ(frames->asArray()->front().find("symbol")->stringValue(), "crashlogTestWriteThroughNull");
+}
+
+TEST_F(CrashlogStartDeathTest, ConversionTrackingLoadsTheSettingsEveryHourAndLooksUpTheStoreItemId) {
+    startServiceForChildren();
+    const auto track = [&] {
+        isolate();
+        core::setInfoDictionary({{"CFBundleIdentifier", "org/zembrix/test"}, {"CFBundleVersion", "37"},
+                                 {"CrashlogConversionTracking", true}, {"CrashlogConversionId", 4242}});
+        auto clock = std::make_shared<core::ManualClock>();
+        core::MainLoop loop(clock);
+        Crashlog& crashlog = startAndWait();
+        const std::string serviceURL = getenv("CrashlogAPIEndpoint");
+        const auto settingsRequests = [&] {
+            const core::Array requests = listed(serviceURL, "requests");
+            return std::count_if(requests.begin(), requests.end(),
+                                 [](const core::Value& entry) { return entry.find("endpoint")->stringValue() == "settings"; });
+        };
+        // Waits (in real time) for the settings requests made so far to be `count`.
+        const auto settingsRequestsReach = [&](long count) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (settingsRequests() < count && std::chrono::steady_clock::now() < deadline) {
+                loop.runUntilIdle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            crashlog.controller()->queue()->sync([] {});
+            return settingsRequests() == count;
+        };
+        CHILD_CHECK(settingsRequestsReach(1)); // the start's own
+        loop.advanceBy(3599s);
+        CHILD_CHECK(settingsRequestsReach(1));
+        loop.advanceBy(1s);
+        CHILD_CHECK(settingsRequestsReach(2)); // an hour later
+        loop.advanceBy(3600s);
+        CHILD_CHECK(settingsRequestsReach(3)); // and every hour after
+        CHILD_CHECK(CLGConversionSource::fromCaptureContext().storeItemId == 4242);
+        _exit(0);
+    };
+    EXPECT_EXIT(track(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

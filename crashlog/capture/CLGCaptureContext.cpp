@@ -1,5 +1,10 @@
 #include "crashlog/capture/CLGCaptureContext.h"
 
+#include "crashlog/log/CLGLog.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/FileLocations.h"
+#include "platform/core/InfoPlist.h"
+
 namespace zm {
 
 namespace {
@@ -33,6 +38,45 @@ std::optional<std::string> CLGAPIEndpointOverride(const core::Dictionary& infoPl
 bool CLGInfoPlistBool(const core::Dictionary& infoPlist, std::string_view key) {
     const core::Value* value = infoPlist.find(key);
     return value && value->boolValue();
+}
+
+uint64_t CLGReadConversionStoreItemId(const core::Dictionary& infoPlist, const std::filesystem::path& metadataPath) {
+    static constexpr const char* kInfoKey = "CrashlogConversionId";
+    std::error_code ignored;
+    if (std::filesystem::exists(metadataPath, ignored)) {
+        const core::Result<core::Dictionary> metadata = core::readInfoDictionary(metadataPath);
+        if (!metadata)
+            return 0;
+        CLGLog("[CT] iTunesMetadata loaded.");
+        const core::Value* itemId = metadata->find("itemId");
+        if (!itemId || !itemId->isNumber())
+            return 0;
+        CLGLog("[CT] itemId %s.", itemId->stringValue().c_str());
+        return static_cast<uint64_t>(itemId->integerValue());
+    }
+    CLGLog("[CT] Checking value of %s.", kInfoKey);
+    const core::Value* itemId = infoPlist.find(kInfoKey);
+    return itemId && itemId->isNumber() ? static_cast<uint64_t>(itemId->integerValue()) : 0;
+}
+
+uint64_t CLGConversionStoreItemId() {
+    if (!CLGCaptureContextIsReady())
+        return 0;
+    CLGCaptureMutablePart& part = *CLGCaptureContextShared().mutablePart;
+    uint64_t itemId = 0;
+    const auto lookUp = [&] {
+        if (part.conversionStoreItemId == 0) {
+            const std::filesystem::path bundle = core::FileLocations::shared().resources;
+            part.conversionStoreItemId = CLGReadConversionStoreItemId(
+                *core::sharedInfoDictionary(), (bundle / "..").lexically_normal() / "iTunesMetadata.plist");
+        }
+        itemId = part.conversionStoreItemId;
+    };
+    if (part.queue->isCurrent())
+        lookUp();
+    else
+        part.queue->sync(lookUp);
+    return itemId;
 }
 
 } // namespace zm

@@ -152,4 +152,12 @@ std::optional<std::string> CLGAPIEndpointOverride(const core::Dictionary& infoPl
 // Whether the Info.plist holds `key` with a true value.
 bool CLGInfoPlistBool(const core::Dictionary& infoPlist, std::string_view key);
 
+// The store item id of conversion tracking as the application's files give it: the number "itemId" of
+// the store's metadata file at `metadataPath` when that file exists, else the Info.plist's number
+// "CrashlogConversionId"; 0 when the one looked at holds no number.
+uint64_t CLGReadConversionStoreItemId(const core::Dictionary& infoPlist, const std::filesystem::path& metadataPath);
+// The store item id kept in the context; while it is 0, read anew (the metadata file lies beside the
+// application bundle, "iTunesMetadata.plist") and kept. 0 before the context is ready.
+uint64_t CLGConversionStoreItemId();
+
 } // namespace zm

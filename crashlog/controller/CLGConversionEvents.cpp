@@ -21,7 +21,9 @@ CLGConversionSource CLGConversionSource::fromCaptureContext() {
     source.trackingOn = context.staticPart->conversionTracking;
     source.installIdentifierCreated = context.staticPart->installIdentifierCreated;
     source.contextReady = (context.mutablePart->ready.load() & 1) != 0;
-    source.storeItemId = context.mutablePart->conversionStoreItemId;
+    // Looked up only for tracking, whose events alone carry it.
+    if (source.trackingOn)
+        source.storeItemId = CLGConversionStoreItemId();
     if (const char* advertising = context.staticPart->host.advertisingIdentifier)
         source.advertisingIdentifier = advertising;
     return source;
