@@ -281,7 +281,7 @@ void LDPlaygroundMain::insertHorizontalSegment(const std::shared_ptr<ExprSegment
         const uint32_t leading = calculateDigitDifference();
         for (uint32_t k = 0; k < leading; ++k) {
             if (!division.answerView())
-                division.setAnswerView(ExprViewSoloistDigits::create(ExprSoloist::soloWithCoef(0), *host));
+                division.setAnswerView(ExprViewSoloistDigits::create(0, *host));
             else
                 division.answerView()->appendDigitView(zero(false));
         }
@@ -289,7 +289,7 @@ void LDPlaygroundMain::insertHorizontalSegment(const std::shared_ptr<ExprSegment
             division.answerView()->appendDigitView(row->multipleView());
         } else {
             const int32_t digit = solveSegments ? segment->multiple()->coef() : 0;
-            auto quotient = ExprViewSoloistDigits::create(ExprSoloist::soloWithCoef(digit), *host);
+            auto quotient = ExprViewSoloistDigits::create(digit, *host);
             quotient->mutableDigitViews() = {row->multipleView()};
             division.setAnswerView(quotient);
         }

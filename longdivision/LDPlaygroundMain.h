@@ -33,7 +33,9 @@ enum LDProblemState : int32_t {
 // divisor over the leading digits of the dividend and a subtraction row is added, its digit chosen in
 // the multiples chooser; drag the next dividend digit down beside the last difference; drag the
 // divisor over the new partial dividend for the next row; at the end drag the last difference beside
-// the quotient as the remainder, or go on into decimal places and mark the repeating digits.
+// the quotient as the remainder, or go on into decimal places and mark the repeating digits. Decimal
+// places that run out (four of them, or the next beyond 64 bits) without showing the pattern end the
+// division with the remainder after all, so that every division can be finished.
 //
 // It lays the division out on the dividend's digit columns (quotient digit k over dividend digit k,
 // each row's last digit under the last digit it brought down), sized to the host view. Its progress is
@@ -159,7 +161,13 @@ private:
     // The quotient row, when there is one.
     ExprViewSoloistDigits* answerView() const;
     // The quotient's digits read as one number (decimal places included); 0 without a quotient.
-    int32_t quotientValue() const;
+    int64_t quotientValue() const;
+    // Whether the division ends with what is left over beside the "r": it accepts remainders, or its
+    // decimal places ran out without showing a pattern to mark.
+    bool endsWithRemainder() const;
+    // The quotient's last digits after its point when they spell the pattern once: the digits to mark.
+    // Empty when they do not.
+    std::vector<std::shared_ptr<ExprViewSoloist>> patternDigits() const;
     // The dividend's digits after its point; none without a point.
     int32_t decimalPlaces() const;
     // Whether the decimal-point shifter is open on the host.
@@ -177,7 +185,7 @@ private:
     // the rows took, and those brought down beside the last row's difference since.
     uint32_t nextDigitIndex(uint32_t rows) const;
     // A new ghost of `number` centred on `center`, half seen, in place of the old one.
-    std::shared_ptr<ExprViewSoloist> showGhost(const std::shared_ptr<ExprSoloist>& number, core::Point center);
+    std::shared_ptr<ExprViewSoloist> showGhost(int64_t number, core::Point center);
     // Moves the ghost after a second, over two seconds, starting again from where it stood each time.
     void moveGhost(const std::function<void(ExprViewSoloist&)>& move, std::function<void(bool)> completion = {});
     // The end of every drop that leaves the playground as it was: the dragged number back to size,
@@ -198,6 +206,8 @@ private:
     bool m_demoMode = false;
     bool m_remainderMode = false;
     bool m_decimalMode = false;
+    // No further decimal place is taken and the places show no pattern.
+    bool m_placesRanOut = false;
     std::shared_ptr<OpViewDivide> m_repeatingDecimalLineView;
     uint32_t m_answerRepeatingStartIndex = 0;
     uint32_t m_answerRepeatingEndIndex = 0;

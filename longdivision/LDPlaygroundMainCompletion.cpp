@@ -25,9 +25,9 @@ const core::Color kMarkColor = core::Color::rgb255(25, 161, 230);
 
 } // namespace
 
-int32_t LDPlaygroundMain::quotientValue() const {
+int64_t LDPlaygroundMain::quotientValue() const {
     const ExprViewSoloistDigits* quotient = answerView();
-    return quotient ? quotient->solo()->coef() : 0;
+    return quotient ? quotient->number() : 0;
 }
 
 int32_t LDPlaygroundMain::decimalPlaces() const {
@@ -38,11 +38,30 @@ int32_t LDPlaygroundMain::decimalPlaces() const {
     return std::max(0, int32_t(dividend.digitViews().size()) - int32_t(dividend.dotPosition()));
 }
 
+bool LDPlaygroundMain::endsWithRemainder() const {
+    return m_placesRanOut || (m_longDivisionExpr && m_longDivisionExpr->acceptsRemainders());
+}
+
+std::vector<std::shared_ptr<ExprViewSoloist>> LDPlaygroundMain::patternDigits() const {
+    const ExprViewSoloistDigits* quotient = answerView();
+    const std::optional<std::string>& pattern = m_longDivisionExpr ? m_longDivisionExpr->pattern() : std::nullopt;
+    if (!quotient || !pattern || quotient->dotPosition() == ExprViewSoloistDigits::kNoDot)
+        return {};
+    const auto& digits = quotient->digitViews();
+    if (digits.size() < quotient->dotPosition() + pattern->size())
+        return {};
+    const std::vector lastDigits(digits.end() - std::ptrdiff_t(pattern->size()), digits.end());
+    std::string spelled;
+    for (const std::shared_ptr<ExprViewSoloist>& digit : lastDigits)
+        spelled += std::to_string(digit->solo()->coef());
+    return spelled == *pattern ? lastDigits : std::vector<std::shared_ptr<ExprViewSoloist>>{};
+}
+
 void LDPlaygroundMain::checkComplete() {
     const std::shared_ptr<LDPlaygroundView> host = pView();
     if (!host || !m_longDivisionExpr)
         return;
-    const int32_t quotient = quotientValue();
+    const int64_t quotient = quotientValue();
     if (m_longDivisionExpr->isSolvedWithAnswer(quotient, false)) {
         host->showComplete();
         return;
@@ -50,37 +69,35 @@ void LDPlaygroundMain::checkComplete() {
     // Remainder and decimal places both wait until no chooser is open: a chooser's answer is part of
     // the quotient they are decided on.
     const bool chooserOpen = host->modalVisible();
-    if (m_longDivisionExpr->acceptsRemainders()) {
-        const int64_t left = lastRow() ? lastRow()->workingView().solo()->coef() : 0;
-        const int64_t dividend = m_longDivisionExpr->numerator()->coef();
-        if (left + int64_t(quotient) * m_longDivisionExpr->denominator()->coef() == dividend && !chooserOpen)
-            startRemainderMode();
-        else
-            animateCorrectGhost(); // the next move, as after a step of any other division
-        return;
-    }
-    if (allOriginalDigitsUsed() && !chooserOpen)
+    // Decimal places until they end the division, or until no further place is taken and no pattern
+    // shows in them: then it ends with its remainder, as a division that accepts remainders does.
+    if (!endsWithRemainder() && allOriginalDigitsUsed() && !chooserOpen)
         startDecimalMode();
-    animateCorrectGhost();
+    if (endsWithRemainder()) {
+        const int64_t left = lastRow() ? lastRow()->workingView().number() : 0;
+        if (m_longDivisionExpr->leavesExactly(quotient, left) && !chooserOpen) {
+            startRemainderMode();
+            return;
+        }
+    }
+    animateCorrectGhost(); // the next move, as after a step of any other division
 }
 
 bool LDPlaygroundMain::allOriginalDigitsUsed() const {
-    if (!m_longDivisionExpr)
-        return false;
-    const int64_t quotient = quotientValue();
-    const int64_t divisor = m_longDivisionExpr->denominator()->coef();
-    const int64_t dividend = m_longDivisionExpr->numerator()->coef();
-    return quotient * divisor < dividend && dividend < divisor * (quotient + 1);
+    return m_longDivisionExpr && m_longDivisionExpr->isWholePartWithRemainder(quotientValue());
 }
 
 void LDPlaygroundMain::startRemainderMode() {
     stopGhostAnimation();
-    if (m_remainderMode || !m_longDivisionExprView)
+    if (!m_longDivisionExprView)
         return;
-    m_remainderMode = true;
-    m_longDivisionExprView->setRemainderModeActive(true);
-    resizeToFitWithSegments(true);
-    moveToFinalStateAnimated(true);
+    if (!m_remainderMode) {
+        m_remainderMode = true;
+        m_longDivisionExprView->setRemainderModeActive(true);
+        resizeToFitWithSegments(true);
+        moveToFinalStateAnimated(true);
+    }
+    // Also when it had started: a restored division is tested twice, and its hint must stay.
     animateCorrectGhost();
 }
 
@@ -90,6 +107,11 @@ void LDPlaygroundMain::startDecimalMode() {
         return;
     if (m_decimalMode) {
         appendZeroToNumerator();
+        return;
+    }
+    // A dividend that cannot take a single place gets no point: it ends with its remainder.
+    if (!m_longDivisionExpr->oneMoreDecimalPlaceFits()) {
+        m_placesRanOut = true;
         return;
     }
     m_decimalMode = true;
@@ -126,7 +148,7 @@ void LDPlaygroundMain::appendZeroToDividend() {
     }
     host->showExprView(zero.get());
     dividend.appendDigitView(zero);
-    m_longDivisionExpr->numerator()->setCoef(dividend.solo()->coef());
+    m_longDivisionExpr->setNumerator(dividend.number());
     m_longDivisionExpr->calculateSegments();
 }
 
@@ -135,15 +157,29 @@ void LDPlaygroundMain::appendZeroToNumerator() {
     const std::shared_ptr<LDPlaygroundView> host = pView();
     if (!host || !m_longDivisionExprView)
         return;
-    // Up to four places, and fewer when the dividend with one more would not fit in 32 bits.
-    if (decimalPlaces() < kMostDecimalPlaces && m_longDivisionExpr->oneMoreDecimalPlaceFits()) {
-        appendZeroToDividend();
+    // Up to four places, and fewer when the dividend with one more would not fit in 64 bits.
+    const auto placeLeft = [this] {
+        return decimalPlaces() < kMostDecimalPlaces && m_longDivisionExpr->oneMoreDecimalPlaceFits();
+    };
+    if (placeLeft()) {
+        // Before the first row, zeros until the dividend reaches the divisor: only then can a row be
+        // made of them (1 ÷ 20 starts from 1.00).
+        do
+            appendZeroToDividend();
+        while (m_segmentViews.empty() && m_longDivisionExpr->numerator() < m_longDivisionExpr->denominator()->coef() &&
+               placeLeft());
         resizeToFitWithSegments(true);
         moveToFinalStateAnimated(true);
         return;
     }
     if (m_longDivisionExpr->answerRepeatingStartIndex() != ExprLongDivision::kNone)
         return;
+    // The repeating digits are asked for only where the places shown end with them; otherwise (no
+    // pattern, one longer than the places, a dividend that took no place) what is left ends it.
+    if (patternDigits().empty()) {
+        m_placesRanOut = true;
+        return;
+    }
     resizeToFitWithSegments(false, true);
     moveToFinalStateAnimated(true);
     m_problemState = LDProblemStateFindingPattern;
@@ -267,7 +303,7 @@ void LDPlaygroundMain::checkRepeating() {
     }
     const std::optional<std::string>& pattern = m_longDivisionExpr->pattern();
     if (!pattern) {
-        core::logf(core::LogLevel::Info, "failed to find pattern. Answer num %d", quotientValue());
+        core::logf(core::LogLevel::Info, "failed to find pattern. Answer num %lld", static_cast<long long>(quotientValue()));
         quotient->dehighlight();
         return;
     }
@@ -289,6 +325,11 @@ void LDPlaygroundMain::checkRepeating() {
         return;
     }
 
+    // Found again (the digits lowered and raised once more): the new bar takes the old one's place,
+    // and the division, solved already, is not reported again.
+    const bool foundBefore = m_repeatingDecimalLineView != nullptr;
+    if (foundBefore)
+        m_repeatingDecimalLineView->removeFromSuperview();
     auto bar = OpViewDivide::create(nullptr, *host);
     bar->setWidth(kRepeatingBarWidth);
     bar->setHeight(0.05f * m_longDivisionExprView->numeratorView()->getHeight());
@@ -301,13 +342,18 @@ void LDPlaygroundMain::checkRepeating() {
     m_longDivisionExpr->setAnswerRepeatingStartIndex(first);
     m_longDivisionExpr->setAnswerRepeatingEndIndex(last);
     quotient->dehighlight();
-    host->showComplete();
+    if (!foundBefore)
+        host->showComplete();
+    // The marked digits go back into the quotient with the layout; nothing stays raised.
+    m_upDigits.clear();
     resizeToFitWithSegments(true);
     moveToFinalStateAnimated(true);
     m_repeatingGoButton->removeFromSuperview();
     for (const std::shared_ptr<OpViewDivide>& mark : m_lineSegments)
         mark->removeFromSuperview();
-    tell(PlaygroundMessage::FoundPattern, [](PlaygroundDelegate& d) { d.foundPattern(); });
+    m_lineSegments.clear();
+    if (!foundBefore)
+        tell(PlaygroundMessage::FoundPattern, [](PlaygroundDelegate& d) { d.foundPattern(); });
 }
 
 void LDPlaygroundMain::findPattern() {

@@ -6,6 +6,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <limits>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ struct Standing {
     LDProblemState state;
     bool remainderMode;
     bool decimalMode;
-    int32_t dividend; // the model's, with its appended zeros
+    int64_t dividend; // the model's, with its appended zeros
     bool solved;
 };
 
@@ -44,7 +46,7 @@ void expectStanding(testing::LDStage& stage, const Standing& expected) {
     EXPECT_EQ(main.problemState(), expected.state);
     EXPECT_EQ(main.remainderMode(), expected.remainderMode);
     EXPECT_EQ(main.decimalMode(), expected.decimalMode);
-    EXPECT_EQ(main.longDivisionExpr()->numerator()->coef(), expected.dividend);
+    EXPECT_EQ(main.longDivisionExpr()->numerator(), expected.dividend);
     EXPECT_EQ(stage.recorder->count("showComplete") > 0, expected.solved);
 }
 
@@ -71,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{0, 7, false, {LDProblemStateWorking, false, false, 0, true}},
         // 1 ÷ 4 needs decimal places from the start: a point and one zero.
         OpeningCase{1, 4, false, {LDProblemStateWorking, false, true, 10, false}},
-        // 3 ÷ 5 with remainders accepted: no row can be made, and nothing starts.
+        // Places until a first row can be made of them: 1 ÷ 20 starts from 1.00, and 1 ÷ 100000 takes
+        // all four.
+        OpeningCase{1, 20, false, {LDProblemStateWorking, false, true, 100, false}},
+        OpeningCase{1, 100000, false, {LDProblemStateWorking, false, true, 10000, false}},
+        // 3 ÷ 5 with remainders accepted waits for a row over the whole dividend.
         OpeningCase{3, 5, true, {LDProblemStateWorking, false, false, 3, false}},
         // A division with digits to work stays working.
         OpeningCase{1234, 5, false, {LDProblemStateWorking, false, false, 1234, false}}));
@@ -101,10 +107,7 @@ TEST(LDCompletion, SevenByTwoWithItsRemainder) {
     EXPECT_TRUE(stage.head().remainderLabel()->superview());
     stage.main().checkComplete();
     EXPECT_TRUE(stage.main().remainderMode()) << "a second test changes nothing";
-    const ExprViewSoloistDigits& left = stage.working();
-    const core::Rect label = stage.head().remainderLabel()->getHitbox();
-    stage.drag(centerOf(left), testing::LDStage::fingerFor({label.maxX() + label.width() / 2, label.midY()},
-                                                           1.2f * left.getHeight()));
+    stage.dragRemainder();
     EXPECT_EQ(sevenByTwo->remainder()->coef(), 1);
     EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
     EXPECT_EQ(stage.recorder->count("droppedRemainder"), 1u);
@@ -116,19 +119,40 @@ TEST(LDCompletion, DecimalPlacesStopAtFour) {
     LDPlaygroundMain& main = stage.main();
     for (int place = 2; place <= 4; ++place)
         main.appendZeroToNumerator();
-    EXPECT_EQ(main.longDivisionExpr()->numerator()->coef(), 10000);
-    EXPECT_EQ(main.problemState(), LDProblemStateWorking);
+    EXPECT_EQ(main.longDivisionExpr()->numerator(), 10000);
     main.appendZeroToNumerator();
-    EXPECT_EQ(main.longDivisionExpr()->numerator()->coef(), 10000) << "no fifth place";
-    EXPECT_EQ(main.problemState(), LDProblemStateFindingPattern);
-    EXPECT_TRUE(main.patternLabel()->superview());
+    EXPECT_EQ(main.longDivisionExpr()->numerator(), 10000) << "no fifth place";
+    EXPECT_EQ(main.problemState(), LDProblemStateWorking) << "six repeating digits cannot show in four places";
+    EXPECT_FALSE(main.patternLabel()->superview());
 }
 
-TEST(LDCompletion, DecimalPlacesStopWhereTheNextWouldNotFitIn32Bits) {
-    testing::LDStage large;
-    large.start(division(300000000, 700000001, false, "4"));
-    EXPECT_EQ(large.main().longDivisionExpr()->numerator()->coef(), 300000000);
-    EXPECT_EQ(large.main().problemState(), LDProblemStateFindingPattern);
+// The division of the issue: past 214,748,364 a further place no longer fitted in 32 bits, and the
+// division asked for a pattern with no digit after the point. Its places now go on in 64 bits.
+TEST(LDCompletion, PlacesGoOnBeyond32Bits) {
+    testing::LDStage stage;
+    auto large = division(300000000, 7);
+    large->setFinishedSegments(8);
+    stage.start(large);
+    EXPECT_EQ(stage.quotient(), 42857142);
+    expectStanding(stage, {LDProblemStateWorking, false, true, 3000000000, false});
+    EXPECT_EQ(stage.dividend().dotPosition(), 9u);
+}
+
+// A dividend that cannot take a single place within 64 bits gets no point: its rows worked, what is
+// left is its remainder.
+TEST(LDCompletion, ADividendThatTakesNoPlaceEndsWithTheRemainder) {
+    testing::LDStage stage;
+    const int64_t largest = std::numeric_limits<int64_t>::max();
+    auto large = division(largest, 9);
+    large->setFinishedSegments(1000);
+    stage.start(large);
+    EXPECT_EQ(stage.quotient(), largest / 9);
+    expectStanding(stage, {LDProblemStateWorking, true, false, largest, false});
+    EXPECT_EQ(stage.dividend().dotPosition(), ExprViewSoloistDigits::kNoDot);
+    EXPECT_EQ(stage.working().number(), 7);
+    stage.dragRemainder();
+    EXPECT_EQ(large->remainder()->coef(), 7);
+    EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
 }
 
 // Works 10 ÷ 3 to four decimal places: 3.3333 with the banner asking for the repeating digits.
@@ -194,6 +218,29 @@ TEST(LDCompletion, TheLastThreeAloneIsThePatternOnce) {
     EXPECT_EQ(stage.recorder->count("didErrorStep"), 0u);
 }
 
+// Lowered, raised and confirmed again, a found pattern keeps one bar, over the digits marked last,
+// and the division is not reported solved a second time.
+TEST(LDCompletion, AFoundPatternIsFoundOnce) {
+    testing::LDStage stage;
+    workTenByThree(stage);
+    LDPlaygroundMain& main = stage.main();
+    const size_t last = stage.head().answerView()->digitViews().size() - 1;
+    stage.tapQuotientDigit(last);
+    stage.tap(*main.repeatingGoButton());
+    ASSERT_EQ(stage.recorder->count("foundPattern"), 1u);
+    const std::shared_ptr<OpViewDivide> first = main.repeatingDecimalLineView();
+    EXPECT_TRUE(main.upDigits().empty()) << "the marked digit is back in the quotient";
+    stage.tapQuotientDigit(last - 1);
+    stage.tapQuotientDigit(last);
+    stage.tap(*main.repeatingGoButton());
+    EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
+    EXPECT_EQ(stage.recorder->count("foundPattern"), 1u);
+    EXPECT_NE(main.repeatingDecimalLineView(), first);
+    EXPECT_FALSE(first->superview()) << "replaced, not a second bar";
+    EXPECT_TRUE(main.repeatingDecimalLineView()->superview());
+    EXPECT_EQ(main.longDivisionExpr()->answerRepeatingStartIndex(), last - 1);
+}
+
 struct PatternCase {
     std::vector<size_t> raised; // from the end: 0 is the last digit
     bool found;
@@ -213,7 +260,7 @@ TEST_P(TwelvesOfFourBy33, SpellThePatternWholeTimes) {
         stage.workRow(1, digit);
     }
     const ExprViewSoloistDigits& quotient = *stage.head().answerView();
-    ASSERT_EQ(quotient.solo()->coef(), 1212);
+    ASSERT_EQ(quotient.number(), 1212);
     LDPlaygroundMain& main = stage.main();
     main.checkComplete();
     ASSERT_EQ(main.problemState(), LDProblemStateFindingPattern);
@@ -228,25 +275,45 @@ INSTANTIATE_TEST_SUITE_P(LDCompletion, TwelvesOfFourBy33,
                          ::testing::Values(PatternCase{{1, 0}, true}, PatternCase{{3, 2, 1, 0}, true},
                                            PatternCase{{2, 1, 0}, false}));
 
-TEST(LDCompletion, WithoutAPatternGoOnlyLogs) {
+// Four places that show no pattern end the division with the remainder: 1 ÷ 3 = 0.3333 r 1 (of
+// 1.0000).
+TEST(LDCompletion, WithoutAPatternThePlacesEndWithTheRemainder) {
     testing::LDStage stage;
-    stage.start(division(1, 3));
+    const auto oneByThree = stage.start(division(1, 3));
     LDPlaygroundMain& main = stage.main();
     stage.workRow(1, 3);
     for (int place = 0; place < 3; ++place) {
         stage.bringNext();
         stage.workRow(1, 3);
     }
-    main.checkComplete();
-    ASSERT_EQ(main.problemState(), LDProblemStateFindingPattern);
+    expectStanding(stage, {LDProblemStateWorking, true, true, 10000, false});
+    EXPECT_FALSE(main.patternLabel()->superview());
     stage.tapQuotientDigit(stage.head().answerView()->digitViews().size() - 1);
     EXPECT_TRUE(main.upDigits().empty()) << "no pattern: no digit is offered for raising";
+    stage.dragRemainder();
+    EXPECT_EQ(oneByThree->remainder()->coef(), 1);
+    EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
+    // Go without a pattern, as nothing offers it, only writes the log.
     main.moveSolo(stage.head().answerView()->digitViews().back());
     core::LogCapture log;
     main.checkRepeating();
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].message, "failed to find pattern. Answer num 3333");
-    EXPECT_EQ(stage.recorder->count("didErrorStep"), 0u);
+}
+
+// With remainders taken, a dividend below the divisor is covered whole for a row with the digit 0,
+// which leaves it all: 1 ÷ 3 = 0 r 1. It could not be worked at all before.
+TEST(LDCompletion, ADividendBelowTheDivisorIsCoveredWholeForARowOfZero) {
+    testing::LDStage stage;
+    const auto oneByThree = stage.start(division(1, 3, true));
+    stage.workRow(0, 0);
+    EXPECT_EQ(stage.main().segmentViews().size(), 1u);
+    expectStanding(stage, {LDProblemStateWorking, true, false, 1, false});
+    stage.dragRemainder();
+    EXPECT_EQ(oneByThree->remainder()->coef(), 1);
+    EXPECT_EQ(stage.quotient(), 0);
+    EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
+    EXPECT_EQ(stage.head().answerView()->getViewList().size(), 1u) << "the quotient shows its 0";
 }
 
 TEST(LDCompletion, RaisingAndLoweringADigit) {
@@ -326,10 +393,14 @@ class CompletionPictures : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(CompletionPictures, TheBanner) {
     const PictureCase& c = GetParam();
     testing::LDStage stage(c.idiom);
-    stage.start(division(1, 7, false, "42"));
+    // 1 ÷ 3 shown again with its four places worked: its test asks for the repeating digits.
+    auto worked = division(10000, 3, false, "3");
+    worked->setNumeratorDotPosition(1);
+    worked->setDecimalMode(true);
+    worked->setFinishedSegments(4);
+    stage.view->setNewProblem(worked, false);
     LDPlaygroundMain& main = stage.main();
-    for (int place = 2; place <= 5; ++place)
-        main.appendZeroToNumerator();
+    ASSERT_EQ(main.problemState(), LDProblemStateFindingPattern);
     stage.host.advance(0.25);
     const auto sliding = stage.render(std::string("ld-banner-sliding-") + c.name);
     const core::Rect banner = main.patternLabel()->presentationFrame();

@@ -2,6 +2,7 @@
 
 #include "longdivision/LDPlaygroundView.h"
 #include "longdivision/PlaygroundMultiples.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ViewAnimation.h"
 #include "playground/views/GenericView.h"
@@ -33,9 +34,10 @@ void stopAnimations(const IGenericView& view) {
         platformView->layer().removeAllAnimations();
 }
 
-// Ends a quotient digit's pulse, and only that: a digit may be rising or settling meanwhile.
-void stopPulse(const IGenericView& digit) {
-    for (const std::shared_ptr<ui::View>& platformView : digit.getViewList()) {
+// Ends the pulse of a quotient digit's views or of the Go button, and only that: a digit may be rising
+// or settling meanwhile.
+void stopPulse(const ViewList& views) {
+    for (const std::shared_ptr<ui::View>& platformView : views) {
         platformView->layer().removeAnimation(ui::keyFor(ui::LayerProperty::Opacity));
         platformView->setAlpha(1);
     }
@@ -138,11 +140,11 @@ void LDPlaygroundMain::dropDigitForNumSegment(uint32_t index) {
     if (!host || !row || !segment)
         return;
     const auto appendedValue = [row] {
-        return row->appendedRemainderView() ? row->appendedRemainderView()->solo()->coef() : 0;
+        return row->appendedRemainderView() ? row->appendedRemainderView()->number() : 0;
     };
     if (appendedValue() == segment->aboveExpr()->coef())
         return;
-    const std::string digits = std::to_string(m_longDivisionExpr->numerator()->coef());
+    const std::string digits = std::to_string(m_longDivisionExpr->numerator());
     const uint32_t next = nextDigitIndex(index);
     if (next >= digits.size())
         return;
@@ -171,7 +173,8 @@ void LDPlaygroundMain::animateCorrectGhost() {
     const std::shared_ptr<LDPlaygroundView> host = pView();
     if (!host || !m_longDivisionExprView)
         return;
-    if (!m_demoMode || host->modalVisible()) {
+    // Nothing is acted out on a division that is solved.
+    if (!m_demoMode || host->modalVisible() || m_longDivisionExpr->isSolvedWithAnswer(quotientValue(), false)) {
         stopGhostAnimation();
         // The digit on offer keeps its gold, which the stop's dehighlighting of the rows took.
         if (const auto chooser = asExactly<PlaygroundMultiples>(host->modalPlayground()); chooser && chooser->segmentView())
@@ -190,23 +193,23 @@ void LDPlaygroundMain::animateCorrectGhost() {
     const size_t rows = m_segmentViews.size();
     const ExprSegmentPtr next = m_longDivisionExpr->getSegmentAtIndex(uint32_t(rows));
     const ExprViewSegment* row = lastRow();
-    if (m_longDivisionExpr->isRepeatingDecimal() && rows >= 2)
+    if (m_problemState == LDProblemStateFindingPattern)
         animateGhostRepeatingDigits();
     else if (rows == 0)
         animateGhostDragOver();
     else if (next && row->appendedRemainderView() &&
-             row->appendedRemainderView()->solo()->coef() == next->aboveExpr()->coef())
+             row->appendedRemainderView()->number() == next->aboveExpr()->coef())
         animateGhostDragOver();
     else
         animateGhostDropDown();
 }
 
-std::shared_ptr<ExprViewSoloist> LDPlaygroundMain::showGhost(const std::shared_ptr<ExprSoloist>& number,
-                                                            core::Point center) {
+std::shared_ptr<ExprViewSoloist> LDPlaygroundMain::showGhost(int64_t number, core::Point center) {
     const std::shared_ptr<LDPlaygroundView> host = pView();
     if (m_ghostView)
         m_ghostView->clear();
-    m_ghostView = ExprViewSoloist::create(number, *host);
+    // A divisor, a digit or what is left over: below ten divisors, a 32-bit term.
+    m_ghostView = ExprViewSoloist::create(ExprSoloist::soloWithCoef(int32_t(number)), *host);
     m_ghostView->moveTo(center, AnchorCenter);
     m_ghostView->alterAlpha(kGhostAlpha);
     host->showExprView(m_ghostView.get());
@@ -238,7 +241,7 @@ void LDPlaygroundMain::animateGhostDragOver() {
         return;
     const std::shared_ptr<ExprViewSoloist> target = dividend[pulled - 1];
     const ExprViewSoloistDigits& divisor = *m_longDivisionExprView->denominatorView();
-    showGhost(divisor.solo(), divisor.getPointAtPosition(AnchorCenter));
+    showGhost(divisor.number(), divisor.getPointAtPosition(AnchorCenter));
     const ExprViewSegment* row = lastRow();
     std::function<void(ExprViewSoloist&)> move;
     if (!row) {
@@ -263,32 +266,34 @@ void LDPlaygroundMain::animateGhostDropDown() {
     const uint32_t rows = uint32_t(m_segmentViews.size());
     const ExprSegmentPtr next = m_longDivisionExpr->getSegmentAtIndex(rows);
     if (next && row->appendedRemainderView() &&
-        row->appendedRemainderView()->solo()->coef() == next->aboveExpr()->coef())
+        row->appendedRemainderView()->number() == next->aboveExpr()->coef())
         return;
     const uint32_t index = nextDigitIndex(rows);
-    const std::string text = std::to_string(m_longDivisionExpr->numerator()->coef());
+    const std::string text = std::to_string(m_longDivisionExpr->numerator());
     const auto& dividend = m_longDivisionExprView->numeratorView()->digitViews();
     if (index >= text.size() || index >= dividend.size())
         return;
     const core::Point start = dividend[index]->getPointAtPosition(AnchorCenter);
-    showGhost(ExprSoloist::soloWithCoef(text[index] - '0'), start);
+    showGhost(text[index] - '0', start);
     const core::Point end{start.x, row->differenceView()->getPointAtPosition(AnchorCenter).y};
     moveGhost([end](ExprViewSoloist& ghost) { ghost.moveTo(end, AnchorCenter); });
 }
 
 void LDPlaygroundMain::animateGhostRepeatingDigits() {
-    ExprViewSoloistDigits* quotient = answerView();
-    if (!quotient)
-        return;
+    // The digits that spell the pattern at the end pulse until they are raised, then the Go button.
     ViewList pulsing;
-    for (const std::shared_ptr<ExprViewSoloist>& digit : quotient->digitViews()) {
+    for (const std::shared_ptr<ExprViewSoloist>& digit : patternDigits()) {
         if (std::ranges::find(m_upDigits, digit) != m_upDigits.end())
             continue;
         const ViewList views = digit->getViewList();
         pulsing.insert(pulsing.end(), views.begin(), views.end());
     }
+    if (pulsing.empty() && m_repeatingGoButton->superview())
+        pulsing.push_back(m_repeatingGoButton);
+    // The Go button takes its tap while it pulses.
     ui::animate({.duration = kPulseDuration,
-                 .options = ui::AnimationOptions::Repeat | ui::AnimationOptions::Autoreverse},
+                 .options = ui::AnimationOptions::Repeat | ui::AnimationOptions::Autoreverse |
+                            ui::AnimationOptions::AllowUserInteraction},
                 [&pulsing] {
                     for (const std::shared_ptr<ui::View>& view : pulsing)
                         view->setAlpha(kPulseAlpha);
@@ -301,7 +306,7 @@ void LDPlaygroundMain::animateGhostRemainder() {
         return;
     // What is left: the appended number once digits are brought down, else the difference.
     const ExprViewSoloistDigits& left = row->workingView();
-    showGhost(left.solo(), left.getPointAtPosition(AnchorCenter));
+    showGhost(left.number(), left.getPointAtPosition(AnchorCenter));
     const core::Rect label = m_longDivisionExprView->remainderLabel()->getHitbox();
     const core::Point end{label.midX() + label.width(), label.midY()};
     moveGhost([end](ExprViewSoloist& ghost) { ghost.moveTo(end, AnchorCenter); });
@@ -322,8 +327,9 @@ void LDPlaygroundMain::stopGhostAnimation() {
         digit->highlight();
     if (ExprViewSoloistDigits* quotient = answerView()) {
         for (const std::shared_ptr<ExprViewSoloist>& digit : quotient->digitViews())
-            stopPulse(*digit);
+            stopPulse(digit->getViewList());
     }
+    stopPulse({std::static_pointer_cast<ui::View>(m_repeatingGoButton)});
 }
 
 void LDPlaygroundMain::checkGhostOverlap() {

@@ -1,6 +1,7 @@
 #include "longdivision/LDPlaygroundMain.h"
 
 #include "longdivision/testing/LDStage.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -186,14 +187,54 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"RemaindersAcceptedOneRow", "5)1234", true, true, [](testing::LDStage& s) { s.workRow(1, 2); },
                  Hint::DropDown},
         HintCase{"RemainderMode", "2)7", true, true, [](testing::LDStage& s) { s.workRow(0, 3); }, Hint::Remainder},
+        // A division with a pattern still has rows to work: the next digit, not the quotient, is shown
+        // (the quotient's digits used to pulse from the second row on).
         HintCase{"PatternWithTwoRows", "3)10 3", false, true,
                  [](testing::LDStage& s) {
                      s.workRow(1, 3);
                      s.bringNext();
                      s.workRow(1, 3);
                  },
-                 Hint::Pulse}),
+                 Hint::DropDown},
+        HintCase{"Solved", "2)8", false, true, [](testing::LDStage& s) { s.workRow(0, 4); }, Hint::None}),
     [](const auto& info) { return std::string(info.param.name); });
+
+bool pulses(const ui::View& view) {
+    return view.layer().animation(ui::keyFor(ui::LayerProperty::Opacity)) != nullptr;
+}
+
+// While the repeating digits are sought, the last digits that spell the pattern pulse, one by one as
+// they are raised, and then the Go button, which takes its tap meanwhile.
+TEST(LDHints, TheDigitsToRaisePulseThenGo) {
+    testing::LDStage stage;
+    // 1 ÷ 33 = 0.0303 shown again with its places worked: the pattern 03 ends them.
+    auto worked = division("33)10000 03");
+    worked->setNumeratorDotPosition(1);
+    worked->setDecimalMode(true);
+    worked->setFinishedSegments(2);
+    stage.start(worked, true);
+    LDPlaygroundMain& main = stage.main();
+    ASSERT_EQ(main.problemState(), LDProblemStateFindingPattern);
+    const auto& digits = stage.head().answerView()->digitViews();
+    ASSERT_EQ(digits.size(), 5u);
+    auto pulsing = [&] {
+        std::vector<size_t> shown;
+        for (size_t k = 0; k < digits.size(); ++k) {
+            if (pulses(*digits[k]->getViewList().front()))
+                shown.push_back(k);
+        }
+        return shown;
+    };
+    EXPECT_THAT(pulsing(), ElementsAre(3, 4));
+    stage.tapQuotientDigit(3);
+    EXPECT_THAT(pulsing(), ElementsAre(4));
+    stage.tapQuotientDigit(4);
+    EXPECT_TRUE(pulsing().empty());
+    EXPECT_TRUE(pulses(*main.repeatingGoButton()));
+    stage.tap(*main.repeatingGoButton());
+    EXPECT_EQ(stage.recorder->count("foundPattern"), 1u);
+    EXPECT_FALSE(pulses(*main.repeatingGoButton()));
+}
 
 TEST(LDHints, AWrongPatternShakesWithTheAlert) {
     testing::LDStage stage;
@@ -248,10 +289,10 @@ TEST(LDHints, DigitsAreBroughtDownForARow) {
     LDPlaygroundMain& main = stage.main();
     stage.workRow(1, 2);
     main.dropDigitForNumSegment(1);
-    EXPECT_EQ(stage.working().solo()->coef(), 0);
+    EXPECT_EQ(stage.working().number(), 0);
     EXPECT_TRUE(stage.head().answerView()->digitViews().back()->nonSegmentZero());
     main.dropDigitForNumSegment(1);
-    EXPECT_EQ(stage.working().solo()->coef(), 5);
+    EXPECT_EQ(stage.working().number(), 5);
     EXPECT_THAT(digitsOf(stage.working()), ElementsAre(0, 0, 5));
     main.dropDigitForNumSegment(1);
     EXPECT_EQ(stage.working().digitViews().size(), 3u) << "the next partial dividend is complete";
@@ -266,7 +307,7 @@ TEST(LDHints, TheNextDigitCountsOnlyTheDigitsBroughtDown) {
     LDPlaygroundMain& main = stage.main();
     stage.workRow(1, 1);
     stage.bringNext();
-    ASSERT_EQ(stage.working().solo()->coef(), 10);
+    ASSERT_EQ(stage.working().number(), 10);
     ASSERT_TRUE(main.ghostView());
     EXPECT_EQ(main.ghostView()->solo()->coef(), 5);
     EXPECT_NEAR(shownGhost(main).midX(), centerOf(*stage.dividend().digitViews()[3]).x, 1);

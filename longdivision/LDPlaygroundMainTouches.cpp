@@ -149,9 +149,11 @@ bool LDPlaygroundMain::touchEnded(core::Point point) {
     }
 
     if (m_remainderMode) {
-        if (!division.validateRemainder(*held))
+        // Only what is left over goes beside the "r", not a dividend digit picked up meanwhile.
+        const auto left = std::dynamic_pointer_cast<ExprViewSoloistDigits>(held);
+        if (!left || !division.validateRemainder(*held))
             return settleDrop(*held);
-        division.acceptRemainder(*held);
+        division.acceptRemainder(*left);
         held->setFontSize(host->baseFontSize(), false);
         resizeToFitWithSegments(true);
         moveToFinalStateAnimated(true);
@@ -184,7 +186,7 @@ bool LDPlaygroundMain::bringDown(const std::shared_ptr<ExprView>& digit, ExprVie
     }
     const int64_t divisor = m_longDivisionExprView->longDivison()->denominator()->coef();
     const auto workingValue = [&row] {
-        return row.appendedRemainderView() ? int64_t(row.appendedRemainderView()->solo()->coef()) : 0;
+        return row.appendedRemainderView() ? row.appendedRemainderView()->number() : 0;
     };
     const bool slot = row.validateDropDownDigit(*digit);
     if (index != m_nextIndex || workingValue() >= divisor || !slot || !isExactly<ExprViewSoloist>(digit))

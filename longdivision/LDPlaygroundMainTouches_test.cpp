@@ -53,14 +53,14 @@ TEST(LDTouches, WorkingTheRowsOf1234By5) {
     EXPECT_EQ(main.nextIndex(), 2u);
     stage.bringDown(2);
     ASSERT_TRUE(main.segmentViews()[0]->appendedRemainderView());
-    EXPECT_EQ(main.segmentViews()[0]->appendedRemainderView()->solo()->coef(), 23);
+    EXPECT_EQ(main.segmentViews()[0]->appendedRemainderView()->number(), 23);
     EXPECT_EQ(main.nextIndex(), 3u);
     EXPECT_EQ(stage.recorder->count("droppedDigit"), 1u);
     EXPECT_THAT(digitsOf(stage.dividend()), ElementsAre(1, 2, 3, 4)) << "the dividend keeps its digits";
 
     // 23 already reaches 5: no digit joins it.
     stage.bringDown(3);
-    EXPECT_EQ(main.segmentViews()[0]->appendedRemainderView()->solo()->coef(), 23);
+    EXPECT_EQ(main.segmentViews()[0]->appendedRemainderView()->number(), 23);
     EXPECT_EQ(main.nextIndex(), 3u);
 
     // The divisor over 23 starts the next row.

@@ -100,7 +100,7 @@ TEST(LDPlaygroundMain, QuotientDigitsStandOverTheirColumns) {
     main.insertHorizontalSegment(main.longDivisionExpr()->getFirstSegment(), nullptr, false, true);
     const ExprViewSoloistDigits& quotient = *stage.head().answerView();
     ASSERT_EQ(quotient.digitViews().size(), 2u);
-    EXPECT_EQ(quotient.solo()->coef(), 2);
+    EXPECT_EQ(quotient.number(), 2);
     EXPECT_EQ(quotient.getViewList().size(), 1u) << "the leading 0 is not shown";
     EXPECT_NEAR(centerOf(*quotient.digitViews()[1]).x, main.getCenterXForColumn(1), 0.01);
     EXPECT_FALSE(main.segmentViews()[0]->aboveView()->getViewList()[0]->superview())
@@ -117,7 +117,7 @@ TEST(LDPlaygroundMain, RowsStepOverZerosBroughtDownWithoutARow) {
     ASSERT_EQ(digits.size(), 4u);
     EXPECT_TRUE(digits[2]->nonSegmentZero());
     EXPECT_FALSE(digits[1]->nonSegmentZero());
-    EXPECT_EQ(zeros.head().answerView()->solo()->coef(), 201);
+    EXPECT_EQ(zeros.head().answerView()->number(), 201);
     const auto& secondRow = worked.segmentViews()[1]->aboveView()->digitViews();
     EXPECT_NEAR(centerOf(*secondRow.back()).x, worked.getCenterXForColumn(3), 0.01) << "under the dividend's 5";
 }

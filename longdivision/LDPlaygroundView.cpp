@@ -61,15 +61,18 @@ void LDPlaygroundView::setNewProblem(const std::shared_ptr<Expr>& problem, bool 
     playground->drawInitialState();
     if (division->decimalMode())
         playground->setDecimalMode(true);
-    if (division->finishedSegments() != 0)
+    // A divisor with a point is made whole first: the rows already worked are those of the shifted
+    // numbers, laid out once the shifter closes (see popModalPlayground).
+    const bool shifting = division->denominatorDotPosition() != ExprLongDivision::kNone;
+    if (!shifting && division->finishedSegments() != 0)
         playground->insertSegmentsUpToNumSegment(division->finishedSegments(), false, false);
     playground->moveToFinalStateAnimated(true);
-    if (division->denominatorDotPosition() != ExprLongDivision::kNone)
+    if (shifting)
         showModalPlayground(PlaygroundBeginningDecimal::create(*this, playground));
     playground->checkComplete();
     const std::shared_ptr<ExprViewLongDivision>& view = playground->longDivisionExprView();
-    if (division->acceptsRemainders() && division->remainder()->coef() != 0) {
-        view->acceptRemainder(*ExprViewSoloist::create(division->remainder(), *this));
+    if (division->remainder()->coef() != 0) {
+        view->acceptRemainder(*ExprViewSoloistDigits::create(division->remainder()->coef(), *this));
         showGenericView(*view->remainderLabel());
         playground->resizeToFitWithSegments(true);
         playground->moveToFinalStateAnimated(true);
@@ -103,11 +106,18 @@ void LDPlaygroundView::popModalPlayground() {
     modal->clear();
     setModalPlayground(nullptr);
     clearVeil();
-    if (m_playgroundMain) {
-        m_playgroundMain->resizeToFitWithSegments(true);
-        m_playgroundMain->moveToFinalStateAnimated(true);
-        m_playgroundMain->checkComplete();
+    if (!m_playgroundMain)
+        return;
+    const std::shared_ptr<ExprLongDivision>& division = m_playgroundMain->longDivisionExpr();
+    if (isExactly<PlaygroundBeginningDecimal>(modal) && division && division->finishedSegments() != 0 &&
+        m_playgroundMain->segmentViews().empty()) {
+        // The rows already worked, on the numbers as the shift left them; laid out and tested there.
+        m_playgroundMain->insertSegmentsUpToNumSegment(division->finishedSegments(), false, false);
+        return;
     }
+    m_playgroundMain->resizeToFitWithSegments(true);
+    m_playgroundMain->moveToFinalStateAnimated(true);
+    m_playgroundMain->checkComplete();
 }
 
 void LDPlaygroundView::clear() {

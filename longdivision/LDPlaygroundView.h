@@ -28,10 +28,11 @@ public:
     void setMainPlayground(std::shared_ptr<PlaygroundMain> playground) override;
 
     // Starts a division (only an object that is exactly a long division; anything else leaves the view
-    // empty): the very object, worked in place, its saved progress restored.
+    // empty): the very object, worked in place, its saved progress restored. A divisor with a point
+    // opens the decimal-point shifter first, and the rows already worked follow the shift.
     void setNewProblem(const std::shared_ptr<Expr>& problem, bool demoMode);
     // Closes the open chooser: the playground's delegate hears which one, then the division is laid
-    // out and tested for completion.
+    // out and tested for completion (after the shifter, with the rows already worked laid out first).
     void popModalPlayground() override;
     void clear() override;
     void redraw() override;

@@ -4,10 +4,12 @@
 #include "longdivision/testing/LDStage.h"
 #include "longdivision/testing/LongDivisionStage.h"
 #include "platform/core/FileLocations.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/ViewController.h"
 #include "playground/PlaygroundMain.h"
+#include "playground/views/OpSlider.h"
 
 #include <gtest/gtest.h>
 
@@ -121,15 +123,35 @@ TEST(LDPlaygroundView, ASavedRemainderComesBackAfterTheRAndASavedZeroDoesNot) {
     }
 }
 
-TEST(LDPlaygroundView, APointedDivisorOpensTheShifterOverTheRestoredRows) {
+// Rows already worked with a pointed divisor are the shifted numbers' rows: the shifter comes first,
+// and the rows follow the shift (they used to be the unshifted dividend's, laid out and tested before
+// the shifter opened, which started decimal places on 35 ÷ 125).
+TEST(LDPlaygroundView, APointedDivisorIsShiftedBeforeTheRestoredRows) {
     testing::LDStage stage;
-    auto division = ExprLongDivision::longDivision(75, 25);
+    auto division = ExprLongDivision::longDivision(35, 125);
     division->setNumeratorDotPosition(1);
     division->setDenominatorDotPosition(1);
-    division->setFinishedSegments(1);
+    division->setFinishedSegments(2);
     stage.start(division);
-    EXPECT_EQ(stage.main().segmentViews().size(), 1u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<PlaygroundBeginningDecimal>(stage.view->modalPlayground()));
+    const auto shifter = std::dynamic_pointer_cast<PlaygroundBeginningDecimal>(stage.view->modalPlayground());
+    ASSERT_TRUE(shifter);
+    EXPECT_TRUE(stage.main().segmentViews().empty());
+    EXPECT_FALSE(stage.main().decimalMode());
+    EXPECT_EQ(division->numerator(), 35);
+    // The slider to its end and let go, then "✓", through their actions.
+    shifter->slider()->setValue(1, false);
+    shifter->slider()->sendActions(ui::ControlEvent::ValueChanged);
+    shifter->slider()->sendActions(ui::ControlEvent::TouchUpInside);
+    shifter->goButton()->sendActions(ui::ControlEvent::TouchUpInside);
+    stage.host.advance(1);
+    ASSERT_FALSE(stage.view->modalVisible());
+    // 350 ÷ 125 has one whole row, 350 -> 2; the test after it starts decimal places: 3500.
+    ASSERT_EQ(stage.main().segmentViews().size(), 1u);
+    EXPECT_EQ(stage.main().segmentViews()[0]->aboveView()->number(), 350);
+    EXPECT_EQ(stage.quotient(), 2);
+    EXPECT_TRUE(stage.main().decimalMode());
+    EXPECT_EQ(division->numerator(), 3500);
+    EXPECT_EQ(stage.dividend().dotPosition(), 3u);
 }
 
 class RestoredPictures : public ::testing::TestWithParam<ui::Idiom> {};

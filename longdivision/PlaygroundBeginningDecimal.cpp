@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace zm {
 
@@ -217,13 +216,14 @@ void PlaygroundBeginningDecimal::hitGo() {
         return;
     }
     // A point taken past the dividend's last digit: a 0 for every gap crossed, as decimal places
-    // bring them, within 32 bits.
+    // bring them, within 64 bits.
     const size_t count = dividend().digitViews().size();
     const size_t zeros = dividend().dotPosition() > count ? dividend().dotPosition() - count : 0;
-    int64_t grown = m_mainPlayground->longDivisionExpr()->numerator()->coef();
-    for (size_t k = 0; k < zeros; ++k)
-        grown *= 10;
-    if (zeros > 10 || grown > std::numeric_limits<int32_t>::max()) {
+    int64_t grown = m_mainPlayground->longDivisionExpr()->numerator();
+    bool fits = true;
+    for (size_t k = 0; k < zeros && fits; ++k)
+        fits = !__builtin_mul_overflow(grown, 10, &grown);
+    if (!fits) {
         failAnimation();
         return;
     }

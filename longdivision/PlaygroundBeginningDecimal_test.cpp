@@ -130,7 +130,7 @@ TEST_F(Shifter, OneAndAQuarterIntoThreeAndAHalf) {
     EXPECT_EQ(stage.dividend().dotPosition(), 3u) << "one gap past the 5";
     hitGo();
     EXPECT_THAT(digitsOf(stage.dividend()), ElementsAre(3, 5, 0));
-    EXPECT_EQ(division->numerator()->coef(), 350);
+    EXPECT_EQ(division->numerator(), 350);
     EXPECT_EQ(division->numeratorDotPosition(), kNone);
     stage.workRow(2, 2);
     EXPECT_TRUE(stage.main().decimalMode());
@@ -166,7 +166,7 @@ TEST_F(Shifter, ADividendWithoutAPointHasItAfterItsLastDigit) {
     EXPECT_FLOAT_EQ(shifter().slider()->value(), 2.0f / 3);
     slideTo(1);
     hitGo();
-    EXPECT_EQ(division->numerator()->coef(), 750);
+    EXPECT_EQ(division->numerator(), 750);
     stage.workRow(2, 6);
     EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
 }

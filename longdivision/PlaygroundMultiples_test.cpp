@@ -98,8 +98,8 @@ TEST_F(Chooser, TheDigitOnOfferIsGoldAndTheRowShowsItsProduct) {
     stage.tap(*chooser().plusButton());
     const ExprViewSegment& row = *chooser().segmentView();
     EXPECT_EQ(stage.main().segmentViews().back().get(), &row) << "the row's view is made again";
-    EXPECT_EQ(row.productView()->solo()->coef(), 12);
-    EXPECT_EQ(row.differenceView()->solo()->coef(), 35);
+    EXPECT_EQ(row.productView()->number(), 12);
+    EXPECT_EQ(row.differenceView()->number(), 35);
     const auto label = std::dynamic_pointer_cast<ui::Label>(row.multipleView()->getViewList().front());
     ASSERT_TRUE(label);
     EXPECT_EQ(label->textColor(), chooser().goldColor());

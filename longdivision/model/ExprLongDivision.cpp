@@ -1,15 +1,17 @@
 #include "longdivision/model/ExprLongDivision.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/NumberText.h"
 
+#include <charconv>
 #include <limits>
 
 namespace zm {
 
 namespace {
 
-constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+// Products of a quotient and the divisor, taken wide enough that no quotient wraps into a match.
+__extension__ typedef __int128 Wide;
 
 // The pieces of `text` between the separators, empty ones included ("3)1 " gives "3)1" and "").
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -23,6 +25,36 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     return pieces;
 }
 
+// A whole number read as its text's optional sign and leading digits (no digits read as 0); none for
+// one beyond 64 bits, which a plain reading would clamp to the largest number.
+std::optional<int64_t> wholeNumber(std::string_view text) {
+    const size_t start = text.find_first_not_of(" \t\n");
+    text.remove_prefix(start == std::string_view::npos ? text.size() : start);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    std::string digits(negative ? "-" : "");
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        digits += c;
+    }
+    int64_t value = 0;
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (read.ec == std::errc::result_out_of_range)
+        return std::nullopt;
+    return value;
+}
+
+// A number of a dictionary: text read as above, or a number.
+std::optional<int64_t> wholeNumber(const core::Value* value) {
+    if (!value)
+        return 0;
+    if (const std::string* text = value->asString())
+        return wholeNumber(*text);
+    return value->integerValue();
+}
+
 // A dot position read from a dictionary: none, or a gap of a number of `digits` digits (0 before the
 // first digit, `digits` after the last).
 std::optional<uint32_t> dotPositionWithin(const core::Value* value, size_t digits) {
@@ -32,6 +64,14 @@ std::optional<uint32_t> dotPositionWithin(const core::Value* value, size_t digit
     return std::nullopt;
 }
 
+// A division of numbers read from text, none when one did not fit in 64 bits.
+std::shared_ptr<ExprLongDivision> make(std::optional<int64_t> numerator, std::optional<int64_t> denominator,
+                                       std::optional<std::string> pattern) {
+    if (!numerator || !denominator)
+        return nullptr;
+    return ExprLongDivision::longDivision(*numerator, *denominator, std::move(pattern));
+}
+
 std::shared_ptr<ExprLongDivision> refuse(const char* why) {
     core::logf(core::LogLevel::Warning, "not a long division: %s", why);
     return nullptr;
@@ -39,27 +79,26 @@ std::shared_ptr<ExprLongDivision> refuse(const char* why) {
 
 } // namespace
 
-ExprLongDivision::ExprLongDivision(Key, ExprSoloistPtr numerator, ExprSoloistPtr denominator)
+ExprLongDivision::ExprLongDivision(Key, int64_t numerator, ExprSoloistPtr denominator)
     : m_denominator(std::move(denominator))
-    , m_numerator(std::move(numerator))
+    , m_numerator(numerator)
     , m_remainder(ExprSoloist::soloWithCoef(0)) {}
 
-std::shared_ptr<ExprLongDivision> ExprLongDivision::create(ExprSoloistPtr numerator,
-                                                           ExprSoloistPtr denominator) {
-    if (!numerator || !denominator || numerator->coef() < 0 || denominator->coef() < 1)
+std::shared_ptr<ExprLongDivision> ExprLongDivision::create(int64_t numerator, ExprSoloistPtr denominator) {
+    if (numerator < 0 || !denominator || denominator->coef() < 1 || denominator->coef() > kLargestDivisor)
         return nullptr;
-    auto division = std::make_shared<ExprLongDivision>(Key{}, std::move(numerator), std::move(denominator));
+    auto division = std::make_shared<ExprLongDivision>(Key{}, numerator, std::move(denominator));
     division->calculateSegments();
     return division;
 }
 
 std::shared_ptr<ExprLongDivision> ExprLongDivision::longDivision(int64_t numerator, int64_t denominator,
                                                                  std::optional<std::string> pattern) {
-    if (numerator < 0 || numerator > kInt32Max || denominator < 1 || denominator > kInt32Max)
+    if (denominator < 1 || denominator > kLargestDivisor)
         return nullptr;
-    auto division = create(ExprSoloist::soloWithCoef(int32_t(numerator)),
-                           ExprSoloist::soloWithCoef(int32_t(denominator)));
-    division->setPattern(std::move(pattern));
+    auto division = create(numerator, ExprSoloist::soloWithCoef(int32_t(denominator)));
+    if (division)
+        division->setPattern(std::move(pattern));
     return division;
 }
 
@@ -69,12 +108,11 @@ std::shared_ptr<ExprLongDivision> ExprLongDivision::fromString(std::string_view 
         const std::vector<std::string_view> numbers = split(pieces[0], ')');
         if (numbers.size() != 2)
             return nullptr;
-        return longDivision(core::integerValue(numbers[1]), core::integerValue(numbers[0]));
+        return make(wholeNumber(numbers[1]), wholeNumber(numbers[0]), std::nullopt);
     }
     // A head without ")" reads as a number divided by itself, as the text form always has.
     const std::vector<std::string_view> numbers = split(pieces.front(), ')');
-    return longDivision(core::integerValue(numbers.back()), core::integerValue(numbers.front()),
-                        std::string(pieces.back()));
+    return make(wholeNumber(numbers.back()), wholeNumber(numbers.front()), std::string(pieces.back()));
 }
 
 std::shared_ptr<ExprLongDivision> ExprLongDivision::fromDict(const core::Value& dict) {
@@ -85,12 +123,12 @@ std::shared_ptr<ExprLongDivision> ExprLongDivision::fromDict(const core::Value& 
     const core::Value* pattern = dict.find("pattern");
     if (pattern && !pattern->asString())
         return refuse("its pattern is no text");
-    auto division = longDivision(numer ? numer->integerValue() : 0, denom ? denom->integerValue() : 0,
-                                 pattern ? std::optional(*pattern->asString()) : std::nullopt);
+    auto division = make(wholeNumber(numer), wholeNumber(denom),
+                         pattern ? std::optional(*pattern->asString()) : std::nullopt);
     if (!division)
-        return refuse("its divisor is below 1, its dividend below 0 or one is beyond 32 bits");
+        return refuse("its divisor is below 1 or too large, or its dividend below 0 or beyond 64 bits");
     const std::optional<uint32_t> numerDot =
-        dotPositionWithin(dict.find("numerDotPosition"), std::to_string(division->m_numerator->coef()).size());
+        dotPositionWithin(dict.find("numerDotPosition"), std::to_string(division->m_numerator).size());
     const std::optional<uint32_t> denomDot = dotPositionWithin(
         dict.find("denomDotPosition"), std::to_string(division->m_denominator->coef()).size());
     if (!numerDot || !denomDot)
@@ -104,7 +142,7 @@ std::shared_ptr<ExprLongDivision> ExprLongDivision::fromDict(const core::Value& 
 
 core::Value ExprLongDivision::dict() const {
     core::Dictionary dict{
-        {"numer", std::to_string(m_numerator->coef())},
+        {"numer", std::to_string(m_numerator)},
         {"denom", std::to_string(m_denominator->coef())},
         {"numerDotPosition", m_numeratorDotPosition},
         {"denomDotPosition", m_denominatorDotPosition},
@@ -125,11 +163,11 @@ void ExprLongDivision::calculateSegments() {
     const int64_t divisor = m_denominator->coef();
     if (divisor < 1)
         return;
-    const std::string digits = std::to_string(m_numerator->coef());
+    const std::string digits = std::to_string(m_numerator);
     size_t next = 0;
     while (next < digits.size()) {
         // The running value is the last difference (0 for the first row) with digits brought down
-        // until it reaches the divisor or the digits run out. It never exceeds the dividend.
+        // until it reaches the divisor or the digits run out: below ten divisors, within 32 bits.
         int64_t running = m_calculatedSegments.empty() ? 0 : m_calculatedSegments.back()->difference()->coef();
         uint32_t pulled = 0;
         while (next < digits.size() && running < divisor) {
@@ -151,20 +189,25 @@ ExprSegmentPtr ExprLongDivision::getSegmentAtIndex(uint32_t index) const {
     return index < m_calculatedSegments.size() ? m_calculatedSegments[index] : nullptr;
 }
 
-bool ExprLongDivision::isSolvedWithAnswer(int32_t answer, bool allowRepeating) const {
-    const int64_t product = int64_t(answer) * m_denominator->coef();
-    const int64_t dividend = m_numerator->coef();
-    if (m_acceptsRemainders)
-        return product + m_remainder->coef() == dividend;
-    if (product == dividend)
+bool ExprLongDivision::isSolvedWithAnswer(int64_t answer, bool allowRepeating) const {
+    if (leavesExactly(answer, m_remainder->coef()))
         return true;
     return allowRepeating && calculateRepeatingPattern(answer).has_value();
 }
 
-std::optional<std::string> ExprLongDivision::calculateRepeatingPattern(int32_t answer) const {
+bool ExprLongDivision::leavesExactly(int64_t answer, int64_t leftOver) const {
+    return Wide(answer) * m_denominator->coef() + leftOver == m_numerator;
+}
+
+bool ExprLongDivision::isWholePartWithRemainder(int64_t answer) const {
+    const Wide divisor = m_denominator->coef();
+    return Wide(answer) * divisor < m_numerator && m_numerator < (Wide(answer) + 1) * divisor;
+}
+
+std::optional<std::string> ExprLongDivision::calculateRepeatingPattern(int64_t answer) const {
     if (m_numeratorDotPosition == kNone)
         return std::nullopt;
-    std::string dividend = std::to_string(m_numerator->coef());
+    std::string dividend = std::to_string(m_numerator);
     dividend.pop_back();
     if (m_numeratorDotPosition >= dividend.size())
         return std::nullopt;
@@ -185,12 +228,11 @@ std::optional<std::string> ExprLongDivision::calculateRepeatingPattern(int32_t a
 }
 
 bool ExprLongDivision::oneMoreDecimalPlaceFits() const {
-    return int64_t(m_numerator->coef()) * 10 <= kInt32Max;
+    return m_numerator <= kInt64Max / 10;
 }
 
 ExprPtr ExprLongDivision::copy() const {
-    auto copied = create(std::static_pointer_cast<ExprSoloist>(m_numerator->copy()),
-                         std::static_pointer_cast<ExprSoloist>(m_denominator->copy()));
+    auto copied = create(m_numerator, std::static_pointer_cast<ExprSoloist>(m_denominator->copy()));
     copied->m_numeratorDotPosition = m_numeratorDotPosition;
     copied->m_denominatorDotPosition = m_denominatorDotPosition;
     copied->m_acceptsRemainders = m_acceptsRemainders;
@@ -208,11 +250,11 @@ ExprPtr ExprLongDivision::copyWithBag(TransitionRecord*) {
 }
 
 std::string ExprLongDivision::description() const {
-    return m_denominator->getSizeApproxString() + ")" + m_numerator->getSizeApproxString();
+    return m_denominator->getSizeApproxString() + ")" + std::to_string(m_numerator);
 }
 
 std::string ExprLongDivision::getSizeApproxString() const {
-    return m_denominator->getSizeApproxString() + ".|." + m_numerator->getSizeApproxString();
+    return m_denominator->getSizeApproxString() + ".|." + std::to_string(m_numerator);
 }
 
 } // namespace zm

@@ -19,9 +19,12 @@ namespace zm {
 // the repeating digits marked). The playground changes it in place while the user works, so that a
 // division shown again comes back where it was left.
 //
-// Both numbers fit in 32 bits, the divisor is at least 1 and the dividend at least 0: every maker and
-// reader answers null for anything else, since the row building would never end for a divisor below 1.
-// Products and sums of the solved test are taken in 64 bits.
+// The dividend is a whole number of 64 bits, so that it can take decimal places (a zero appended for
+// each) far beyond 32 bits; the divisor is a 32-bit term of at most kLargestDivisor, so that every row,
+// whose partial dividend stays below ten divisors, keeps its numbers in 32 bits. The divisor is at
+// least 1 and the dividend at least 0: every maker and reader answers null for anything else, since
+// the row building would never end for a divisor below 1. The tests of a quotient multiply in 128
+// bits.
 //
 // It has two interchange forms. The text form is the divisor, ")", the dividend and optionally a blank
 // and the repeating digits ("7)100", "3)10000 3"). The dictionary form has "numer", "denom" (texts),
@@ -32,12 +35,15 @@ public:
     // The value of a position or index field that means none.
     static constexpr uint32_t kNone = 0x7FFFFFFF;
 
-    ExprLongDivision(Key, ExprSoloistPtr numerator, ExprSoloistPtr denominator);
+    // The largest divisor: ten of them still fit in 32 bits.
+    static constexpr int64_t kLargestDivisor = 214748364;
 
-    // The division of `numerator` by `denominator` (the very terms), its rows built; null for a divisor
-    // below 1 or a dividend below 0.
-    static std::shared_ptr<ExprLongDivision> create(ExprSoloistPtr numerator, ExprSoloistPtr denominator);
-    // The same from numbers, also null for a number beyond 32 bits; with repeating digits, when given.
+    ExprLongDivision(Key, int64_t numerator, ExprSoloistPtr denominator);
+
+    // The division of `numerator` by `denominator` (the very term), its rows built; null for a divisor
+    // below 1 or above kLargestDivisor, or a dividend below 0.
+    static std::shared_ptr<ExprLongDivision> create(int64_t numerator, ExprSoloistPtr denominator);
+    // The same from numbers; with repeating digits, when given.
     static std::shared_ptr<ExprLongDivision> longDivision(int64_t numerator, int64_t denominator,
                                                           std::optional<std::string> pattern = std::nullopt);
     // Reads the text form; null for any other text (see the source for what is read).
@@ -46,7 +52,10 @@ public:
     static std::shared_ptr<ExprLongDivision> fromDict(const core::Value& dict);
     core::Value dict() const;
 
-    const ExprSoloistPtr& numerator() const { return m_numerator; }
+    // The dividend; in decimal mode with its appended zeros (1 with two places is 100).
+    int64_t numerator() const { return m_numerator; }
+    // A new value of the dividend (a zero appended); the rows are not rebuilt.
+    void setNumerator(int64_t numerator) { m_numerator = numerator; }
     const ExprSoloistPtr& denominator() const { return m_denominator; }
     // Digits before the point, kNone for no point.
     uint32_t numeratorDotPosition() const { return m_numeratorDotPosition; }
@@ -77,14 +86,19 @@ public:
     ExprSegmentPtr getNextSegmentAfterNumSegments(uint32_t count) const { return getSegmentAtIndex(count); }
 
     // Whether the quotient `answer` (an integer: in decimal mode with its decimal places, against the
-    // dividend with its appended zeros) solves the division: with remainders accepted, answer x divisor
-    // + remainder = dividend; otherwise answer x divisor = dividend, or, when allowed, a repeating
-    // pattern shows in its digits.
-    bool isSolvedWithAnswer(int32_t answer, bool allowRepeating) const;
+    // dividend with its appended zeros) solves the division: answer x divisor + the remainder entered
+    // = dividend (the remainder is 0 until one is entered, which only a division that ends with its
+    // remainder takes), or, when allowed, a repeating pattern shows in its digits.
+    bool isSolvedWithAnswer(int64_t answer, bool allowRepeating) const;
+    // Whether answer x divisor + `leftOver` = dividend.
+    bool leavesExactly(int64_t answer, int64_t leftOver) const;
+    // Whether `answer` is the whole part of the division and leaves a remainder: answer x divisor <
+    // dividend < (answer + 1) x divisor.
+    bool isWholePartWithRemainder(int64_t answer) const;
     // The repeating digits that the last decimal places of `answer` spell (see the source), or none.
-    std::optional<std::string> calculateRepeatingPattern(int32_t answer) const;
+    std::optional<std::string> calculateRepeatingPattern(int64_t answer) const;
     bool isRepeatingDecimal() const { return m_pattern.has_value(); }
-    // Whether the dividend can take one more decimal place (a zero appended) within 32 bits.
+    // Whether the dividend can take one more decimal place (a zero appended) within 64 bits.
     bool oneMoreDecimalPlaceFits() const;
 
     ExprPtr copy() const override;
@@ -95,7 +109,7 @@ public:
 
 private:
     ExprSoloistPtr m_denominator;
-    ExprSoloistPtr m_numerator;
+    int64_t m_numerator;
     uint32_t m_numeratorDotPosition = kNone;
     uint32_t m_denominatorDotPosition = kNone;
     bool m_acceptsRemainders = false;

@@ -13,7 +13,8 @@ namespace {
 using ::testing::ElementsAreArray;
 
 constexpr uint32_t kNone = ExprLongDivision::kNone;
-constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+constexpr int64_t kLargestDivisor = ExprLongDivision::kLargestDivisor;
 
 // (partial dividend, digits brought down, digit, product, difference) of every row.
 std::vector<std::string> rowsOf(const ExprLongDivision& division) {
@@ -49,22 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{10000, 8, {"(10, 2, 1, 8, 2)", "(20, 1, 2, 16, 4)", "(40, 1, 5, 40, 0)", "(0, 1, 0, 0, 0)"}},
         RowsCase{3, 5, {"(3, 1, 0, 0, 3)"}}, RowsCase{0, 7, {"(0, 1, 0, 0, 0)"}},
         RowsCase{1000, 1000, {"(1000, 4, 1, 1000, 0)"}},
-        // The largest numbers: every partial dividend still fits.
-        RowsCase{kInt32Max, kInt32Max, {"(2147483647, 10, 1, 2147483647, 0)"}},
-        RowsCase{kInt32Max, 1, {"(2, 1, 2, 2, 0)", "(1, 1, 1, 1, 0)", "(4, 1, 4, 4, 0)", "(7, 1, 7, 7, 0)",
-                                 "(4, 1, 4, 4, 0)", "(8, 1, 8, 8, 0)", "(3, 1, 3, 3, 0)", "(6, 1, 6, 6, 0)",
-                                 "(4, 1, 4, 4, 0)", "(7, 1, 7, 7, 0)"}}));
+        // The largest numbers: a dividend of 64 bits, and a divisor ten of which still fit in 32 bits, so
+        // that every partial dividend does too.
+        RowsCase{kInt64Max, kLargestDivisor,
+                 {"(922337203, 9, 4, 858993456, 63343747)", "(633437476, 1, 2, 429496728, 203940748)",
+                  "(2039407488, 1, 9, 1932735276, 106672212)", "(1066722125, 1, 4, 858993456, 207728669)",
+                  "(2077286694, 1, 9, 1932735276, 144551418)", "(1445514187, 1, 6, 1288490184, 157024003)",
+                  "(1570240037, 1, 7, 1503238548, 67001489)", "(670014895, 1, 3, 644245092, 25769803)",
+                  "(257698038, 1, 1, 214748364, 42949674)", "(429496740, 1, 2, 429496728, 12)",
+                  "(127, 1, 0, 0, 127)"}}));
 
 TEST(ExprLongDivision, RefusesWhatWouldNeverFinishOrDoesNotFit) {
     // A divisor of 0 or below used to build rows for ever.
     EXPECT_FALSE(ExprLongDivision::longDivision(10, 0));
     EXPECT_FALSE(ExprLongDivision::longDivision(10, -5));
     EXPECT_FALSE(ExprLongDivision::longDivision(-1, 5));
-    EXPECT_FALSE(ExprLongDivision::longDivision(kInt32Max + 1, 5));
-    EXPECT_FALSE(ExprLongDivision::longDivision(5, kInt32Max + 1));
+    EXPECT_FALSE(ExprLongDivision::longDivision(5, kLargestDivisor + 1));
     EXPECT_FALSE(ExprLongDivision::longDivision(5, 4294967295));
-    EXPECT_FALSE(ExprLongDivision::create(ExprSoloist::soloWithCoef(5), ExprSoloist::soloWithCoef(0)));
-    EXPECT_FALSE(ExprLongDivision::create(nullptr, ExprSoloist::soloWithCoef(5)));
+    EXPECT_FALSE(ExprLongDivision::create(5, ExprSoloist::soloWithCoef(0)));
+    EXPECT_FALSE(ExprLongDivision::create(5, nullptr));
+    // Dividends beyond 32 bits are taken, with their text and dictionary forms.
+    EXPECT_EQ(ExprLongDivision::fromString("7)300000000000")->numerator(), 300000000000);
+    EXPECT_EQ(ExprLongDivision::fromDict(ExprLongDivision::longDivision(kInt64Max, 7)->dict())->numerator(), kInt64Max);
 }
 
 TEST(ExprLongDivision, StartsWithoutProgress) {
@@ -92,11 +99,18 @@ TEST(ExprLongDivision, SolvedTest) {
     division->setRemainder(ExprSoloist::soloWithCoef(2));
     EXPECT_TRUE(division->isSolvedWithAnswer(14, false));
     EXPECT_TRUE(ExprLongDivision::longDivision(1234, 2)->isSolvedWithAnswer(617, false));
-    // Products beyond 32 bits are not wrapped into a match: 2 x 2147483647 + 4 wraps to 2.
-    const auto large = ExprLongDivision::longDivision(2, kInt32Max);
-    large->setAcceptsRemainders(true);
-    large->setRemainder(ExprSoloist::soloWithCoef(4));
-    EXPECT_FALSE(large->isSolvedWithAnswer(2, false));
+    // A remainder entered ends a division that does not accept remainders too (its places ran out).
+    const auto ranOut = ExprLongDivision::longDivision(10000, 7);
+    ranOut->setRemainder(ExprSoloist::soloWithCoef(4));
+    EXPECT_TRUE(ranOut->isSolvedWithAnswer(1428, false));
+    // Products beyond 64 bits are not wrapped into a match: 2^62 x 4 wraps to 0.
+    EXPECT_FALSE(ExprLongDivision::longDivision(0, 4)->isSolvedWithAnswer(int64_t(1) << 62, false));
+    EXPECT_TRUE(ExprLongDivision::longDivision(kInt64Max, 7)->leavesExactly(kInt64Max / 7, kInt64Max % 7));
+    // The whole part with a remainder: 14 x 7 < 100 < 15 x 7, also where (q + 1) x d passes 64 bits.
+    EXPECT_TRUE(ExprLongDivision::longDivision(100, 7)->isWholePartWithRemainder(14));
+    EXPECT_FALSE(ExprLongDivision::longDivision(100, 7)->isWholePartWithRemainder(13));
+    EXPECT_FALSE(ExprLongDivision::longDivision(98, 7)->isWholePartWithRemainder(14)) << "exact";
+    EXPECT_TRUE(ExprLongDivision::longDivision(kInt64Max, 3)->isWholePartWithRemainder(kInt64Max / 3));
 }
 
 TEST(ExprLongDivision, RepeatingPatternFromTheDigits) {
@@ -151,10 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"7100 3", "7100)7100", "3"},
                       // A trailing blank gave an empty pattern, on which the check looped for ever.
                       TextCase{"3)1 ", "3)1", {}},
-                      // Divisors below 1 and numbers beyond 32 bits.
+                      // Divisors below 1 or beyond the largest, and dividends beyond 64 bits (not
+                      // clamped to the largest).
                       TextCase{"-5)10", nullptr, {}}, TextCase{"0)10", nullptr, {}},
                       TextCase{"5)-10", nullptr, {}}, TextCase{"4294967301)10", nullptr, {}},
-                      TextCase{"5)2147483648", nullptr, {}}, TextCase{"5)2147483647", "5)2147483647", {}},
+                      TextCase{"214748365)10", nullptr, {}}, TextCase{"214748364)10", "214748364)10", {}},
+                      TextCase{"5)9223372036854775808", nullptr, {}},
+                      TextCase{"5)9223372036854775807", "5)9223372036854775807", {}},
                       TextCase{"x)y", nullptr, {}}, TextCase{"", nullptr, {}}));
 
 TEST(ExprLongDivision, DictionaryRoundTrip) {
@@ -200,7 +217,7 @@ TEST(ExprLongDivision, MalformedDictionaries) {
 
     for (const core::Value& bad : {
              core::Value("7)100"), core::Value(core::Dictionary{{"numer", "100"}}), with("denom", "0"),
-             with("denom", -7), with("numer", "99999999999"), with("pattern", 3),
+             with("denom", -7), with("numer", "9223372036854775808"), with("denom", "214748365"), with("pattern", 3),
              with("pattern", core::Array{"3"}), with("numerDotPosition", 4), with("numerDotPosition", -1),
              with("denomDotPosition", 2), with("denomDotPosition", 2147483648)}) {
         EXPECT_FALSE(ExprLongDivision::fromDict(bad)) << core::Value(bad).stringValue();
@@ -220,7 +237,6 @@ TEST(ExprLongDivision, CopiesShareNothing) {
     const auto copy = std::static_pointer_cast<ExprLongDivision>(division->copyWithBag(nullptr));
     ASSERT_TRUE(copy);
     EXPECT_NE(copy->exprId(), division->exprId());
-    EXPECT_NE(copy->numerator(), division->numerator());
     EXPECT_NE(copy->remainder(), division->remainder());
     EXPECT_NE(copy->calculatedSegments()[0], division->calculatedSegments()[0]);
     EXPECT_EQ(copy->calculatedSegments()[0]->denominator(), copy->denominator());
@@ -232,14 +248,15 @@ TEST(ExprLongDivision, CopiesShareNothing) {
     EXPECT_EQ(copy->answerRepeatingStartIndex(), 1u);
     EXPECT_EQ(copy->answerRepeatingEndIndex(), 3u);
     copy->remainder()->setCoef(1);
-    copy->numerator()->setCoef(10);
+    copy->setNumerator(10);
     EXPECT_EQ(division->remainder()->coef(), 4);
-    EXPECT_EQ(division->numerator()->coef(), 1234);
+    EXPECT_EQ(division->numerator(), 1234);
 }
 
 TEST(ExprLongDivision, OneMoreDecimalPlaceFits) {
-    EXPECT_TRUE(ExprLongDivision::longDivision(214748364, 3)->oneMoreDecimalPlaceFits());
-    EXPECT_FALSE(ExprLongDivision::longDivision(214748365, 3)->oneMoreDecimalPlaceFits());
+    EXPECT_TRUE(ExprLongDivision::longDivision(300000000, 7)->oneMoreDecimalPlaceFits()) << "past 32 bits";
+    EXPECT_TRUE(ExprLongDivision::longDivision(kInt64Max / 10, 3)->oneMoreDecimalPlaceFits());
+    EXPECT_FALSE(ExprLongDivision::longDivision(kInt64Max / 10 + 1, 3)->oneMoreDecimalPlaceFits());
 }
 
 TEST(ExprSegment, ProposedDigits) {

@@ -67,7 +67,7 @@ public:
         return std::dynamic_pointer_cast<PlaygroundMultiples>(view->modalPlayground());
     }
     // The quotient's number, 0 before there is one.
-    int32_t quotient() const { return head().answerView() ? head().answerView()->solo()->coef() : 0; }
+    int64_t quotient() const { return head().answerView() ? head().answerView()->number() : 0; }
 
     // A finger from `from` to `to` in steps of a few points, a frame apart; lifted and settled unless
     // asked to stay down.
@@ -161,6 +161,13 @@ public:
     }
     // Brings the next dividend digit down.
     void bringNext() { bringDown(main().nextIndex()); }
+
+    // Drags what is left (the last row's working number) into the slot right of the "r".
+    void dragRemainder() {
+        const ExprViewSoloistDigits& left = working();
+        const core::Rect label = head().remainderLabel()->getHitbox();
+        drag(centerOf(left), fingerFor({label.maxX() + label.width() / 2, label.midY()}, 1.2f * left.getHeight()));
+    }
 
     // Taps the middle of a quotient digit (raising or lowering it while the repeating digits are
     // marked).

@@ -29,14 +29,14 @@ std::shared_ptr<ExprViewLongDivision> ExprViewLongDivision::create(std::shared_p
     view->m_playgroundView = std::static_pointer_cast<PlaygroundView>(playgroundView.shared_from_this());
     view->m_longDivison = std::move(longDivision);
     const ExprLongDivision& model = *view->m_longDivison;
-    view->m_denominatorView = ExprViewSoloistDigits::create(model.denominator(), playgroundView);
+    view->m_denominatorView = ExprViewSoloistDigits::create(model.denominator()->coef(), playgroundView);
     view->m_denominatorView->setColumnLayout(false);
     view->m_denominatorView->setDotPosition(model.denominatorDotPosition());
     view->m_numeratorView = ExprViewSoloistDigits::create(model.numerator(), playgroundView);
     view->m_numeratorView->setDotPosition(model.numeratorDotPosition());
     view->m_denominatorView->setHideDotView(true);
-    view->m_opViewDivide =
-        OpViewDivide::create(std::make_shared<OpDivide>(model.numerator(), model.denominator()), playgroundView);
+    // The bar over the dividend: it draws a line and stands for no operator of its own.
+    view->m_opViewDivide = OpViewDivide::create(nullptr, playgroundView);
     view->m_opViewDivide->setWidth(view->getWidth());
     view->m_dividerViewLeft = GenericLabel::create(")", fontNamed("Verdana", 20));
     // Artwork for a black expression colour only when it is the black colour itself.
@@ -64,14 +64,16 @@ std::shared_ptr<ExprSegment> ExprViewLongDivision::acceptDenominator(const ExprV
     const auto lit = highlightedDigits(digits);
     if (lit.empty() || lit.front() != digits.front())
         return nullptr;
-    const int64_t divisor = m_denominatorView->solo()->coef();
+    const int64_t divisor = m_longDivison->denominator()->coef();
     const int64_t number = numberOfDigits(lit);
-    if (number < divisor || number > std::numeric_limits<int32_t>::max())
+    // The shortest leading part the divisor goes into (without its last digit it must not reach it);
+    // or, when it goes into no part, the whole dividend, for a row with the digit 0 that leaves it all.
+    const bool whole = lit.size() == digits.size() && number < divisor;
+    if ((number < divisor && !whole) || number > std::numeric_limits<int32_t>::max())
         return nullptr;
-    // The shortest leading part the divisor goes into: without its last digit it must not reach it.
     if (lit.size() > 1 && numberOfDigits({lit.begin(), lit.end() - 1}) >= divisor)
         return nullptr;
-    return ExprSegment::create(ExprSoloist::soloWithCoef(int32_t(number)), m_denominatorView->solo());
+    return ExprSegment::create(ExprSoloist::soloWithCoef(int32_t(number)), m_longDivison->denominator());
 }
 
 void ExprViewLongDivision::movingDenominator(const ExprView& divisor) {
@@ -174,11 +176,12 @@ bool ExprViewLongDivision::validateRemainder(const ExprView& dragged) const {
     return dragged.getHitbox().intersects(label.offsetBy(label.width(), 0));
 }
 
-void ExprViewLongDivision::acceptRemainder(const ExprView& dropped) {
-    const auto term = std::dynamic_pointer_cast<ExprSoloist>(dropped.getExpr());
+void ExprViewLongDivision::acceptRemainder(const ExprViewSoloistDigits& dropped) {
     const std::shared_ptr<PlaygroundView> host = m_playgroundView.lock();
-    if (!term || !host)
+    if (!host)
         return;
+    // What is left is below the divisor, within 32 bits.
+    const auto term = ExprSoloist::soloWithCoef(int32_t(dropped.number()));
     m_remainderView = ExprViewSoloist::create(term, *host);
     m_remainderView->moveTo(dropped.getPointAtPosition(AnchorCenter), AnchorCenter);
     host->showExprView(m_remainderView.get());

@@ -48,7 +48,8 @@ public:
     void setRemainderModeActive(bool active);
 
     // The first row, when the dropped view is this division's divisor and it covers the shortest
-    // leading part of the dividend that it divides into; else null.
+    // leading part of the dividend that it divides into, or the whole dividend when that is below the
+    // divisor (a row with the digit 0); else null.
     std::shared_ptr<ExprSegment> acceptDenominator(const ExprView& dropped) const;
     void movingDenominator(const ExprView& divisor);
     // Lights the dividend digits under `rect` (see highlightDigitsUnder).
@@ -71,7 +72,7 @@ public:
     // Whether the dragged view reaches into the slot right of the "r".
     bool validateRemainder(const ExprView& dragged) const;
     // A copy of the dropped number stands after the "r" and becomes the model's remainder.
-    void acceptRemainder(const ExprView& dropped);
+    void acceptRemainder(const ExprViewSoloistDigits& dropped);
     // The bar over the dividend, as wide as the view less the divisor.
     void updateWidth();
 

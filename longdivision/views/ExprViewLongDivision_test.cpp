@@ -43,7 +43,7 @@ TEST_P(FirstDrops, CoverTheShortestLeadingPart) {
         EXPECT_EQ(row->denominator(), head->longDivison()->denominator());
     }
     // Whatever is lit, only the division's own divisor starts a row.
-    const auto other = ExprViewSoloistDigits::create(ExprSoloist::soloWithCoef(int32_t(c.divisor)), *stage.playgroundView);
+    const auto other = ExprViewSoloistDigits::create(c.divisor, *stage.playgroundView);
     EXPECT_FALSE(head->acceptDenominator(*other));
 }
 
@@ -91,7 +91,7 @@ TEST_F(LongDivisionHead, WidthsWithTheRemainder) {
     const float r = head->remainderLabel()->getWidth();
     EXPECT_NEAR(head->getWidth(), plain + 2 * s + 2 * r, 0.01);
     EXPECT_TRUE(head->remainderLabel()->superview());
-    auto dropped = ExprViewSoloistDigits::create(ExprSoloist::soloWithCoef(1), *stage.playgroundView);
+    auto dropped = ExprViewSoloistDigits::create(1, *stage.playgroundView);
     head->acceptRemainder(*dropped);
     ASSERT_TRUE(head->remainderView());
     EXPECT_EQ(head->longDivison()->remainder()->coef(), 1);
@@ -131,7 +131,7 @@ TEST_F(LongDivisionHead, HitTests) {
 TEST_F(LongDivisionHead, PatternDigitWalks) {
     // 10 ÷ 3 worked to 3.333: the pattern is "3"; a quotient with a digit that is not.
     const auto head = stage.showHead(ExprLongDivision::longDivision(10000, 3, "3"));
-    auto quotient = ExprViewSoloistDigits::create(ExprSoloist::soloWithCoef(3323), *stage.playgroundView);
+    auto quotient = ExprViewSoloistDigits::create(3323, *stage.playgroundView);
     quotient->setDotPosition(1);
     quotient->moveTo({100, 500}, AnchorMiddleLeft);
     head->setAnswerView(quotient);
@@ -149,7 +149,7 @@ TEST_F(LongDivisionHead, PatternDigitWalks) {
 TEST_F(LongDivisionHead, APatternDigitTappedInItsMiddleIsThatDigit) {
     // Wide digits reach half their size into their neighbours: the one under the finger wins.
     const auto head = stage.showHead(ExprLongDivision::longDivision(100, 11, "09"));
-    auto quotient = ExprViewSoloistDigits::create(ExprSoloist::soloWithCoef(90909), *stage.playgroundView);
+    auto quotient = ExprViewSoloistDigits::create(90909, *stage.playgroundView);
     quotient->setDotPosition(1);
     quotient->moveTo({100, 500}, AnchorMiddleLeft);
     head->setAnswerView(quotient);

@@ -49,9 +49,9 @@ std::shared_ptr<ExprViewSegment> ExprViewSegment::create(std::shared_ptr<ExprSeg
     std::shared_ptr<ExprViewSegment> row(new ExprViewSegment);
     row->m_playgroundView = std::static_pointer_cast<PlaygroundView>(playgroundView.shared_from_this());
     row->m_segment = std::move(segment);
-    row->m_productView = ExprViewSoloistDigits::create(row->m_segment->product(), playgroundView);
-    row->m_differenceView = ExprViewSoloistDigits::create(row->m_segment->difference(), playgroundView);
-    row->m_aboveView = ExprViewSoloistDigits::create(row->m_segment->aboveExpr(), playgroundView);
+    row->m_productView = ExprViewSoloistDigits::create(row->m_segment->product()->coef(), playgroundView);
+    row->m_differenceView = ExprViewSoloistDigits::create(row->m_segment->difference()->coef(), playgroundView);
+    row->m_aboveView = ExprViewSoloistDigits::create(row->m_segment->aboveExpr()->coef(), playgroundView);
     row->m_multipleView = ExprViewSoloist::create(row->m_segment->multiple(), playgroundView);
     row->m_minusView = OpView::create<OpViewMinus>(std::make_shared<OpMinus>(), playgroundView);
     row->m_lineView = OpViewDivide::create(
@@ -82,7 +82,7 @@ void ExprViewSegment::acceptDropDownDigit(const std::shared_ptr<ExprView>& digit
         const std::shared_ptr<PlaygroundView> host = m_playgroundView.lock();
         if (!host)
             return;
-        m_appendedRemainderView = ExprViewSoloistDigits::create(m_differenceView->solo(), *host);
+        m_appendedRemainderView = ExprViewSoloistDigits::create(m_differenceView->number(), *host);
         m_appendedRemainderView->setShowForwardZeroes(true);
         m_appendedRemainderView->moveTo(m_differenceView->getPointAtPosition(AnchorTopLeft), AnchorTopLeft);
         m_differenceView->clear();
@@ -111,7 +111,7 @@ std::shared_ptr<ExprSegment> ExprViewSegment::droppedDenominator(const ExprViewS
     if (significant != digits.end() && std::ranges::find(lit, *significant) == lit.end())
         return nullptr;
     const int64_t number = numberOfDigits(lit);
-    if (number < divisor.solo()->coef() || number > std::numeric_limits<int32_t>::max())
+    if (number < divisor.number() || number > std::numeric_limits<int32_t>::max())
         return nullptr;
     return ExprSegment::create(ExprSoloist::soloWithCoef(int32_t(number)), m_segment->denominator());
 }

@@ -61,7 +61,7 @@ TEST_F(SegmentRow, StandsOnTheGrid) {
 TEST_F(SegmentRow, BroughtDownDigitsTakeTheNextColumns) {
     bringDown(4);
     ASSERT_TRUE(row->appendedRemainderView());
-    EXPECT_EQ(row->appendedRemainderView()->solo()->coef(), 34);
+    EXPECT_EQ(row->appendedRemainderView()->number(), 34);
     const auto& digits = row->appendedRemainderView()->digitViews();
     EXPECT_NEAR(centerOf(*digits[0]).x, columnX(2), 0.01);
     EXPECT_NEAR(centerOf(*digits[1]).x, columnX(3), 0.01);
@@ -127,7 +127,7 @@ TEST_F(SegmentRow, TheDropSlotIsOneWidthRightOfTheWorkingDigits) {
 
 TEST_F(SegmentRow, OnlyATermViewIsBroughtDown) {
     row->acceptDropDownDigit(row->productView());
-    row->acceptDropDownDigit(ExprViewSoloistDigits::create(ExprSoloist::soloWithCoef(4), *stage.playgroundView));
+    row->acceptDropDownDigit(ExprViewSoloistDigits::create(4, *stage.playgroundView));
     EXPECT_FALSE(row->appendedRemainderView());
 }
 
@@ -167,7 +167,7 @@ TEST_F(SegmentRow, WhatIsLeftIsTheAppendedNumberOnceDigitsAreBroughtDown) {
     zeroRow->moveToCenterY(500, 1, *stage.head);
     const auto picked = zeroRow->getRemainderViewFromPoint(centerOf(*zeroRow->appendedRemainderView()));
     ASSERT_EQ(picked, zeroRow->appendedRemainderView());
-    EXPECT_EQ(picked->solo()->coef(), 1);
+    EXPECT_EQ(picked->number(), 1);
 }
 
 } // namespace

@@ -8,18 +8,18 @@
 #include "playground/views/GenericView.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zm {
 
-std::shared_ptr<ExprViewSoloistDigits> ExprViewSoloistDigits::create(std::shared_ptr<ExprSoloist> solo,
-                                                                     PlaygroundView& playgroundView) {
+std::shared_ptr<ExprViewSoloistDigits> ExprViewSoloistDigits::create(int64_t number, PlaygroundView& playgroundView) {
     std::shared_ptr<ExprViewSoloistDigits> view(new ExprViewSoloistDigits);
     view->m_playgroundView = std::static_pointer_cast<PlaygroundView>(playgroundView.shared_from_this());
-    view->m_solo = std::move(solo);
+    view->m_number = number;
     view->m_dotView =
         GenericLabel::create(localizedDecimalString(), fontNamed(kGeorgia, playgroundView.baseFontSize()));
     bool negative = false;
-    for (const char character : std::to_string(view->m_solo->coef())) {
+    for (const char character : std::to_string(number)) {
         if (character == '-') {
             negative = true;
             continue;
@@ -52,7 +52,12 @@ void ExprViewSoloistDigits::setHideDotView(bool hide) {
 }
 
 void ExprViewSoloistDigits::appendDigitView(std::shared_ptr<ExprViewSoloist> digitView) {
-    m_solo = m_solo->expandByDigit(*digitView->solo());
+    // Written after the number's digits: a negative number grows away from 0 ("-5" and 3 read -53).
+    const int64_t digit = digitView->solo()->coef();
+    int64_t grown = 0;
+    if (__builtin_mul_overflow(m_number, 10, &grown) || __builtin_add_overflow(grown, m_number < 0 ? -digit : digit, &grown))
+        grown = m_number < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    m_number = grown;
     m_digitViews.push_back(std::move(digitView));
 }
 
@@ -61,8 +66,7 @@ void ExprViewSoloistDigits::removeLastDigitView() {
         return;
     m_digitViews.back()->clear();
     m_digitViews.pop_back();
-    std::shared_ptr<ExprSoloist> shorter = m_solo->removeLastDigit();
-    m_solo = shorter ? std::move(shorter) : ExprSoloist::soloWithCoef(0);
+    m_number /= 10;
 }
 
 void ExprViewSoloistDigits::moveTo(core::Point point, Anchor anchor) {
@@ -165,10 +169,14 @@ core::Rect ExprViewSoloistDigits::getHitbox() const {
 }
 
 std::vector<bool> ExprViewSoloistDigits::listedDigits() const {
+    // The last digit before a shown point (of a number without one, the last digit) is no leading
+    // zero, and neither is a digit after it: 0.05 shows all three, 00 shows 0.
+    const bool pointShown = m_dotPosition != kNoDot && !m_hideDotView;
+    const size_t units = pointShown ? std::max<size_t>(m_dotPosition, 1) - 1 : m_digitViews.size() - 1;
     std::vector<bool> listed;
-    bool significant = m_showForwardZeroes || m_digitViews.size() == 1;
-    for (const auto& digit : m_digitViews) {
-        significant = significant || digit->solo()->coef() != 0;
+    bool significant = m_showForwardZeroes;
+    for (size_t index = 0; index < m_digitViews.size(); ++index) {
+        significant = significant || m_digitViews[index]->solo()->coef() != 0 || index >= units;
         listed.push_back(significant);
     }
     return listed;
@@ -227,7 +235,7 @@ void ExprViewSoloistDigits::setFontSize(float size, bool animated) {
 }
 
 std::string ExprViewSoloistDigits::description() const {
-    return "<digits " + std::to_string(m_solo->coef()) + ">";
+    return "<digits " + std::to_string(m_number) + ">";
 }
 
 std::string ExprViewSoloistDigits::localizedDecimalString() {

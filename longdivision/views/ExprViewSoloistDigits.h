@@ -30,12 +30,12 @@ public:
     // The value of `dotPosition` that means no point.
     static constexpr uint32_t kNoDot = 0x7FFFFFFF;
 
-    // A view per digit of `solo` (a negative number's first digit negated); not yet on screen.
-    static std::shared_ptr<ExprViewSoloistDigits> create(std::shared_ptr<ExprSoloist> solo,
-                                                         PlaygroundView& playgroundView);
+    // A view per digit of `number` (a negative number's first digit negated); not yet on screen.
+    static std::shared_ptr<ExprViewSoloistDigits> create(int64_t number, PlaygroundView& playgroundView);
 
-    // The number shown; replaced by a new term whenever a digit is appended or removed.
-    const std::shared_ptr<ExprSoloist>& solo() const { return m_solo; }
+    // The number shown, in 64 bits (a dividend with its decimal places, a quotient); it grows and
+    // shrinks as digits are appended and removed.
+    int64_t number() const { return m_number; }
     const std::vector<std::shared_ptr<ExprViewSoloist>>& digitViews() const { return m_digitViews; }
     // The digit views themselves, for owners that trade one digit view for another.
     std::vector<std::shared_ptr<ExprViewSoloist>>& mutableDigitViews() { return m_digitViews; }
@@ -56,7 +56,8 @@ public:
     bool shrunk() const { return m_shrunk; }
     void setShrunk(bool shrunk) { m_shrunk = shrunk; }
 
-    // A digit view at the end; the number grows by that digit. The caller places and shows it.
+    // A digit view at the end; the number grows by that digit (and stays at the largest 64-bit number
+    // rather than wrap). The caller places and shows it.
     void appendDigitView(std::shared_ptr<ExprViewSoloist> digitView);
     // The last digit view off the screen and gone; the number loses that digit (0 when none is left).
     void removeLastDigitView();
@@ -95,8 +96,6 @@ public:
     void setSpace(float space) override;
     void setFontSize(float size, bool animated) override;
 
-    // The number shown, as the digit views of a single term answer theirs.
-    ExprPtr getExpr() const override { return m_solo; }
     std::string description() const override;
 
     // The separator the point is written with.
@@ -110,7 +109,7 @@ private:
     // Whether a digit view is on screen: not a leading zero (see getViewList).
     std::vector<bool> listedDigits() const;
 
-    std::shared_ptr<ExprSoloist> m_solo;
+    int64_t m_number = 0;
     std::vector<std::shared_ptr<ExprViewSoloist>> m_digitViews;
     std::weak_ptr<PlaygroundView> m_playgroundView;
     uint32_t m_dotPosition = kNoDot;

@@ -46,7 +46,7 @@ protected:
     DigitGrid() { stage.playgroundView->setBaseFontSize(kSize); }
 
     std::shared_ptr<ExprViewSoloistDigits> digits(int32_t number) {
-        return ExprViewSoloistDigits::create(ExprSoloist::soloWithCoef(number), *stage.playgroundView);
+        return ExprViewSoloistDigits::create(number, *stage.playgroundView);
     }
 
     testing::PlaygroundStage stage;
@@ -72,16 +72,28 @@ TEST_F(DigitGrid, LeadingZerosKeepTheirColumnsOffTheScreen) {
     for (int32_t digit : {2, 4, 6})
         built->appendDigitView(ExprViewSoloist::create(ExprSoloist::soloWithCoef(digit), *stage.playgroundView));
     EXPECT_THAT(digitsOf(*built), ElementsAre(0, 2, 4, 6));
-    EXPECT_EQ(built->solo()->coef(), 246);
+    EXPECT_EQ(built->number(), 246);
     EXPECT_EQ(built->getViewList().size(), 3u);
     EXPECT_FLOAT_EQ(built->getWidth(), 4 * built->colWidth());
     built->setShowForwardZeroes(true);
     EXPECT_EQ(built->getViewList().size(), 4u);
 
+    // The last digit before a shown point (of a number without one, the last digit) is no leading
+    // zero, nor is a digit after it: a quotient 00 shows 0, and 005 with its point after one digit
+    // shows 0.05.
+    const auto zeros = digits(0);
+    zeros->appendDigitView(ExprViewSoloist::create(ExprSoloist::soloWithCoef(0), *stage.playgroundView));
+    EXPECT_EQ(zeros->getViewList().size(), 1u);
+    zeros->appendDigitView(ExprViewSoloist::create(ExprSoloist::soloWithCoef(5), *stage.playgroundView));
+    zeros->setDotPosition(1);
+    EXPECT_EQ(zeros->getViewList().size(), 1u) << "the point not yet shown: 5";
+    zeros->setHideDotView(false);
+    EXPECT_EQ(zeros->getViewList().size(), 4u) << "0, 0, 5 and the point";
+
     const auto one = digits(5);
     one->removeLastDigitView();
     EXPECT_TRUE(one->digitViews().empty());
-    EXPECT_EQ(one->solo()->coef(), 0);
+    EXPECT_EQ(one->number(), 0);
 }
 
 TEST_F(DigitGrid, NegativeNumbers) {
@@ -246,7 +258,7 @@ TEST_F(DecimalSeparator, ThePointIsWrittenWithIt) {
     setUserDecimalSeparator(",");
     EXPECT_EQ(ExprViewSoloistDigits::localizedDecimalString(), ",");
     testing::PlaygroundStage stage;
-    const auto view = ExprViewSoloistDigits::create(ExprSoloist::soloWithCoef(12), *stage.playgroundView);
+    const auto view = ExprViewSoloistDigits::create(12, *stage.playgroundView);
     EXPECT_EQ(view->dotView()->text(), ",");
     setUserDecimalSeparator(std::nullopt);
     EXPECT_EQ(ExprViewSoloistDigits::localizedDecimalString(), userDecimalSeparator());

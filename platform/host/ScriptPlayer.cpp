@@ -77,6 +77,56 @@ std::string scriptPictureName(size_t index, const std::string& name) {
     return number + name + ".png";
 }
 
+core::Status playScriptCommand(HeadlessHost& host, const ScriptCommand& command, const TargetResolver& resolve,
+                               std::ostream& log) {
+    std::vector<core::Point> points;
+    for (const ScriptTarget& target : command.targets) {
+        core::Result<core::Point> point = resolve(target);
+        if (!point)
+            return core::Error{"Harness", 3, "line " + std::to_string(command.line) + ": " + point.error().description,
+                               {}};
+        points.push_back(*point);
+    }
+    log << command.source << "\n";
+    switch (command.verb) {
+    case ScriptVerb::Tap:
+        host.touchDown(points[0]);
+        host.advance(kFrame);
+        host.touchUp(points[0]);
+        host.advance(kSettleSeconds);
+        break;
+    case ScriptVerb::Drag:
+        host.touchDown(points[0]);
+        for (size_t leg = 1; leg < points.size(); ++leg) {
+            const core::Point from = points[leg - 1], to = points[leg];
+            for (int step = 1; step <= command.steps; ++step) {
+                const float t = float(step) / float(command.steps);
+                host.advance(kFrame);
+                host.touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            }
+        }
+        host.touchUp(points.back());
+        host.advance(kSettleSeconds);
+        break;
+    case ScriptVerb::Down:
+        host.touchDown(points[0]);
+        break;
+    case ScriptVerb::Move:
+        host.advance(kFrame);
+        host.touchMove(points[0]);
+        break;
+    case ScriptVerb::Up:
+        host.touchUp(points[0]);
+        break;
+    case ScriptVerb::Wait:
+        host.advance(command.seconds);
+        break;
+    case ScriptVerb::Shot:
+        break;
+    }
+    return {};
+}
+
 core::Status playTouchScript(HeadlessHost& host, const std::vector<ScriptCommand>& script,
                              const std::filesystem::path& folder, const TargetResolver& resolve, std::ostream& log,
                              const std::function<void(const ScriptCommand&)>& afterCommand) {
@@ -88,53 +138,8 @@ core::Status playTouchScript(HeadlessHost& host, const std::vector<ScriptCommand
         return written.error();
     for (size_t index = 0; index < script.size(); ++index) {
         const ScriptCommand& command = script[index];
-        std::vector<core::Point> points;
-        for (const ScriptTarget& target : command.targets) {
-            core::Result<core::Point> point = resolve(target);
-            if (!point)
-                return core::Error{"Harness",
-                                   3,
-                                   "line " + std::to_string(command.line) + ": " + point.error().description,
-                                   {}};
-            points.push_back(*point);
-        }
-        log << command.source << "\n";
-        switch (command.verb) {
-        case ScriptVerb::Tap:
-            host.touchDown(points[0]);
-            host.advance(kFrame);
-            host.touchUp(points[0]);
-            host.advance(kSettleSeconds);
-            break;
-        case ScriptVerb::Drag:
-            host.touchDown(points[0]);
-            for (size_t leg = 1; leg < points.size(); ++leg) {
-                const core::Point from = points[leg - 1], to = points[leg];
-                for (int step = 1; step <= command.steps; ++step) {
-                    const float t = float(step) / float(command.steps);
-                    host.advance(kFrame);
-                    host.touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-                }
-            }
-            host.touchUp(points.back());
-            host.advance(kSettleSeconds);
-            break;
-        case ScriptVerb::Down:
-            host.touchDown(points[0]);
-            break;
-        case ScriptVerb::Move:
-            host.advance(kFrame);
-            host.touchMove(points[0]);
-            break;
-        case ScriptVerb::Up:
-            host.touchUp(points[0]);
-            break;
-        case ScriptVerb::Wait:
-            host.advance(command.seconds);
-            break;
-        case ScriptVerb::Shot:
-            break;
-        }
+        if (const core::Status played = playScriptCommand(host, command, resolve, log); !played)
+            return played.error();
         if (afterCommand)
             afterCommand(command);
         const std::string name = command.verb == ScriptVerb::Shot ? command.name : verbName(command.verb);

@@ -32,6 +32,12 @@ core::Result<core::Point> resolveViewTarget(const ui::View& root, const ScriptTa
 // The file name of the picture of a script's command `index` (0: the start): "NN-NAME.png".
 std::string scriptPictureName(size_t index, const std::string& name);
 
+// Plays one command of a script on `host` in game time, its targets resolved as it starts, and writes
+// it to the log: after a tap or a drag whatever it started is given a second to settle. Answers a target
+// that cannot be resolved, naming the command's line.
+core::Status playScriptCommand(HeadlessHost& host, const ScriptCommand& command, const TargetResolver& resolve,
+                               std::ostream& log);
+
 // Plays a touch script on `host` in game time: after a tap or a drag whatever it started is given a
 // second to settle, and pictures are written to `folder` (made when missing): 00-start.png first,
 // then one of every command (NN-VERB.png, and NN-NAME.png for shots). The log gets each command as it comes. Answers the first

@@ -15,6 +15,8 @@ namespace zm {
 //   EXPRESSION
 //   playground-harness ... --long-division 'D)N[ PATTERN]' [--remainders] [--demo] [--worked N]
 // Without --headless the expression (or the long division) opens in a window, played with the mouse.
+// A long division with --headless and --demo but no script is worked to its end by the moves its
+// demonstration shows.
 struct HarnessOptions : host::HarnessRunOptions {
     std::string expression;
     // A long division instead of an expression: its text, whether a remainder ends it, whether the

@@ -30,6 +30,8 @@ public:
     // "quotient 24.6, remainder 0, STATE", STATE one of working, remainder mode, decimal mode,
     // finding pattern, solved.
     std::string text() const;
+    // Whether the host view has been told that the division is solved.
+    bool solved() const { return m_solved; }
     // Where a script's target lies, in window points (see the source for the parts a target names).
     core::Result<core::Point> resolve(const host::ScriptTarget& target) const;
     void logState() const;

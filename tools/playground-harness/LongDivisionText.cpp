@@ -1,5 +1,6 @@
 #include "tools/playground-harness/LongDivisionText.h"
 
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,21 @@ core::Result<PointedNumber> readPointed(std::string_view text) {
     return number;
 }
 
+// Whether the dividend still fits in 64 bits once the divisor is made whole: its point moves as many
+// places right as the divisor has decimals, and each place past its last digit brings a 0.
+bool shiftFits(const PointedNumber& dividend, const PointedNumber& divisor) {
+    if (divisor.dotPosition == ExprLongDivision::kNone)
+        return true;
+    const size_t dividendPoint =
+        dividend.dotPosition == ExprLongDivision::kNone ? dividend.digits.size() : dividend.dotPosition;
+    const size_t moved = dividendPoint + (divisor.digits.size() - divisor.dotPosition);
+    std::string shifted = dividend.digits;
+    if (moved > shifted.size())
+        shifted.append(moved - shifted.size(), '0');
+    int64_t value = 0;
+    return std::from_chars(shifted.data(), shifted.data() + shifted.size(), value).ec == std::errc();
+}
+
 } // namespace
 
 core::Result<std::shared_ptr<ExprLongDivision>> readLongDivisionArgument(std::string_view text) {
@@ -53,10 +69,13 @@ core::Result<std::shared_ptr<ExprLongDivision>> readLongDivisionArgument(std::st
                              (blank == std::string_view::npos ? "" : std::string(text.substr(blank)));
     const auto division = ExprLongDivision::fromString(form);
     if (!division || std::to_string(division->denominator()->coef()) != divisor->digits ||
-        std::to_string(division->numerator()->coef()) != dividend->digits)
+        std::to_string(division->numerator()) != dividend->digits)
+        return refusal("\"" + std::string(text) + "\" is no long division: the divisor must be whole digits from 1 to " +
+                       std::to_string(ExprLongDivision::kLargestDivisor) +
+                       " and the dividend whole digits within 64 bits");
+    if (!shiftFits(*dividend, *divisor))
         return refusal("\"" + std::string(text) +
-                       "\" is no long division: the divisor must be at least 1 and both numbers whole digits "
-                       "within 32 bits");
+                       "\": the dividend, its point moved as far as the divisor's, would not fit in 64 bits");
     division->setDenominatorDotPosition(divisor->dotPosition);
     division->setNumeratorDotPosition(dividend->dotPosition);
     return division;

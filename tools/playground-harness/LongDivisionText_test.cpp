@@ -41,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                       read("7)100 285714", "7)100", kNone, kNone, "285714"),
                       read("5)0", "5)0"), read("0)5", nullptr), read("-5)10", nullptr),
                       read("5)1.2.3", nullptr), read("5)0.05", nullptr),
-                      read("5)99999999999", nullptr), read("5x)10", nullptr),
+                      // Dividends of 64 bits, divisors ten of which fit in 32 bits, and a dividend
+                      // that the divisor's point, moved away, would take beyond 64 bits.
+                      read("5)99999999999", "5)99999999999"), read("5)9223372036854775808", nullptr),
+                      read("214748364)1", "214748364)1"), read("214748365)1", nullptr),
+                      read("0.5)922337203685477580", "5)922337203685477580", kNone, 0),
+                      read("0.5)922337203685477581", nullptr), read("5x)10", nullptr),
                       read("5", nullptr), read("5)1)2", nullptr)));
 
 } // namespace

@@ -9,10 +9,12 @@
 #include "platform/host/WindowHost.h"
 #include "tools/playground-harness/HarnessOptions.h"
 #include "tools/playground-harness/HarnessStage.h"
+#include "tools/playground-harness/LongDivisionDemo.h"
 #include "tools/playground-harness/LongDivisionStage.h"
 #include "tools/playground-harness/LongDivisionText.h"
 #include "tools/playground-harness/ScriptRunner.h"
 
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -75,6 +77,11 @@ int runLongDivision(const zm::HarnessOptions& options) {
     (*division)->setFinishedSegments(options.worked);
     if (!options.headless)
         return playLongDivision(options, *division);
+    if (options.demo && !options.script) {
+        // No script: the division is worked by the moves its demonstration shows.
+        const auto worked = zm::runLongDivisionDemo(*division, std::filesystem::path(*options.out), options.device, std::cout);
+        return worked ? 0 : fail(worked.error().description);
+    }
     const auto script = readScript(options);
     if (!script)
         return fail(script.error().description);
