@@ -126,8 +126,8 @@ TEST(LDCompletion, DecimalPlacesStopAtFour) {
     EXPECT_FALSE(main.patternLabel()->superview());
 }
 
-// The division of the issue: past 214,748,364 a further place no longer fitted in 32 bits, and the
-// division asked for a pattern with no digit after the point. Its places now go on in 64 bits.
+// Past 214,748,364 a further place used not to fit in 32 bits, and the division asked for a pattern
+// with no digit after the point, a dead end. Its places go on in 64 bits.
 TEST(LDCompletion, PlacesGoOnBeyond32Bits) {
     testing::LDStage stage;
     auto large = division(300000000, 7);
