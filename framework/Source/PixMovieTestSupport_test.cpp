@@ -35,7 +35,9 @@ std::vector<FrameLog::Frame> FrameLog::frames() const {
 }
 
 bool FrameLog::waitForFrames(std::size_t count) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Frames come within moments; the limit only ends a run that would hang. Decoding a 720p movie
+    // under the address sanitizer on a busy machine took longer than five seconds for the first.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (frames().size() < count && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return frames().size() >= count;
