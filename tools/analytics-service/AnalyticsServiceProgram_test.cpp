@@ -2,8 +2,8 @@
 #include "platform/core/Digest.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/net/HttpRequest.h"
+#include "tools/service-host/testing/StoreFile.h"
 
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -32,13 +32,7 @@ protected:
         const std::string signedText = std::string("?a=") + kAccount + query;
         return "/api/v1/event" + signedText + "&h=" + core::sha1Hex(secret + signedText);
     }
-    void onTheStore(const char* sql) {
-        sqlite3* store = nullptr;
-        ASSERT_EQ(sqlite3_open(database.c_str(), &store), SQLITE_OK);
-        sqlite3_busy_timeout(store, 5000);
-        EXPECT_EQ(sqlite3_exec(store, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(store);
-        sqlite3_close(store);
-    }
+    void onTheStore(const char* sql) const { testing::onTheStore(database, sql); }
 
     core::TemporaryFolder folder;
     const std::string database = (folder.path() / "held.sqlite").string();

@@ -7,8 +7,7 @@
 #include "tools/crash-service/SessionSummary.h"
 
 #include <cctype>
-
-#include <httplib.h>
+#include <exception>
 
 namespace zm {
 
@@ -32,17 +31,17 @@ std::optional<core::Bytes> fromHex(const std::string& text) {
 
 // A header the reporter encrypted, in clear text; "" when absent, "(unreadable)" when it does not
 // decrypt under the key of this API key and bundle.
-std::string decrypted(const httplib::Request& request, const char* header, const std::string& apiKey, const std::string& bundle) {
-    if (!request.has_header(header))
+std::string decrypted(const ServiceHttpRequest& request, const char* header, const std::string& apiKey, const std::string& bundle) {
+    const std::string hex = request.field(header);
+    if (hex.empty())
         return "";
-    const auto bytes = fromHex(request.get_header_value(header));
+    const auto bytes = fromHex(hex);
     const auto text = bytes ? CLGHeaderDecrypt(CLGHeaderKeyWithSeed(apiKey, bundle), *bytes) : std::nullopt;
     return text.value_or("(unreadable)");
 }
 
-void answerJson(httplib::Response& response, int status, const core::Value& body) {
-    response.status = status;
-    response.set_content(core::toJson(body), "application/json");
+ServiceHttpResponse answerJson(int status, const core::Value& body) {
+    return {status, "application/json", core::toJson(body)};
 }
 
 int scriptedStatus(const core::Dictionary& script, int usual) {
@@ -50,36 +49,36 @@ int scriptedStatus(const core::Dictionary& script, int usual) {
     return status ? status->intValue() : usual;
 }
 
-std::string fieldText(const httplib::Request& request, const char* field) {
-    return request.has_file(field) ? request.get_file_value(field).content : std::string();
+// The form a request carries: none when its body is no multipart/form-data at all, a refusal when it
+// says it is one and is not.
+core::Result<MultipartForm> formOf(const ServiceHttpRequest& request) {
+    const std::string contentType = request.field("Content-Type");
+    if (!MultipartForm::names(contentType))
+        return MultipartForm();
+    return MultipartForm::parse(contentType, request.body);
 }
 
 // The configure form as the service keeps it.
-core::Dictionary formFields(const httplib::Request& request) {
+core::Dictionary formFields(const MultipartForm& form) {
     core::Dictionary fields;
     for (const char* name : {"identifier", "instance_identifier", "name", "build_version", "display_version",
                              "minimum_sdk_version", "built_sdk_version"}) {
-        const std::string field = std::string("app[") + name + "]";
-        if (request.has_file(field.c_str()))
-            fields.set(name, fieldText(request, field.c_str()));
+        if (const FormPart* part = form.find(std::string("app[") + name + "]"))
+            fields.set(name, std::string(part->content));
     }
     core::Array slices;
-    const auto architectures = request.files.equal_range("app[slices][][arch]");
-    const auto uuids = request.files.equal_range("app[slices][][uuid]");
-    auto uuid = uuids.first;
-    for (auto architecture = architectures.first; architecture != architectures.second; ++architecture) {
-        slices.push_back(core::Dictionary{{"arch", architecture->second.content},
-                                          {"uuid", uuid != uuids.second ? uuid->second.content : std::string()}});
-        if (uuid != uuids.second)
-            ++uuid;
-    }
+    const auto architectures = form.texts("app[slices][][arch]");
+    const auto uuids = form.texts("app[slices][][uuid]");
+    for (size_t i = 0; i < architectures.size(); ++i)
+        slices.push_back(core::Dictionary{{"arch", std::string(architectures[i])},
+                                          {"uuid", i < uuids.size() ? std::string(uuids[i]) : std::string()}});
     fields.set("slices", std::move(slices));
-    if (request.has_file("app[icon][hash]")) {
-        fields.set("icon", core::Dictionary{{"hash", fieldText(request, "app[icon][hash]")},
-                                            {"prerendered", fieldText(request, "app[icon][prerendered]") == "true"},
-                                            {"width", std::atoll(fieldText(request, "app[icon][width]").c_str())},
-                                            {"height", std::atoll(fieldText(request, "app[icon][height]").c_str())},
-                                            {"bytes", static_cast<int64_t>(fieldText(request, "app[icon][data]").size())}});
+    if (form.find("app[icon][hash]")) {
+        fields.set("icon", core::Dictionary{{"hash", std::string(form.text("app[icon][hash]"))},
+                                            {"prerendered", form.text("app[icon][prerendered]") == "true"},
+                                            {"width", std::atoll(std::string(form.text("app[icon][width]")).c_str())},
+                                            {"height", std::atoll(std::string(form.text("app[icon][height]")).c_str())},
+                                            {"bytes", static_cast<int64_t>(form.text("app[icon][data]").size())}});
     }
     return fields;
 }
@@ -135,129 +134,118 @@ core::Dictionary CrashService::settingsDocument(const std::string& base, const s
                             {"cache_duration", duration ? *duration : core::Value(kCacheDuration)}};
 }
 
-bool CrashService::admitted(const httplib::Request& request, httplib::Response& response) {
-    const std::string apiKey = request.get_header_value("X-CRASHLOG-API-KEY");
-    if (request.get_header_value("X-CRASHLOG-DEVELOPER-TOKEN") != kCLGDeveloperToken)
-        answerJson(response, 403, core::Dictionary{{"error", "unknown developer token"}});
-    else if (apiKey.empty())
-        answerJson(response, 401, core::Dictionary{{"error", "no API key"}});
-    else if (!m_apiKeys.contains(apiKey))
-        answerJson(response, 403, core::Dictionary{{"error", "unknown API key"}});
-    else
-        return true;
-    return false;
+std::optional<ServiceHttpResponse> CrashService::refusedReporter(const ServiceHttpRequest& request) const {
+    const std::string apiKey = request.field("X-CRASHLOG-API-KEY");
+    if (request.field("X-CRASHLOG-DEVELOPER-TOKEN") != kCLGDeveloperToken)
+        return answerJson(403, core::Dictionary{{"error", "unknown developer token"}});
+    if (apiKey.empty())
+        return answerJson(401, core::Dictionary{{"error", "no API key"}});
+    if (!m_apiKeys.contains(apiKey))
+        return answerJson(403, core::Dictionary{{"error", "unknown API key"}});
+    return std::nullopt;
 }
 
-bool CrashService::controlled(const httplib::Request& request, httplib::Response& response) {
-    if (m_control.admits(request.get_header_value("Authorization")))
-        return true;
-    answerJson(response, 401, core::Dictionary{{"error", "the control routes need \"Authorization: Bearer TOKEN\" "
-                                                         "with the token printed at start"}});
-    return false;
-}
-
-void CrashService::settings(const httplib::Request& request, httplib::Response& response) {
-    if (!admitted(request, response))
-        return;
-    const std::string apiKey = request.get_header_value("X-CRASHLOG-API-KEY");
-    const std::string bundle = request.matches[1];
+ServiceHttpResponse CrashService::settings(const ServiceHttpRequest& request, const std::string& bundle) {
+    const std::string apiKey = request.field("X-CRASHLOG-API-KEY");
     const core::Dictionary script = nextScript("settings");
     const int status = scriptedStatus(script, 200);
     m_store.addRequest({"settings", request.method, request.target, apiKey, decrypted(request, "X-CRASHLOG-D", apiKey, bundle),
                         decrypted(request, "X-CRASHLOG-E", apiKey, bundle), status});
-    if (status < 200 || status > 299) {
-        answerJson(response, status, core::Dictionary{{"error", "scripted"}});
-        return;
-    }
-    const std::string host = request.get_header_value("Host");
-    const core::Dictionary document = settingsDocument(m_scheme + "://" + host, bundle, m_store.app(apiKey, bundle), script);
+    if (status < 200 || status > 299)
+        return answerJson(status, core::Dictionary{{"error", "scripted"}});
+    const core::Dictionary document =
+        settingsDocument(m_scheme + "://" + request.field("Host"), bundle, m_store.app(apiKey, bundle), script);
     const core::Value* format = script.find("content_type");
-    const bool propertyList = format ? format->stringValue() == "plist"
-                                     : request.get_header_value("Accept").find("application/x-plist") != std::string::npos;
-    if (!propertyList) {
-        answerJson(response, status, document);
-        return;
-    }
+    const bool propertyList =
+        format ? format->stringValue() == "plist" : request.field("Accept").find("application/x-plist") != std::string::npos;
+    if (!propertyList)
+        return answerJson(status, document);
     // A scripted part may hold what a property list cannot (a null): said, not written half.
     const auto xml = core::toPropertyList(document);
-    if (!xml) {
-        answerJson(response, 500, core::Dictionary{{"error", "the settings cannot be a property list: " + xml.error().description}});
-        return;
-    }
-    response.status = status;
-    response.set_content(*xml, "application/x-plist");
+    if (!xml)
+        return answerJson(500, core::Dictionary{{"error", "the settings cannot be a property list: " + xml.error().description}});
+    return {status, "application/x-plist", *xml};
 }
 
-void CrashService::configure(const httplib::Request& request, httplib::Response& response) {
-    if (!admitted(request, response))
-        return;
-    const std::string apiKey = request.get_header_value("X-CRASHLOG-API-KEY");
-    const std::string bundle = request.matches[1];
+ServiceHttpResponse CrashService::configure(const ServiceHttpRequest& request, const std::string& bundle) {
+    const auto form = formOf(request);
+    if (!form)
+        return answerJson(400, core::Dictionary{{"error", form.error().description}});
+    const std::string apiKey = request.field("X-CRASHLOG-API-KEY");
     const int status = scriptedStatus(nextScript("configure"), request.method == "POST" ? 201 : 200);
     if (status >= 200 && status <= 299)
-        m_store.configure(apiKey, bundle, formFields(request));
+        m_store.configure(apiKey, bundle, formFields(*form));
     m_store.addRequest({"configure", request.method, request.target, apiKey, "", "", status});
-    answerJson(response, status, core::Dictionary{{"status", status >= 200 && status <= 299 ? "activated" : "refused"}});
+    return answerJson(status, core::Dictionary{{"status", status >= 200 && status <= 299 ? "activated" : "refused"}});
 }
 
-void CrashService::report(const httplib::Request& request, httplib::Response& response) {
-    if (!admitted(request, response))
-        return;
-    const std::string apiKey = request.get_header_value("X-CRASHLOG-API-KEY");
-    if (!request.has_file("report[file]")) {
+ServiceHttpResponse CrashService::report(const ServiceHttpRequest& request, const std::string& bundle) {
+    const auto form = formOf(request);
+    if (!form)
+        return answerJson(400, core::Dictionary{{"error", form.error().description}});
+    const std::string apiKey = request.field("X-CRASHLOG-API-KEY");
+    const FormPart* file = form->find("report[file]");
+    if (!file) {
         m_store.addRequest({"report", request.method, request.target, apiKey, "", "", 400});
-        answerJson(response, 400, core::Dictionary{{"error", "no report[file]"}});
-        return;
+        return answerJson(400, core::Dictionary{{"error", "no report[file]"}});
     }
     const int status = scriptedStatus(nextScript("report"), 201);
     if (status >= 200 && status <= 299) {
         // A report held already is answered as the first time: the reporter then lets it go.
-        const std::string bytes = request.get_file_value("report[file]").content;
-        m_store.addReport({apiKey, request.matches[1], fieldText(request, "report[identifier]"),
-                           request.get_header_value("X-CRASHLOG-INVALID-SESSION") == "1", bytes, summarizeSession(bytes)});
+        const std::string bytes(file->content);
+        m_store.addReport({apiKey, bundle, std::string(form->text("report[identifier]")),
+                           request.field("X-CRASHLOG-INVALID-SESSION") == "1", bytes, summarizeSession(bytes)});
     }
     m_store.addRequest({"report", request.method, request.target, apiKey, "", "", status});
-    answerJson(response, status, core::Dictionary{{"accepted", status >= 200 && status <= 299}});
+    return answerJson(status, core::Dictionary{{"accepted", status >= 200 && status <= 299}});
 }
 
-void CrashService::install(httplib::Server& server) {
+ServiceHttpResponse CrashService::scripted(const ServiceHttpRequest& request) {
+    core::Result<core::Value> parsed = core::parseJson(request.body);
+    const core::Value* endpoint = parsed ? parsed->find("endpoint") : nullptr;
+    const core::Value* answer = parsed ? parsed->find("answer") : nullptr;
+    const core::Value* times = parsed ? parsed->find("times") : nullptr;
+    if (!endpoint || !endpoint->asString() || !answer || !answer->asDictionary())
+        return answerJson(400, core::Dictionary{{"error", "name an endpoint and an answer"}});
+    script(*endpoint->asString(), *answer->asDictionary(), times ? times->intValue() : 1);
+    return answerJson(200, core::Dictionary{{"scripted", *endpoint->asString()}});
+}
+
+ServiceHttpResponse CrashService::route(const ServiceHttpRequest& request) {
+    const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
+    const std::string_view method = request.method;
+    if ((path == "/list" && method == "GET") || (path == "/script" && method == "POST")) {
+        if (!m_control.admits(request.field("Authorization")))
+            return answerJson(401, core::Dictionary{{"error", "the control routes need \"Authorization: Bearer TOKEN\" "
+                                                              "with the token printed at start"}});
+        return path == "/list" ? answerJson(200, m_store.listing()) : scripted(request);
+    }
+    // PREFIX/BUNDLE, PREFIX/BUNDLE/settings, PREFIX/BUNDLE/reports
+    const std::string_view apps = kAppsPath;
+    const std::string_view rest = path.starts_with(apps) ? path.substr(apps.size()) : std::string_view();
+    const std::string bundle(rest.substr(0, rest.find('/')));
+    const std::string_view under = rest.substr(bundle.size());
+    ServiceHttpResponse (CrashService::*operation)(const ServiceHttpRequest&, const std::string&) = nullptr;
+    if (under.empty() && (method == "POST" || method == "PUT"))
+        operation = &CrashService::configure;
+    else if (under == "/settings" && method == "GET")
+        operation = &CrashService::settings;
+    else if (under == "/reports" && method == "POST")
+        operation = &CrashService::report;
+    if (bundle.empty() || !operation)
+        return answerJson(404, core::Dictionary{{"error", "nothing at " + std::string(path) + " for " + request.method}});
+    if (auto refused = refusedReporter(request))
+        return std::move(*refused);
+    return (this->*operation)(request, bundle);
+}
+
+ServiceHttpResponse CrashService::answer(const ServiceHttpRequest& request) {
     // What the store could not keep is answered as failed; the service goes on.
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
-        std::string what = "unknown error";
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            what = error.what();
-        } catch (...) {
-        }
-        answerJson(response, 500, core::Dictionary{{"error", what}});
-    });
-    const std::string bundle = "([^/?]+)";
-    server.Get(kAppsPath + bundle + "/settings",
-               [this](const httplib::Request& request, httplib::Response& response) { settings(request, response); });
-    server.Post(kAppsPath + bundle + "/reports",
-                [this](const httplib::Request& request, httplib::Response& response) { report(request, response); });
-    const auto configuring = [this](const httplib::Request& request, httplib::Response& response) { configure(request, response); };
-    server.Post(kAppsPath + bundle, configuring);
-    server.Put(kAppsPath + bundle, configuring);
-    server.Get("/list", [this](const httplib::Request& request, httplib::Response& response) {
-        if (controlled(request, response))
-            answerJson(response, 200, m_store.listing());
-    });
-    server.Post("/script", [this](const httplib::Request& request, httplib::Response& response) {
-        if (!controlled(request, response))
-            return;
-        core::Result<core::Value> parsed = core::parseJson(request.body);
-        const core::Value* endpoint = parsed ? parsed->find("endpoint") : nullptr;
-        const core::Value* answer = parsed ? parsed->find("answer") : nullptr;
-        const core::Value* times = parsed ? parsed->find("times") : nullptr;
-        if (!endpoint || !endpoint->asString() || !answer || !answer->asDictionary()) {
-            answerJson(response, 400, core::Dictionary{{"error", "name an endpoint and an answer"}});
-            return;
-        }
-        script(*endpoint->asString(), *answer->asDictionary(), times ? times->intValue() : 1);
-        answerJson(response, 200, core::Dictionary{{"scripted", *endpoint->asString()}});
-    });
+    try {
+        return route(request);
+    } catch (const std::exception& failure) {
+        return answerJson(500, core::Dictionary{{"error", failure.what()}});
+    }
 }
 
 } // namespace zm

@@ -3,6 +3,8 @@
 #include "platform/core/Value.h"
 #include "tools/crash-service/CrashServiceStore.h"
 #include "tools/service-host/ControlToken.h"
+#include "tools/service-host/LoopbackHttpServer.h"
+#include "tools/service-host/MultipartForm.h"
 
 #include <deque>
 #include <map>
@@ -10,12 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}
+#include <string_view>
 
 namespace zm {
 
@@ -39,7 +36,8 @@ namespace zm {
 //                  "margin" (the settings section's "cache_duration"), "update_required".
 // The two last need the control token ("Authorization: Bearer TOKEN"). The others come with the
 // developer token and one of the API keys the service was given (others are refused and not kept); a
-// request the store cannot keep is answered 500, so that the reporter keeps it and sends it again.
+// form that is no multipart/form-data is answered 400; a request the store cannot keep is answered
+// 500, so that the reporter keeps it and sends it again. Every other path is answered 404.
 //
 // Thread safety: every operation may be called from any thread.
 class CrashService {
@@ -47,7 +45,8 @@ public:
     // `scheme` is "http" or "https", for the URLs the settings name.
     CrashService(CrashServiceStore& store, std::string scheme, std::set<std::string> apiKeys, ControlToken control);
 
-    void install(httplib::Server& server);
+    // The answer to any request the service's server takes (the routes above).
+    ServiceHttpResponse answer(const ServiceHttpRequest& request);
     void script(const std::string& endpoint, core::Dictionary answer, int times);
 
     // The settings document for an application, its URLs under `base`.
@@ -61,13 +60,13 @@ private:
     };
 
     core::Dictionary nextScript(const std::string& endpoint);
-    void settings(const httplib::Request& request, httplib::Response& response);
-    void configure(const httplib::Request& request, httplib::Response& response);
-    void report(const httplib::Request& request, httplib::Response& response);
-    // Whether the request carries the developer token and a known API key; answers the refusal if not.
-    bool admitted(const httplib::Request& request, httplib::Response& response);
-    // Whether the request carries the control token; answers the refusal if not.
-    bool controlled(const httplib::Request& request, httplib::Response& response);
+    ServiceHttpResponse route(const ServiceHttpRequest& request);
+    ServiceHttpResponse settings(const ServiceHttpRequest& request, const std::string& bundle);
+    ServiceHttpResponse configure(const ServiceHttpRequest& request, const std::string& bundle);
+    ServiceHttpResponse report(const ServiceHttpRequest& request, const std::string& bundle);
+    ServiceHttpResponse scripted(const ServiceHttpRequest& request);
+    // The refusal of a request without the developer token and a known API key, nothing when it has them.
+    std::optional<ServiceHttpResponse> refusedReporter(const ServiceHttpRequest& request) const;
 
     CrashServiceStore& m_store;
     const std::string m_scheme;

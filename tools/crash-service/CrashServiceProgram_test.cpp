@@ -3,10 +3,10 @@
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/net/HttpRequest.h"
+#include "tools/service-host/testing/StoreFile.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 
 #include <gtest/gtest.h>
@@ -46,13 +46,7 @@ protected:
         headers.emplace_back("Content-Type", std::string("multipart/form-data; boundary=") + kBoundary);
         return status("POST", kAppPath + "/reports", std::move(headers), body);
     }
-    void onTheStore(const char* sql) {
-        sqlite3* store = nullptr;
-        ASSERT_EQ(sqlite3_open(database.c_str(), &store), SQLITE_OK);
-        sqlite3_busy_timeout(store, 5000);
-        EXPECT_EQ(sqlite3_exec(store, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(store);
-        sqlite3_close(store);
-    }
+    void onTheStore(const char* sql) const { testing::onTheStore(database, sql); }
 
     core::TemporaryFolder folder;
     const std::string database = (folder.path() / "crashes.sqlite").string();

@@ -1,8 +1,11 @@
 #include "tools/service-host/LoopbackHttpServer.h"
 
+#include "tools/service-host/HttpText.h"
+#include "tools/service-host/PeerStream.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
+#include <csignal>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -27,7 +30,7 @@ using namespace std::chrono_literals;
 using Deadline = std::chrono::steady_clock::time_point;
 
 // How long a peer may take to read the answer.
-constexpr timeval kAnswerPatience{5, 0};
+constexpr auto kAnswerPatience = 5s;
 // How long, and for how many bytes, the rest of a refused request is read after the answer, so that
 // closing with unread bytes does not reset the connection before the peer has read the answer.
 constexpr auto kLingering = 1s;
@@ -63,56 +66,31 @@ std::string responseHead(const ServiceHttpResponse& response) {
            "\r\nConnection: close\r\n\r\n";
 }
 
-bool sendAll(int socket, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(sent));
+using Received = PeerStream::Received;
+
+// A share of the bytes that bodies may hold at once, given back when it ends.
+class BodyShare {
+public:
+    BodyShare(std::atomic<size_t>& held, size_t bytes, size_t most)
+        : m_held(held)
+        , m_bytes(bytes) {
+        if (m_held.fetch_add(bytes) + bytes > most) {
+            m_held -= bytes;
+            m_bytes = 0;
+            m_granted = false;
+        }
     }
-    return true;
-}
+    ~BodyShare() { m_held -= m_bytes; }
+    BodyShare(const BodyShare&) = delete;
+    BodyShare& operator=(const BodyShare&) = delete;
 
-enum class Received { More, Gone, Late };
+    explicit operator bool() const { return m_granted; }
 
-// Appends what the peer sent next: Gone once it left (or the server stops), Late once `deadline`
-// passed first.
-Received receiveMore(int socket, std::string& into, Deadline deadline) {
-    char chunk[16384];
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left <= 0ms)
-            return Received::Late;
-        pollfd readable{socket, POLLIN, 0};
-        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0)
-            return Received::Late;
-        const ssize_t received = ready < 0 ? -1 : ::recv(socket, chunk, sizeof chunk, 0);
-        if (received < 0 && errno == EINTR)
-            continue;
-        if (received <= 0)
-            return Received::Gone;
-        into.append(chunk, static_cast<size_t>(received));
-        return Received::More;
-    }
-}
-
-std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool sameLetters(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
+private:
+    std::atomic<size_t>& m_held;
+    size_t m_bytes;
+    bool m_granted = true;
+};
 
 struct RequestHead {
     std::string method;
@@ -177,9 +155,10 @@ std::string ServiceHttpRequest::field(std::string_view name) const {
     return {};
 }
 
-LoopbackHttpServer::LoopbackHttpServer(Handler handler, Limits limits)
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, Limits limits, std::optional<TlsCredentials> tls)
     : m_handler(std::move(handler))
     , m_limits(limits)
+    , m_tls(std::move(tls))
     , m_stopRequest(::eventfd(0, EFD_CLOEXEC)) {}
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
@@ -238,7 +217,7 @@ void LoopbackHttpServer::stop() {
 }
 
 void LoopbackHttpServer::accept() {
-    core::FileDescriptor socket(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    core::FileDescriptor socket(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!socket.valid()) {
         // Out of descriptors or memory: the peer waits in the backlog a moment rather than the loop
         // spinning on it.
@@ -249,10 +228,12 @@ void LoopbackHttpServer::accept() {
     forgetFinished();
     std::lock_guard guard(m_lock);
     if (m_connections.size() >= m_limits.connections) {
-        // Said without waiting: a peer that does not read it loses only the answer.
+        // Said without waiting: a peer that does not read it loses only the answer. Over TLS it would
+        // take a handshake; the peer sees the connection closed.
         const ServiceHttpResponse busy = refusal(503, "too many connections at once; try again");
         const std::string answer = responseHead(busy) + busy.body;
-        ::send(socket.get(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (!m_tls)
+            ::send(socket.get(), answer.data(), answer.size(), MSG_NOSIGNAL);
         return;
     }
     Connection& connection = m_connections.emplace_back();
@@ -275,21 +256,25 @@ void LoopbackHttpServer::forgetFinished() {
 }
 
 void LoopbackHttpServer::answer(Connection& connection) {
-    const int socket = connection.socket.get();
-    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &kAnswerPatience, sizeof kAnswerPatience);
-    if (const auto response = exchange(socket, std::chrono::steady_clock::now() + m_limits.requestTime);
-        response && sendAll(socket, responseHead(*response)) && sendAll(socket, response->body)) {
-        ::shutdown(socket, SHUT_WR);
-        const Deadline lingering = std::chrono::steady_clock::now() + kLingering;
-        std::string rest;
-        for (size_t read = 0; read < kMostLingering && receiveMore(socket, rest, lingering) == Received::More;
-             read += rest.size())
-            rest.clear();
+    // A TLS write to a peer that left raises SIGPIPE on this thread; it must not end the program.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+
+    PeerStream peer(connection.socket.get(), m_tls ? m_tls->context() : nullptr);
+    const Deadline deadline = std::chrono::steady_clock::now() + m_limits.requestTime;
+    if (peer.open(deadline)) {
+        if (const auto response = exchange(peer, deadline);
+            response && peer.sendAll(responseHead(*response) + response->body, std::chrono::steady_clock::now() + kAnswerPatience))
+            peer.finish(std::chrono::steady_clock::now() + kLingering, kMostLingering);
     }
+    // The peer hears the end now, whatever ended it; the descriptor goes with the connection.
+    ::shutdown(connection.socket.get(), SHUT_RDWR);
     connection.finished = true;
 }
 
-std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(int socket, Deadline deadline) {
+std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(PeerStream& peer, Deadline deadline) {
     // A peer that left before its request was whole gets no answer; one too slow is told so.
     const auto unfinished = [&](Received received) -> std::optional<ServiceHttpResponse> {
         if (received == Received::Late)
@@ -308,7 +293,7 @@ std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(int socket, Dead
             return refusal(431, "the header fields are longer than " + std::to_string(m_limits.headerFields) + " bytes");
         if (headEnd != std::string::npos)
             break;
-        if (const Received more = receiveMore(socket, received, deadline); more != Received::More)
+        if (const Received more = peer.receiveMore(received, deadline); more != Received::More)
             return unfinished(more);
     }
     auto parsed = parseHead(std::string_view(received).substr(0, headEnd));
@@ -319,12 +304,16 @@ std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(int socket, Dead
         return refusal(411, "a body must come with its Content-Length");
     if (head.contentLength > m_limits.body)
         return refusal(413, "the body is longer than " + std::to_string(m_limits.body) + " bytes");
-    if (head.expectsContinue && head.contentLength > 0 && !sendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n"))
+    const BodyShare share(m_heldBodies, head.contentLength, m_limits.heldBodies);
+    if (!share)
+        return refusal(503, "too many bytes of requests at once; try again");
+    if (head.expectsContinue && head.contentLength > 0 && !peer.sendAll("HTTP/1.1 100 Continue\r\n\r\n", deadline))
         return std::nullopt;
     // The connection carries one request: whatever follows its body is not read.
     std::string body = received.substr(headEnd + 4);
+    body.reserve(head.contentLength);
     while (body.size() < head.contentLength) {
-        if (const Received more = receiveMore(socket, body, deadline); more != Received::More)
+        if (const Received more = peer.receiveMore(body, deadline); more != Received::More)
             return unfinished(more);
     }
     body.resize(head.contentLength);

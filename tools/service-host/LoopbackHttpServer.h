@@ -2,6 +2,7 @@
 
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/Result.h"
+#include "tools/service-host/TlsCredentials.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace zm {
+
+class PeerStream;
 
 // One request as a stand-in service takes it.
 struct ServiceHttpRequest {
@@ -35,13 +38,14 @@ struct ServiceHttpResponse {
     std::string body;
 };
 
-// A small HTTP/1.1 server on 127.0.0.1 for the stand-in services. Each connection carries one request
-// and its answer on a thread of its own, then is closed. A body comes with its Content-Length
+// A small HTTP/1.1 server on 127.0.0.1 for the stand-in services, in clear or over TLS. Each connection
+// carries one request and its answer on a thread of its own, then is closed. A body comes with its Content-Length
 // ("Expect: 100-continue" is answered). Sizes are bounded: a longer request line is answered 414,
 // longer header fields 431, a longer body 413, a body without a length 411 and a malformed request
 // 400. Time and connections are bounded too, so that slow peers cannot keep others out: a request
-// not whole within its time is answered 408, and a connection past the most open at once is answered
-// 503 at once.
+// (with its TLS handshake) not whole within its time is answered 408, a connection past the most open
+// at once is answered 503 at once (closed, over TLS), and so is a request whose body would take the
+// bodies held at once past their bound.
 //
 // Thread safety: stop() may be called from any thread; the rest from the thread that owns the server.
 // The handler runs on the connections' threads, several at once.
@@ -53,10 +57,12 @@ public:
         size_t body = 1 << 20;
         std::chrono::milliseconds requestTime{5000}; // from the connection to the end of the body
         size_t connections = 256;                    // open at once
+        size_t heldBodies = 256 << 20;               // the bodies of the requests at hand, together
     };
     using Handler = std::function<ServiceHttpResponse(const ServiceHttpRequest&)>;
 
-    LoopbackHttpServer(Handler handler, Limits limits);
+    // Over TLS when given `tls`.
+    LoopbackHttpServer(Handler handler, Limits limits, std::optional<TlsCredentials> tls = std::nullopt);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -69,6 +75,9 @@ public:
     // Makes serve() return (at once when it has not begun).
     void stop();
 
+    // "https" over TLS, else "http".
+    const char* scheme() const { return m_tls ? "https" : "http"; }
+
 private:
     struct Connection {
         core::FileDescriptor socket;
@@ -80,12 +89,14 @@ private:
     void answer(Connection& connection);
     // Reads the request, whole by `deadline`, and answers what to send back; nothing when the peer left
     // first.
-    std::optional<ServiceHttpResponse> exchange(int socket, std::chrono::steady_clock::time_point deadline);
+    std::optional<ServiceHttpResponse> exchange(PeerStream& peer, std::chrono::steady_clock::time_point deadline);
     // Joins and forgets the connections whose threads have ended.
     void forgetFinished();
 
     const Handler m_handler;
     const Limits m_limits;
+    const std::optional<TlsCredentials> m_tls;
+    std::atomic<size_t> m_heldBodies = 0; // bytes of the bodies taken in by connections
     core::FileDescriptor m_listener;
     core::FileDescriptor m_stopRequest; // an eventfd, readable once stop() was called
     std::mutex m_lock;

@@ -1,7 +1,9 @@
 #include "tools/service-host/LoopbackHttpServer.h"
 
 #include "platform/core/FileDescriptor.h"
+#include "platform/core/TemporaryFolder.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/testing/TestCertificate.h"
 
 #include <chrono>
 #include <thread>
@@ -35,8 +37,8 @@ core::FileDescriptor connectTo(int port) {
 
 // An echoing server with the given limits, serving on a thread of its own until it goes.
 struct ServingServer {
-    explicit ServingServer(LoopbackHttpServer::Limits limits)
-        : server(echo, limits) {
+    explicit ServingServer(LoopbackHttpServer::Limits limits, std::optional<TlsCredentials> tls = std::nullopt)
+        : server(echo, limits, std::move(tls)) {
         const auto bound = server.listen(0);
         EXPECT_TRUE(bound) << bound.error().description;
         port = bound ? *bound : 0;
@@ -188,6 +190,83 @@ TEST_F(LoopbackHttpServerTest, SlowPeersAreCutOffAndPeersPastTheMostAtOnceAreTur
         ServingServer bounded({.connections = 2});
         const core::FileDescriptor slow[] = {trickle(bounded.port), trickle(bounded.port)};
         EXPECT_TRUE(exchange(bounded.port, whole).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
+    }
+}
+
+TEST_F(LoopbackHttpServerTest, BodiesHeldAtOnceStayWithinTheirBound) {
+    ServingServer bounded({.requestTime = 10s, .heldBodies = 8});
+    // A peer that has announced 6 bytes holds them until its time is up.
+    const core::FileDescriptor holding = connectTo(bounded.port);
+    const std::string_view part = "POST /script HTTP/1.1\r\nContent-Length: 6\r\n\r\nhel";
+    ::send(holding.get(), part.data(), part.size(), MSG_NOSIGNAL);
+    const std::string over = "POST /script HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc";
+    const std::string within = "POST /script HTTP/1.1\r\nContent-Length: 2\r\n\r\nab";
+    // The server takes the holder's head before the next peers come.
+    for (int tries = 0; tries < 100 && !exchange(bounded.port, over).starts_with("HTTP/1.1 503 "); ++tries)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(exchange(bounded.port, over).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
+    EXPECT_TRUE(exchange(bounded.port, within).ends_with("POST 7 ab"));
+    ::send(holding.get(), "lo!", 3, MSG_NOSIGNAL);
+    EXPECT_TRUE(readToEnd(holding.get()).ends_with("POST 7 hello!"));
+    EXPECT_TRUE(exchange(bounded.port, over).ends_with("POST 7 abc")) << "its share given back";
+}
+
+TEST_F(LoopbackHttpServerTest, OverTlsAnswersLibcurlAndCutsOffPeersThatStallTheHandshake) {
+    core::TemporaryFolder folder;
+    const auto certificate = folder.path() / "service.pem";
+    const auto key = folder.path() / "service.key";
+    ASSERT_TRUE(net::testing::writeSelfSignedCertificate(certificate, key));
+    auto credentials = TlsCredentials::load(certificate, key);
+    ASSERT_TRUE(credentials) << credentials.error().description;
+    ServingServer secure({.requestTime = 1s, .connections = 4}, std::move(credentials).value());
+    EXPECT_STREQ(secure.server.scheme(), "https");
+
+    // Peers that open a connection and never finish the handshake, or say something that is no TLS.
+    const core::FileDescriptor silent = connectTo(secure.port);
+    const core::FileDescriptor stalling = connectTo(secure.port);
+    ::send(stalling.get(), "\x16\x03\x01", 3, MSG_NOSIGNAL);
+    EXPECT_EQ(exchange(secure.port, "GET / HTTP/1.1\r\n\r\n").find("200 OK"), std::string::npos);
+
+    net::HttpRequest post;
+    post.method = "POST";
+    post.url = "https://127.0.0.1:" + std::to_string(secure.port) + "/script";
+    post.body = std::string(300 << 10, 'b');
+    post.certificateAuthorities = certificate;
+    const auto posted = net::perform(post);
+    ASSERT_TRUE(posted) << posted.error().description;
+    EXPECT_EQ(posted->status, 200);
+    EXPECT_EQ(posted->body, "POST 7 " + post.body);
+
+    // Let go once the request's time is up.
+    EXPECT_EQ(readToEnd(silent.get()), "");
+    EXPECT_EQ(readToEnd(stalling.get()), "");
+
+    post.certificateAuthorities.clear();
+    EXPECT_FALSE(net::perform(post)) << "a certificate no authority vouches for";
+}
+
+TEST_F(LoopbackHttpServerTest, TlsCredentialsAreACertificateAndItsOwnKey) {
+    core::TemporaryFolder folder;
+    const auto certificate = folder.path() / "a.pem";
+    const auto key = folder.path() / "a.key";
+    const auto otherCertificate = folder.path() / "b.pem";
+    const auto otherKey = folder.path() / "b.key";
+    ASSERT_TRUE(net::testing::writeSelfSignedCertificate(certificate, key));
+    ASSERT_TRUE(net::testing::writeSelfSignedCertificate(otherCertificate, otherKey));
+    const struct {
+        std::filesystem::path certificate;
+        std::filesystem::path key;
+        bool loads;
+    } cases[] = {
+        {certificate, key, true},
+        {certificate, otherKey, false},
+        {folder.path() / "none.pem", key, false},
+        {key, key, false},
+        {certificate, certificate, false},
+    };
+    for (const auto& test : cases) {
+        const auto loaded = TlsCredentials::load(test.certificate, test.key);
+        EXPECT_EQ(loaded.ok(), test.loads) << test.certificate << " " << test.key;
     }
 }
 
