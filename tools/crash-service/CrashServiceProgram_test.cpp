@@ -36,15 +36,17 @@ protected:
         return response ? response->status : 0;
     }
     // A report upload as the reporter makes it, with the usual key.
-    long upload(const std::string& identifier) {
+    static std::string uploadBody(const std::string& identifier) {
         const std::string part = std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=";
-        const std::string body = part + "\"report[identifier]\"\r\n\r\n" + identifier + "\r\n" + part +
-                                 "\"report[file]\"; filename=\"" + identifier +
-                                 ".clg\"\r\nContent-Type: application/octet-stream\r\n\r\nnot a session\r\n--" +
-                                 kBoundary + "--\r\n";
+        return part + "\"report[identifier]\"\r\n\r\n" + identifier + "\r\n" + part + "\"report[file]\"; filename=\"" +
+               identifier + ".clg\"\r\nContent-Type: application/octet-stream\r\n\r\nnot a session\r\n--" + kBoundary +
+               "--\r\n";
+    }
+    long upload(const std::string& identifier, const std::string& body = {},
+                const std::string& contentType = std::string("multipart/form-data; boundary=") + kBoundary) {
         auto headers = reporter(testing::CrashServiceProcess::kAPIKeys[0]);
-        headers.emplace_back("Content-Type", std::string("multipart/form-data; boundary=") + kBoundary);
-        return status("POST", kAppPath + "/reports", std::move(headers), body);
+        headers.emplace_back("Content-Type", contentType);
+        return status("POST", kAppPath + "/reports", std::move(headers), body.empty() ? uploadBody(identifier) : body);
     }
     void onTheStore(const char* sql) const { testing::onTheStore(database, sql); }
 
@@ -93,6 +95,28 @@ TEST_F(CrashServiceProgramTest, AReportTheStoreRefusesIsAnsweredAsFailedAndKeptW
     EXPECT_EQ(upload("6553f1"), 201);
     ASSERT_EQ(service.listed("reports").size(), 1u);
     EXPECT_EQ(service.listed("reports")[0].find("identifier")->stringValue(), "6553f1");
+}
+
+TEST_F(CrashServiceProgramTest, AnUploadThatIsNoWholeFormIsRefusedAndTheServiceGoesOn) {
+    const std::string whole = uploadBody("6553f1");
+    const std::string form = std::string("multipart/form-data; boundary=") + kBoundary;
+    const struct {
+        const char* what;
+        std::string body;
+        std::string contentType;
+    } refused[] = {
+        {"cut short", whole.substr(0, whole.size() / 2), form},
+        {"without its last boundary", whole.substr(0, whole.rfind("--" + std::string(kBoundary))), form},
+        {"another boundary", whole, "multipart/form-data; boundary=other"},
+        {"no boundary", whole, "multipart/form-data"},
+        {"a part without a name", "--zembrix-test-boundary\r\nContent-Disposition: form-data\r\n\r\nx\r\n--zembrix-test-boundary--", form},
+        {"no form at all", "report[file]=x", "application/x-www-form-urlencoded"},
+    };
+    for (const auto& attempt : refused)
+        EXPECT_EQ(upload("", attempt.body, attempt.contentType), 400) << attempt.what;
+    EXPECT_TRUE(service.listed("reports").empty());
+    EXPECT_EQ(upload("6553f1"), 201);
+    EXPECT_EQ(service.listed("reports").size(), 1u);
 }
 
 TEST_F(CrashServiceProgramTest, ABodyPastTheLimitIsRefusedBeforeItIsRead) {
