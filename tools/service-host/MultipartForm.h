@@ -2,6 +2,7 @@
 
 #include "platform/core/Result.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     static bool names(std::string_view contentType);
     // Reads `body`, sent with the header field Content-Type `contentType`.
     static core::Result<MultipartForm> parse(std::string_view contentType, std::string_view body);
+    // A body that would be gone before its form.
+    static core::Result<MultipartForm> parse(std::string_view contentType, std::string&& body) = delete;
 
     // The first part named `name`, or null.
     const FormPart* find(std::string_view name) const;

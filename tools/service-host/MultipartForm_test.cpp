@@ -50,7 +50,8 @@ TEST(MultipartForm, ReadsTheFormsClientsSend) {
         ASSERT_TRUE(form) << test.what << ": " << form.error().description;
         EXPECT_EQ(described(*form), test.parts) << test.what;
     }
-    const auto form = MultipartForm::parse(kFormType, field("s[]", "arm64") + field("id", "7") + field("s[]", "x86_64") + "--AaB03x--");
+    const std::string body = field("s[]", "arm64") + field("id", "7") + field("s[]", "x86_64") + "--AaB03x--";
+    const auto form = MultipartForm::parse(kFormType, body);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->text("id"), "7");
     EXPECT_EQ(form->text("absent"), "");
