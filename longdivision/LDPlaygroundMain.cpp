@@ -92,6 +92,10 @@ bool LDPlaygroundMain::shifterOpen() const {
     return host && isExactly<PlaygroundBeginningDecimal>(host->modalPlayground());
 }
 
+void LDPlaygroundMain::showDotPole(LDPlaygroundView& host) {
+    host.insertSubview(m_dotPoleView, 0);
+}
+
 void LDPlaygroundMain::drawInitialState() {
     const std::shared_ptr<LDPlaygroundView> host = pView();
     if (!host || !m_longDivisionExprView)
@@ -101,7 +105,7 @@ void LDPlaygroundMain::drawInitialState() {
     ExprViewSoloistDigits& dividend = *m_longDivisionExprView->numeratorView();
     if (dividend.dotPosition() != ExprViewSoloistDigits::kNoDot) {
         dividend.setHideDotView(false);
-        host->addSubview(m_dotPoleView);
+        showDotPole(*host);
     }
     host->showExprView(m_longDivisionExprView.get());
     for (size_t index = 0; index < m_segmentViews.size(); ++index) {

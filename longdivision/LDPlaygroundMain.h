@@ -172,6 +172,9 @@ private:
     int32_t decimalPlaces() const;
     // Whether the decimal-point shifter is open on the host.
     bool shifterOpen() const;
+    // Puts the point band on the host beneath everything else: it marks the point's column and must
+    // not dim the point, the bar or the digits it passes (or the veil's cover of them).
+    void showDotPole(LDPlaygroundView& host);
     ExprViewSegment* lastRow() const;
     // The size of a pressed or dragged number: a little larger than the rest.
     float heldFontSize() const;

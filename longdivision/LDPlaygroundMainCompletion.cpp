@@ -127,7 +127,7 @@ void LDPlaygroundMain::startDecimalMode() {
         quotient->setDotPosition(dividend.dotPosition());
     const float lastDigitX = dividend.digitViews().back()->getPointAtPosition(AnchorCenter).x;
     m_dotPoleView->setCenter({lastDigitX, m_dotPoleView->center().y});
-    host->addSubview(m_dotPoleView);
+    showDotPole(*host);
     appendZeroToNumerator();
     m_longDivisionExprView->updateWidth();
 }

@@ -123,6 +123,15 @@ TEST(LDPlaygroundView, ASavedRemainderComesBackAfterTheRAndASavedZeroDoesNot) {
     }
 }
 
+// The shifter's slider to its end and let go, then "✓", through their actions.
+void shiftToTheEnd(testing::LDStage& stage, PlaygroundBeginningDecimal& shifter) {
+    shifter.slider()->setValue(1, false);
+    shifter.slider()->sendActions(ui::ControlEvent::ValueChanged);
+    shifter.slider()->sendActions(ui::ControlEvent::TouchUpInside);
+    shifter.goButton()->sendActions(ui::ControlEvent::TouchUpInside);
+    stage.host.advance(1);
+}
+
 // Rows already worked with a pointed divisor are the shifted numbers' rows: the shifter comes first,
 // and the rows follow the shift (they used to be the unshifted dividend's, laid out and tested before
 // the shifter opened, which started decimal places on 35 ÷ 125).
@@ -138,12 +147,7 @@ TEST(LDPlaygroundView, APointedDivisorIsShiftedBeforeTheRestoredRows) {
     EXPECT_TRUE(stage.main().segmentViews().empty());
     EXPECT_FALSE(stage.main().decimalMode());
     EXPECT_EQ(division->numerator(), 35);
-    // The slider to its end and let go, then "✓", through their actions.
-    shifter->slider()->setValue(1, false);
-    shifter->slider()->sendActions(ui::ControlEvent::ValueChanged);
-    shifter->slider()->sendActions(ui::ControlEvent::TouchUpInside);
-    shifter->goButton()->sendActions(ui::ControlEvent::TouchUpInside);
-    stage.host.advance(1);
+    shiftToTheEnd(stage, *shifter);
     ASSERT_FALSE(stage.view->modalVisible());
     // 350 ÷ 125 has one whole row, 350 -> 2; the test after it starts decimal places: 3500.
     ASSERT_EQ(stage.main().segmentViews().size(), 1u);
@@ -181,6 +185,121 @@ TEST_P(RestoredPictures, RowsQuotientAndRemainderAreDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(LDPlaygroundView, RestoredPictures, ::testing::Values(ui::Idiom::Phone, ui::Idiom::Tablet),
                          [](const auto& info) { return std::string(info.param == ui::Idiom::Phone ? "Phone" : "Tablet"); });
+
+// The brightest channel value in `rect`, and the lowest row of ink in it (-1 without ink).
+int brightestIn(const gfx::Image& image, const core::Rect& rect) {
+    int brightest = 0;
+    const core::Rect area = rect.integral().intersected({0, 0, float(image.pixelWidth()), float(image.pixelHeight())});
+    for (int y = int(area.minY()); y < int(area.maxY()); ++y) {
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+            const gfx::Pixel pixel = image.bitmap().pixel(x, y);
+            brightest = std::max({brightest, int(pixel.red), int(pixel.green), int(pixel.blue)});
+        }
+    }
+    return brightest;
+}
+
+int lowestInkRow(const gfx::Image& image, const core::Rect& rect) {
+    const core::Rect area = rect.integral().intersected({0, 0, float(image.pixelWidth()), float(image.pixelHeight())});
+    for (int y = int(area.maxY()) - 1; y >= int(area.minY()); --y) {
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+            if (testing::isInk(image.bitmap().pixel(x, y)))
+                return y;
+        }
+    }
+    return -1;
+}
+
+std::string deviceName(ui::Idiom idiom) {
+    return idiom == ui::Idiom::Phone ? "phone" : "tablet";
+}
+
+// The point band marks the dividend's point column from the top of the screen to the bottom; it lies
+// beneath the numbers: the points, the bar and the digits it passes keep their full colour (it was
+// put over them when decimal places began, greying the very point it marks).
+void expectTheBandBeneath(const testing::LDStage& stage, const gfx::Image& picture) {
+    const core::Rect band = stage.main().dotPoleView()->frame();
+    ASSERT_TRUE(stage.main().dotPoleView()->superview());
+    const int top = brightestIn(picture, {band.minX() + 1, 0, band.width() - 2, 2});
+    EXPECT_GT(top, 0) << "the band shows";
+    EXPECT_LT(top, 100) << "the band is a faint tint";
+    std::vector<std::shared_ptr<ui::View>> marks{stage.dividend().dotView(), stage.head().opViewDivide()};
+    if (const auto& quotient = stage.head().answerView())
+        marks.push_back(quotient->dotView());
+    for (const auto& mark : marks) {
+        const core::Rect crossed = mark->frame().intersected(band);
+        ASSERT_FALSE(crossed.isEmpty()) << crossed.minX();
+        EXPECT_EQ(brightestIn(picture, crossed), 255) << "covered at " << crossed.minX() << ", " << crossed.minY();
+    }
+}
+
+class DecimalPictures : public ::testing::TestWithParam<ui::Idiom> {};
+
+// 7.5 ÷ 12.5: both points stand on the digits' line while the shifter moves them (old-style figures
+// such as 7 and 5 hang below it, which can make a point between them look raised), then 75 ÷ 125 is
+// worked to 0.6 with the band beneath the points.
+TEST_P(DecimalPictures, APointedDivisorIsShiftedAndWorkedWithItsPointsInPlace) {
+    const ui::Idiom idiom = GetParam();
+    testing::LDStage stage(idiom);
+    auto division = ExprLongDivision::longDivision(75, 125);
+    division->setNumeratorDotPosition(1);
+    division->setDenominatorDotPosition(2);
+    stage.start(division);
+    const auto shifter = std::dynamic_pointer_cast<PlaygroundBeginningDecimal>(stage.view->modalPlayground());
+    ASSERT_TRUE(shifter);
+    const auto shifting = stage.render("ld-pointed-divisor-shifter-" + deviceName(idiom));
+    const int line = lowestInkRow(*shifting, stage.divisor().digitViews()[1]->getHitbox()); // the 2
+    const float tolerance = 0.03f * stage.divisor().getHeight();
+    for (const auto& point : {shifter->numerDotView(), shifter->denomDotView()}) {
+        // The middle of the label, clear of the digits beside it and of the slider below.
+        const core::Rect frame = point->frame();
+        const float bottom = std::min(frame.maxY(), shifter->slider()->frame().minY());
+        const core::Rect middle{frame.minX() + 0.3f * frame.width(), frame.minY(), 0.4f * frame.width(), bottom - frame.minY()};
+        EXPECT_NEAR(lowestInkRow(*shifting, middle), line, tolerance) << frame.minX();
+    }
+
+    shiftToTheEnd(stage, *shifter);
+    ASSERT_FALSE(stage.view->modalVisible());
+    stage.workRow(2, 6);
+    ASSERT_EQ(stage.recorder->count("showComplete"), 1u);
+    ASSERT_TRUE(stage.head().answerView() && !stage.head().answerView()->hideDotView());
+    const auto worked = stage.render("ld-pointed-divisor-" + deviceName(idiom));
+    expectTheBandBeneath(stage, *worked);
+}
+
+// 100 ÷ 11 to 9.0909 with its last two digits marked: the bar over them, the band beneath the points.
+TEST_P(DecimalPictures, ARepeatingQuotientIsMarkedWithTheBandBeneath) {
+    const ui::Idiom idiom = GetParam();
+    testing::LDStage stage(idiom);
+    stage.start(ExprLongDivision::longDivision(100, 11, "09"));
+    stage.workRow(2, 9);
+    for (int row = 0; row < 2; ++row) {
+        stage.bringNext();
+        stage.bringNext();
+        stage.workRow(2, 9);
+    }
+    LDPlaygroundMain& main = stage.main();
+    ASSERT_EQ(main.problemState(), LDProblemStateFindingPattern);
+    const size_t last = stage.head().answerView()->digitViews().size() - 1;
+    stage.tapQuotientDigit(last - 1);
+    stage.tapQuotientDigit(last);
+    stage.tap(*main.repeatingGoButton());
+    stage.host.advance(1);
+    ASSERT_EQ(stage.recorder->count("showComplete"), 1u);
+    ASSERT_TRUE(main.repeatingDecimalLineView());
+    const auto picture = stage.render("ld-repeating-quotient-" + deviceName(idiom));
+    const auto& digits = stage.head().answerView()->digitViews();
+    const core::Rect marked = digits[last - 1]->getHitbox().united(digits[last]->getHitbox());
+    const core::Rect bar = main.repeatingDecimalLineView()->frame();
+    EXPECT_GT(testing::inkIn(*picture, bar), 0);
+    EXPECT_LE(bar.maxY(), marked.midY()) << "over the digits";
+    EXPECT_NEAR(bar.minX(), marked.minX(), stage.head().colWidth() / 2);
+    EXPECT_NEAR(bar.maxX(), marked.maxX(), stage.head().colWidth() / 2);
+    expectTheBandBeneath(stage, *picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(LDPlaygroundView, DecimalPictures, ::testing::Values(ui::Idiom::Phone, ui::Idiom::Tablet),
+                         [](const auto& info) { return deviceName(info.param) == "phone" ? std::string("Phone") : std::string("Tablet"); });
 
 } // namespace
 } // namespace zm

@@ -7,6 +7,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Transaction.h"
@@ -172,9 +173,17 @@ void PlaygroundMultiples::updateHighlights() {
         button->setTitleEdgeInsets({0, 0, base / 8, 0});
     }
     const ExprViewSoloistDigits& product = *m_segmentView->productView();
-    const core::Point plus{m_goButton->center().x, product.getPointAtPosition(AnchorMiddleRight).y + 5};
-    placeButton(*m_plusButton, plus, size);
+    core::Point plus{m_goButton->center().x, product.getPointAtPosition(AnchorMiddleRight).y + 5};
     const float beside = size.width + (float(product.digitViews().size()) + 0.7f) * column;
+    placeButton(*m_minusButton, {plus.x - beside, plus.y}, size);
+    // Beside a short first row the "-" can reach the foot of the bracket (a tablet's buttons are three
+    // quarters of a digit tall): both buttons then go down just clear of it rather than over it.
+    if (const std::shared_ptr<LDPlaygroundMain> main = mainPlayground()) {
+        const core::Rect bracket = main->longDivisionExprView()->dividerImage()->frame();
+        if (m_minusButton->frame().intersects(bracket))
+            plus.y += bracket.maxY() - m_minusButton->frame().minY() + 1;
+    }
+    placeButton(*m_plusButton, plus, size);
     placeButton(*m_minusButton, {plus.x - beside, plus.y}, size);
     m_segmentView->multipleView()->setColor(m_goldColor);
 

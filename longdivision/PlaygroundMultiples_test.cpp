@@ -2,6 +2,7 @@
 
 #include "longdivision/testing/LDStage.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "playground/views/Fonts.h"
 
@@ -187,6 +188,41 @@ TEST(PlaygroundMultiples, TabletButtonsTakeTheDigitsHeight) {
     EXPECT_EQ(chooser.minusButton()->frame().size, chooser.goButton()->frame().size);
     EXPECT_EQ(chooser.plusButton()->titleEdgeInsets().bottom, base / 8);
 }
+
+class ChooserBesideTheBracket : public ::testing::TestWithParam<ui::Idiom> {};
+
+// 100 ÷ 7: the first row's product is one digit in the second column, so the "-" flanking it comes
+// under the bracket; it stays clear of it (a tablet's buttons, three quarters of a digit tall, used to
+// cover the bracket's foot).
+TEST_P(ChooserBesideTheBracket, TheMinusButtonLeavesTheBracketBare) {
+    const ui::Idiom idiom = GetParam();
+    testing::LDStage stage(idiom);
+    stage.start("7)100");
+    stage.dragDivisorOver(stage.dividend(), 1);
+    ASSERT_TRUE(stage.chooser());
+    stage.tap(*stage.chooser()->plusButton());
+    stage.host.advance(1);
+    const auto picture = stage.render(idiom == ui::Idiom::Phone ? "ld-chooser-bracket-phone" : "ld-chooser-bracket-tablet");
+    const PlaygroundMultiples& chooser = *stage.chooser();
+    const core::Rect bracket = stage.head().dividerImage()->frame();
+    const core::Rect minus = chooser.minusButton()->frame();
+    ASSERT_TRUE(chooser.minusButton()->superview());
+    EXPECT_FALSE(minus.intersects(bracket)) << minus.minY() << " over " << bracket.maxY();
+    EXPECT_EQ(chooser.plusButton()->frame().minY(), minus.minY()) << "the buttons flank the product on one line";
+    // Under the veil the bracket is dim: nothing light in its frame.
+    const core::Rect area = bracket.integral();
+    int light = 0;
+    for (int y = int(area.minY()); y < int(area.maxY()); ++y) {
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+            const gfx::Pixel pixel = picture->bitmap().pixel(x, y);
+            light += pixel.red > 200 && pixel.green > 200 && pixel.blue > 200;
+        }
+    }
+    EXPECT_EQ(light, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaygroundMultiples, ChooserBesideTheBracket, ::testing::Values(ui::Idiom::Phone, ui::Idiom::Tablet),
+                         [](const auto& info) { return std::string(info.param == ui::Idiom::Phone ? "Phone" : "Tablet"); });
 
 struct PictureCase {
     ui::Idiom idiom;
