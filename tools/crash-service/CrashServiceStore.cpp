@@ -13,6 +13,8 @@ CREATE TABLE IF NOT EXISTS requests (serial INTEGER PRIMARY KEY, endpoint TEXT, 
     api_key TEXT, identification TEXT, events TEXT, status INTEGER);
 CREATE TABLE IF NOT EXISTS reports (serial INTEGER PRIMARY KEY, api_key TEXT, bundle TEXT, identifier TEXT,
     invalid INTEGER, size INTEGER, summary TEXT, bytes BLOB);
+-- A report held already is looked up at every upload: without this, by reading every report held.
+CREATE INDEX IF NOT EXISTS reports_by_identity ON reports (api_key, bundle, identifier);
 )";
 
 core::Value jsonValue(const std::string& text) {

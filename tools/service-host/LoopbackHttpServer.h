@@ -56,7 +56,7 @@ public:
         size_t headerFields = 16 << 10;
         size_t body = 1 << 20;
         std::chrono::milliseconds requestTime{5000}; // from the connection to the end of the body
-        size_t connections = 256;                    // open at once
+        size_t connections = 512;                    // open at once (each a thread and a descriptor)
         size_t heldBodies = 256 << 20;               // the bodies of the requests at hand, together
     };
     using Handler = std::function<ServiceHttpResponse(const ServiceHttpRequest&)>;
