@@ -39,6 +39,7 @@ constexpr size_t kMostLingering = 1 << 20;
 const char* reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
+    case 201: return "Created";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
