@@ -14,7 +14,8 @@
 // and the libraries it loaded) into the packed report the controller sends: reading the record, naming
 // every frame from its image's tables and writing the report. A record that large is a stack
 // overflow's, whose frames repeat a few addresses; the worst case, every frame at another address of
-// every image, also reads most of the images' line tables.
+// every image, also reads most of the line tables of the images that have them (the C library's
+// compressed debug file among them).
 
 #include "crashlog/Crashlog.h"
 #include "crashlog/capture/CLGBinaryImage.h"

@@ -33,6 +33,7 @@ core::Dictionary CLGCrashFile::parse(const std::filesystem::path& path) {
 
 CLGCrashFile::CLGCrashFile(const std::filesystem::path& recordPath)
     : m_crashData(parse(recordPath))
+    , m_imageSpans(imageSpansOf(sortedBinaryImageData()))
     , m_logFilePath(std::filesystem::path(recordPath).replace_extension("clglog")) {}
 
 bool CLGCrashFile::isValid() const {
@@ -140,19 +141,29 @@ CLGStackFrame CLGCrashFile::frameFromDictionary(const core::Value& frame) {
     return result;
 }
 
-const core::Value* CLGCrashFile::binaryImageContaining(uint64_t address) const {
-    const core::Array* images = sortedBinaryImageData();
+std::vector<CLGCrashFile::ImageSpan> CLGCrashFile::imageSpansOf(const core::Array* images) {
+    std::vector<ImageSpan> spans;
     for (size_t i = 0; images && i < images->size(); ++i) {
         const core::Value& image = (*images)[i];
         const core::Value* start = image.find("address");
         const core::Value* size = image.find("size");
-        if (!start || !size)
-            continue;
-        const auto base = static_cast<uint64_t>(start->integerValue());
-        if (base <= address && address - base <= static_cast<uint64_t>(size->integerValue()))
-            return &image;
+        if (start && size)
+            spans.push_back({static_cast<uint64_t>(start->integerValue()), static_cast<uint64_t>(size->integerValue()), i,
+                             lowerCase(textOf(image.find("uuid")).value_or("")), textOf(image.find("path"))});
     }
-    return nullptr;
+    return spans;
+}
+
+const CLGCrashFile::ImageSpan* CLGCrashFile::imageSpanContaining(uint64_t address) const {
+    const auto found = std::find_if(m_imageSpans.begin(), m_imageSpans.end(), [&](const ImageSpan& span) {
+        return span.base <= address && address - span.base <= span.size;
+    });
+    return found == m_imageSpans.end() ? nullptr : &*found;
+}
+
+const core::Value* CLGCrashFile::binaryImageContaining(uint64_t address) const {
+    const ImageSpan* span = imageSpanContaining(address);
+    return span ? &(*sortedBinaryImageData())[span->index] : nullptr;
 }
 
 bool CLGCrashFile::lookupUUID(std::string* uuid, uint64_t* baseAddress, uint64_t address) const {
@@ -160,9 +171,9 @@ bool CLGCrashFile::lookupUUID(std::string* uuid, uint64_t* baseAddress, uint64_t
         CLGDebugLog("[Crashlog] [Symbolication] Invalid arguments to lookupUUID:andBaseAddress:forAddress:");
         return false;
     }
-    if (const core::Value* image = binaryImageContaining(address)) {
-        *uuid = lowerCase(textOf(image->find("uuid")).value_or(""));
-        *baseAddress = static_cast<uint64_t>(image->find("address")->integerValue());
+    if (const ImageSpan* span = imageSpanContaining(address)) {
+        *uuid = span->uuid;
+        *baseAddress = span->base;
         return true;
     }
     CLGDebugLog("[Crashlog] [Symbolication] Unable to look up binary image info during symbolication");
@@ -174,8 +185,8 @@ void CLGCrashFile::symbolicateFrame(CLGStackFrame& frame, CLGSymbolStore& symbol
     uint64_t base = 0;
     if (!lookupUUID(&uuid, &base, frame.address))
         return;
-    const auto path = textOf(binaryImageContaining(frame.address)->find("path"));
-    const CLGImageSymbols* image = path ? symbols.imageSymbols(uuid, *path) : nullptr;
+    const ImageSpan& span = *imageSpanContaining(frame.address);
+    CLGImageSymbols* image = span.path ? symbols.imageSymbols(uuid, *span.path) : nullptr;
     if (!image)
         return;
     uint64_t before = isCaller && frame.address > base ? 1 : 0;
@@ -188,10 +199,10 @@ void CLGCrashFile::symbolicateFrame(CLGStackFrame& frame, CLGSymbolStore& symbol
     }
     if (!found)
         return;
-    frame.symbol = found->symbol;
+    frame.symbol = std::move(found->symbol);
     frame.offset = found->offset + before;
     if (!found->file.empty()) {
-        frame.fileName = found->file;
+        frame.fileName = std::move(found->file);
         frame.lineNumber = found->line;
     }
 }

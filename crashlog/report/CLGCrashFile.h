@@ -98,7 +98,22 @@ public:
     bool writeCLSFileToPath(const std::filesystem::path& path) const;
 
 private:
+    // An image of the record with an address and a size, read once rather than for every frame.
+    struct ImageSpan {
+        uint64_t base = 0;
+        uint64_t size = 0;
+        // In "binary_images".
+        size_t index = 0;
+        // Lower case.
+        std::string uuid;
+        std::optional<std::string> path;
+    };
+    static std::vector<ImageSpan> imageSpansOf(const core::Array* images);
+    const ImageSpan* imageSpanContaining(uint64_t address) const;
+
     core::Dictionary m_crashData;
+    // In the record's order: the first that holds an address is its image.
+    std::vector<ImageSpan> m_imageSpans;
     std::string m_processingExecutableUUID;
     bool m_executablesMatch = false;
     std::filesystem::path m_logFilePath;

@@ -1,11 +1,13 @@
 #include "crashlog/report/CLGImageSymbols.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
+#include <cstdlib>
+#include <iterator>
 
 #include <elfutils/libdwfl.h>
 #include <gelf.h>
+#include <unistd.h>
 
 namespace zm {
 namespace {
@@ -104,6 +106,29 @@ std::vector<CLGImageSymbols::Function> functionsOf(Dwfl_Module* module) {
     return functions;
 }
 
+// The line tables of the file that carries the module's debugging information: the separate debug
+// file its symbol table was read from, else the image file itself, else a debug file found by its
+// build-id (an image that kept its symbol table but not its lines).
+std::unique_ptr<CLGLineTable> lineTableOf(Dwfl_Module* module) {
+    void** userData = nullptr;
+    Dwarf_Addr start = 0;
+    const char* mainFile = nullptr;
+    const char* debugFile = nullptr;
+    const char* name = dwfl_module_info(module, &userData, &start, nullptr, nullptr, nullptr, &mainFile, &debugFile);
+    if (debugFile)
+        return CLGLineTable::open(debugFile);
+    if (std::unique_ptr<CLGLineTable> own = mainFile ? CLGLineTable::open(mainFile) : nullptr)
+        return own;
+    char* found = nullptr;
+    const int descriptor =
+        dwfl_build_id_find_debuginfo(module, userData, name, start, mainFile, nullptr, 0, &found);
+    if (descriptor >= 0)
+        close(descriptor);
+    std::unique_ptr<CLGLineTable> separate = found ? CLGLineTable::open(found) : nullptr;
+    free(found);
+    return separate;
+}
+
 } // namespace
 
 std::unique_ptr<CLGImageSymbols> CLGImageSymbols::open(const std::filesystem::path& path, std::string_view uuid) {
@@ -131,7 +156,15 @@ CLGImageSymbols::~CLGImageSymbols() {
     dwfl_end(m_session);
 }
 
-std::optional<CLGSymbolInfo> CLGImageSymbols::symbolAt(uint64_t offset) const {
+CLGLineTable* CLGImageSymbols::lineTable() {
+    if (!m_lineTableOpened) {
+        m_lineTableOpened = true;
+        m_lineTable = lineTableOf(m_module);
+    }
+    return m_lineTable.get();
+}
+
+std::optional<CLGSymbolInfo> CLGImageSymbols::symbolAt(uint64_t offset) {
     const GElf_Addr address = m_firstLoadAddress + offset;
     // The last function starting at or before the address: it holds it when sized and long enough;
     // a label (no size) holds everything up to the next one.
@@ -147,23 +180,16 @@ std::optional<CLGSymbolInfo> CLGImageSymbols::symbolAt(uint64_t offset) const {
     // A versioned symbol ("pthread_cond_wait@@GLIBC_2.3.2") is named without its version.
     const std::string_view unversioned = std::string_view(name).substr(0, std::string_view(name).find('@'));
     CLGSymbolInfo info{std::string(unversioned), fromStart, {}, 0};
-    if (Dwfl_Line* line = dwfl_module_getsrc(m_module, address)) {
-        int lineNumber = 0;
-        if (const char* file = dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr)) {
-            // A name the compiler was given relative to the folder it ran in (a cached build's are)
-            // is completed with that folder, where the image names it whole.
-            std::filesystem::path source(file);
-            const char* folder = dwfl_line_comp_dir(line);
-            if (folder && source.is_relative() && std::filesystem::path(folder).is_absolute())
-                source = std::filesystem::path(folder) / source;
-            info.file = source.lexically_normal().string();
-            info.line = lineNumber > 0 ? static_cast<uint32_t>(lineNumber) : 0;
+    if (CLGLineTable* lines = lineTable()) {
+        if (std::optional<CLGLineTable::Place> place = lines->placeOf(address)) {
+            info.file = std::move(place->file);
+            info.line = place->line;
         }
     }
     return info;
 }
 
-const CLGImageSymbols* CLGSymbolStore::imageSymbols(const std::string& uuid, const std::filesystem::path& path) {
+CLGImageSymbols* CLGSymbolStore::imageSymbols(const std::string& uuid, const std::filesystem::path& path) {
     const std::string key = lowerCase(uuid);
     auto found = m_images.find(key);
     if (found == m_images.end())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crashlog/report/CLGLineTable.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -27,9 +29,9 @@ struct CLGSymbolInfo {
 };
 
 // The names of one image file's addresses, read from its full symbol table (.symtab, with the dynamic
-// one where the file has no other) and its DWARF line tables through elfutils, or from the separate
-// debug file that Debian's debug packages install under the image's build-id. Nothing is fetched from
-// anywhere else.
+// one where the file has no other) through elfutils and from its DWARF line tables, or from the
+// separate debug file that Debian's debug packages install under the image's build-id. Nothing is
+// fetched from anywhere else.
 //
 // Used by one thread at a time.
 class CLGImageSymbols {
@@ -43,8 +45,8 @@ public:
     CLGImageSymbols& operator=(const CLGImageSymbols&) = delete;
 
     // The function holding the byte `offset` bytes past the image's first loaded byte; nothing where no
-    // symbol covers it.
-    std::optional<CLGSymbolInfo> symbolAt(uint64_t offset) const;
+    // symbol covers it. The line tables are read at the first address a function holds.
+    std::optional<CLGSymbolInfo> symbolAt(uint64_t offset);
 
     // A function or code label of the image's symbol table.
     struct Function {
@@ -59,6 +61,7 @@ public:
 
 private:
     CLGImageSymbols(Dwfl* session, Dwfl_Module* module, uint64_t firstLoadAddress);
+    CLGLineTable* lineTable();
 
     Dwfl* m_session;
     Dwfl_Module* m_module;
@@ -66,6 +69,9 @@ private:
     uint64_t m_firstLoadAddress;
     // Sorted by address, one per address.
     std::vector<Function> m_functions;
+    bool m_lineTableOpened = false;
+    // Null for an image without line tables.
+    std::unique_ptr<CLGLineTable> m_lineTable;
 };
 
 // The images of one conversion, each opened once, by build-id.
@@ -75,7 +81,7 @@ class CLGSymbolStore {
 public:
     // The symbols of the image whose build-id begins as `uuid` says, read from `path`; null when that
     // file is not that build.
-    const CLGImageSymbols* imageSymbols(const std::string& uuid, const std::filesystem::path& path);
+    CLGImageSymbols* imageSymbols(const std::string& uuid, const std::filesystem::path& path);
 
 private:
     // By lower-case build-id text; null for an image that could not be opened.

@@ -82,7 +82,9 @@ int show(const char* record) {
 int crash(std::string_view name, const char* directory) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    setenv("ZEMBRIX_HOME", directory, 1);
+    // The data root is taken only when absolute: a relative one would leave the crash in the user's own
+    // folders.
+    setenv("ZEMBRIX_HOME", std::filesystem::absolute(directory, error).c_str(), 1);
     installEarlierHandlers();
     zm::Crashlog& crashlog = zm::Crashlog::startWithAPIKey("crashlog-crasher");
     if (!zm::crasher::crashesAtOnce(name)) {
