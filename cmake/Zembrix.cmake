@@ -4,6 +4,8 @@
 #   Foo.h, Foo.cpp      -> the component's library
 #   Foo_test.cpp        -> the component's single test executable
 #   Foo_fuzz.cpp        -> a libFuzzer target (ZEMBRIX_FUZZ builds only)
+#   testing/Bar.cpp     -> the library <name>_testing: helpers the tests and benchmarks share,
+#                          kept out of the game (headers alone in testing/ need nothing)
 # Sources are globbed so that adding a file never means editing a list.
 
 set(ZEMBRIX_RESOURCE_DIR ${PROJECT_SOURCE_DIR}/resources)
@@ -25,6 +27,9 @@ function(zembrix_component name)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     set(lib_sources ${all_sources})
     list(FILTER lib_sources EXCLUDE REGEX "(_(test|fuzz|bench)|/main)\\.cpp$")
+    set(testing_sources ${lib_sources})
+    list(FILTER testing_sources INCLUDE REGEX "/testing/[^/]+\\.cpp$")
+    list(FILTER lib_sources EXCLUDE REGEX "/testing/[^/]+\\.cpp$")
     set(test_sources ${all_sources})
     list(FILTER test_sources INCLUDE REGEX "_test\\.cpp$")
     set(fuzz_sources ${all_sources})
@@ -42,11 +47,20 @@ function(zembrix_component name)
     if(lib_sources)
         zembrix_warnings(${name})
     endif()
+    if(testing_sources)
+        # Built only for the tests and benchmarks that link it.
+        add_library(${name}_testing STATIC EXCLUDE_FROM_ALL ${testing_sources})
+        target_link_libraries(${name}_testing PUBLIC ${name})
+        zembrix_warnings(${name}_testing)
+    endif()
 
     if(ZEMBRIX_TESTS AND test_sources)
         add_executable(${name}_tests ${test_sources})
         target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS}
             GTest::gtest GTest::gmock GTest::gtest_main)
+        if(testing_sources)
+            target_link_libraries(${name}_tests PRIVATE ${name}_testing)
+        endif()
         target_compile_definitions(${name}_tests PRIVATE
             ZEMBRIX_RESOURCE_DIR="${ZEMBRIX_RESOURCE_DIR}"
             ZEMBRIX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
