@@ -3,8 +3,9 @@
 // problems the solver answers (how many it leaves without a step, and the most nodes one needs),
 // the next step of the problem that needs the most nodes and of the slowest of those that need many, and
 // sums of 6 to 10 terms whose like terms lie apart. With ZEMBRIX_SOLVER_ANSWERS naming a file, the sweep
-// writes every problem's answer there (the order that found it, the nodes each order expanded, the step and
-// the expression it reaches), so that two builds of the search can be compared answer by answer.
+// writes every problem's answer there (the haste that found it, the nodes expanded, the steps of the
+// path, the step and the expression it reaches), so that two builds of the search can be compared answer
+// by answer.
 
 #include "model/ExprSoloist.h"
 #include "model/ExprSum.h"
@@ -27,58 +28,48 @@ using namespace zm;
 constexpr uint64_t kSeeds = 1000;
 
 struct Answer {
-    // The order that found it; none when neither did.
-    const char* order = "none";
-    // The nodes each order expanded.
-    size_t scoredExpansions = 0;
-    size_t atParExpansions = 0;
-    const SolverNode* found = nullptr;
-    size_t expansions() const { return found ? scoredExpansions + atParExpansions : 0; }
+    // The haste of the search when it found the answer; 0 when it found none.
+    uint32_t haste = 0;
+    size_t expansions = 0;
+    size_t steps = 0;
+    StepPtr step;
 };
 
-// The answer as findNextStepForExpr gives it, with the work of each order.
-std::string answerLine(const ExprPtr& problem, const Answer& answer) {
-    std::string line = problem->description() + " | " + answer.order + " " +
-                       std::to_string(answer.scoredExpansions) + " " + std::to_string(answer.atParExpansions);
-    if (answer.found) {
-        const StepPtr step = answer.found->originalStep();
-        line += " | " + step->description() + " | " + applyToIdCopy(*step, *problem)->description();
+Answer answerOf(const ExprPtr& problem) {
+    const SolverSearch search = SolverSearch::solve(problem, {}, SolverNode::kMaxExpansions);
+    Answer answer;
+    answer.expansions = search.expansions();
+    if (search.found()) {
+        answer.haste = search.haste();
+        answer.steps = search.foundPath().shapes.size();
+        answer.step = search.found()->originalStep();
     }
+    return answer;
+}
+
+// The answer as findNextStepForExpr gives it, with the work of the search.
+std::string answerLine(const ExprPtr& problem, const Answer& answer) {
+    std::string line = problem->description() + " | haste " + std::to_string(answer.haste) + ", " +
+                       std::to_string(answer.expansions) + " nodes, " + std::to_string(answer.steps) +
+                       " steps";
+    if (answer.step)
+        line +=
+            " | " + answer.step->description() + " | " + applyToIdCopy(*answer.step, *problem)->description();
     return line;
 }
 
-template <class Use> void answer(const ExprPtr& problem, Use use) {
-    Answer answer;
-    for (const SolverOrder order : {SolverOrder::Scored, SolverOrder::CommutesAtPar}) {
-        SolverSearch search(problem, order);
-        const SolverSearch::Outcome outcome = search.run(SolverNode::kMaxExpansions);
-        (order == SolverOrder::Scored ? answer.scoredExpansions : answer.atParExpansions) =
-            search.expansions();
-        if (outcome == SolverSearch::Outcome::Found) {
-            answer.order = order == SolverOrder::Scored ? "scored" : "at-par";
-            answer.found = search.found();
-        }
-        if (outcome != SolverSearch::Outcome::Expanded) {
-            use(answer);
-            return;
-        }
-    }
-    use(answer);
-}
-
-// The nodes expanded to answer, in both orders when the first spends its bound; 0 for no answer.
+// The nodes expanded to answer; 0 for no answer.
 size_t expansionsToAnswer(const ExprPtr& problem) {
-    size_t expanded = 0;
-    answer(problem, [&](const Answer& answer) { expanded = answer.expansions(); });
-    return expanded;
+    const Answer answer = answerOf(problem);
+    return answer.step ? answer.expansions : 0;
 }
 
 struct Sweep {
     size_t problems = 0;
     size_t unanswered = 0;
     size_t mostExpansions = 0;
-    // The most nodes the scored order expanded for a problem it answered.
-    size_t mostScoredExpansions = 0;
+    // The most nodes expanded for a problem answered at the first haste.
+    size_t mostFirstHasteExpansions = 0;
     ExprPtr hardest;
     std::string hardestName;
     // The problems that need at least three quarters of the most nodes, with their generators: the
@@ -89,6 +80,12 @@ struct Sweep {
 const Sweep& sweep() {
     static const Sweep result = [] {
         Sweep sweep;
+        struct Answered {
+            size_t expansions;
+            ExprPtr problem;
+            std::string name;
+        };
+        std::vector<Answered> answered;
         const char* answersPath = std::getenv("ZEMBRIX_SOLVER_ANSWERS");
         std::ofstream answers;
         if (answersPath)
@@ -98,25 +95,26 @@ const Sweep& sweep() {
                 continue;
             for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
                 const ExprPtr problem = testing::posedProblem(generator, seed);
-                answer(problem, [&](const Answer& answer) {
-                    if (4 * answer.expansions() >= 3 * SolverNode::kMaxExpansions)
-                        sweep.heavy.emplace_back(problem, generator.name);
-                    ++sweep.problems;
-                    if (!answer.found)
-                        ++sweep.unanswered;
-                    if (answer.found && answer.atParExpansions == 0)
-                        sweep.mostScoredExpansions =
-                            std::max(sweep.mostScoredExpansions, answer.scoredExpansions);
-                    if (answer.expansions() > sweep.mostExpansions) {
-                        sweep.mostExpansions = answer.expansions();
-                        sweep.hardest = problem;
-                        sweep.hardestName = generator.name;
-                    }
-                    if (answers.is_open())
-                        answers << generator.name << " " << seed << " | " << answerLine(problem, answer)
-                                << "\n";
-                });
+                const Answer answer = answerOf(problem);
+                const size_t expansions = answer.step ? answer.expansions : 0;
+                answered.push_back({expansions, problem, generator.name});
+                ++sweep.problems;
+                if (!answer.step)
+                    ++sweep.unanswered;
+                if (answer.haste == SolverNode::kHasteStages[0].haste)
+                    sweep.mostFirstHasteExpansions = std::max(sweep.mostFirstHasteExpansions, expansions);
+                if (expansions > sweep.mostExpansions) {
+                    sweep.mostExpansions = expansions;
+                    sweep.hardest = problem;
+                    sweep.hardestName = generator.name;
+                }
+                if (answers.is_open())
+                    answers << generator.name << " " << seed << " | " << answerLine(problem, answer) << "\n";
             }
+        }
+        for (const Answered& each : answered) {
+            if (4 * each.expansions >= 3 * sweep.mostExpansions)
+                sweep.heavy.emplace_back(each.problem, each.name);
         }
         return sweep;
     }();
@@ -129,7 +127,7 @@ void BM_PosedProblemsSweep(benchmark::State& state) {
     state.counters["problems"] = static_cast<double>(sweep().problems);
     state.counters["unanswered"] = static_cast<double>(sweep().unanswered);
     state.counters["mostExpansions"] = static_cast<double>(sweep().mostExpansions);
-    state.counters["mostScored"] = static_cast<double>(sweep().mostScoredExpansions);
+    state.counters["mostFirstHaste"] = static_cast<double>(sweep().mostFirstHasteExpansions);
 }
 
 void BM_HardestPosedNextStep(benchmark::State& state) {

@@ -16,20 +16,30 @@ size_t KnownShapes::find(std::string_view shape, uint64_t hash) const {
     return at;
 }
 
-bool KnownShapes::contains(std::string_view shape, uint64_t hash) const {
-    return m_slots[find(shape, hash)].shape != nullptr;
+bool KnownShapes::contains(std::string_view shape, uint64_t hash, uint32_t depth) const {
+    const Slot& slot = m_slots[find(shape, hash)];
+    return slot.shape != nullptr && slot.depth <= depth;
 }
 
-bool KnownShapes::insert(const std::string& shape, uint64_t hash) {
+uint32_t KnownShapes::depthOf(std::string_view shape, uint64_t hash) const {
+    const Slot& slot = m_slots[find(shape, hash)];
+    return slot.shape ? slot.depth : UINT32_MAX;
+}
+
+bool KnownShapes::insert(const std::string& shape, uint64_t hash, uint32_t depth) {
     size_t at = find(shape, hash);
-    if (m_slots[at].shape)
-        return false;
+    if (m_slots[at].shape) {
+        if (m_slots[at].depth <= depth)
+            return false;
+        m_slots[at] = {hash, &shape, depth};
+        return true;
+    }
     // At most half full, so that probes stay short.
     if (2 * (m_size + 1) > m_slots.size()) {
         grow();
         at = find(shape, hash);
     }
-    m_slots[at] = {hash, &shape};
+    m_slots[at] = {hash, &shape, depth};
     ++m_size;
     return true;
 }

@@ -15,11 +15,16 @@ class KnownShapes {
 public:
     static uint64_t hashOf(std::string_view shape);
 
-    // Adds `shape`; false when it was known already.
-    bool insert(const std::string& shape, uint64_t hash);
+    // Adds `shape`, met `depth` steps from a search's start; false when it was known already from
+    // as few steps or fewer. Met from fewer, it takes the place of the shape known (whose string
+    // may then go).
+    bool insert(const std::string& shape, uint64_t hash, uint32_t depth = 0);
     bool insert(const std::string& shape) { return insert(shape, hashOf(shape)); }
-    bool contains(std::string_view shape, uint64_t hash) const;
+    // Whether `shape` is known from `depth` steps or fewer.
+    bool contains(std::string_view shape, uint64_t hash, uint32_t depth = UINT32_MAX) const;
     bool contains(std::string_view shape) const { return contains(shape, hashOf(shape)); }
+    // The fewest steps `shape` is known from; UINT32_MAX when it is not known.
+    uint32_t depthOf(std::string_view shape, uint64_t hash) const;
     size_t size() const { return m_size; }
 
 private:
@@ -27,6 +32,7 @@ private:
         uint64_t hash = 0;
         // Null for a free slot.
         const std::string* shape = nullptr;
+        uint32_t depth = 0;
     };
 
     size_t find(std::string_view shape, uint64_t hash) const;

@@ -27,5 +27,20 @@ TEST(KnownShapes, KeepsEveryShapeOnceAcrossGrowth) {
     EXPECT_EQ(known.size(), shapes.size());
 }
 
+TEST(KnownShapes, AShapeMetByFewerStepsTakesTheOlderPlace) {
+    KnownShapes known;
+    const std::string far = "x";
+    const std::string near = far;
+    const uint64_t hash = KnownShapes::hashOf(far);
+    EXPECT_TRUE(known.insert(far, hash, 3));
+    EXPECT_FALSE(known.insert(near, hash, 3)) << "met as near before";
+    EXPECT_TRUE(known.insert(near, hash, 2));
+    EXPECT_EQ(known.depthOf(far, hash), 2u);
+    EXPECT_FALSE(known.insert(far, hash, 4));
+    EXPECT_TRUE(known.contains(far, hash, 2));
+    EXPECT_FALSE(known.contains(far, hash, 1)) << "not yet met that near";
+    EXPECT_EQ(known.size(), 1u);
+}
+
 } // namespace
 } // namespace zm

@@ -77,7 +77,8 @@ SolverNode::SolverNode(ExprPtr expr, StepPtr step, const SolverNode* parentNode,
     , m_termScore(termScoreFor(m_expr, m_score))
     , m_calculatedScore(scoreFor(m_kind, m_termScore))
     , m_shape(shape.bytes())
-    , m_shapeHash(KnownShapes::hashOf(m_shape)) {}
+    , m_shapeHash(KnownShapes::hashOf(m_shape))
+    , m_depth(parentNode ? parentNode->m_depth + 1 : 0) {}
 
 SolverNode::SolverNode(StepPtr step, const SolverNode& parentNode, std::string shape, uint64_t shapeHash,
                        uint32_t score, uint32_t termScore)
@@ -88,7 +89,8 @@ SolverNode::SolverNode(StepPtr step, const SolverNode& parentNode, std::string s
     , m_termScore(termScore)
     , m_calculatedScore(scoreFor(m_kind, m_termScore))
     , m_shape(std::move(shape))
-    , m_shapeHash(shapeHash) {}
+    , m_shapeHash(shapeHash)
+    , m_depth(parentNode.m_depth + 1) {}
 
 SolverNode::SolverNode(PendingStep pending, const SolverNode& parentNode, std::string shape,
                        uint64_t shapeHash, uint32_t score, uint32_t termScore)
@@ -99,7 +101,8 @@ SolverNode::SolverNode(PendingStep pending, const SolverNode& parentNode, std::s
     , m_termScore(termScore)
     , m_calculatedScore(scoreFor(m_kind, m_termScore))
     , m_shape(std::move(shape))
-    , m_shapeHash(shapeHash) {}
+    , m_shapeHash(shapeHash)
+    , m_depth(parentNode.m_depth + 1) {}
 
 const StepPtr& SolverNode::step() const {
     if (m_step || !m_pending.node)
@@ -120,28 +123,20 @@ const ExprPtr& SolverNode::expr() const {
     return m_expr;
 }
 
-uint32_t SolverNode::rank(SolverOrder order) const {
-    if (order == SolverOrder::CommutesAtPar && m_kind == StepKind::Commute)
-        return m_termScore;
-    return m_calculatedScore;
+StepPtr SolverNode::findNextStepForExpr(const ExprPtr& expr, size_t maxExpansions) {
+    std::optional<SolverPath> path = findPathForExpr(expr, {}, maxExpansions);
+    return path ? path->firstStep : nullptr;
 }
 
-StepPtr SolverNode::findNextStepForExpr(const ExprPtr& expr, size_t maxExpansions) {
+std::optional<SolverPath> SolverNode::findPathForExpr(const ExprPtr& expr,
+                                                      const std::vector<std::string>& avoided,
+                                                      size_t maxExpansions) {
     if (!expr)
-        return nullptr;
-    for (const SolverOrder order : {SolverOrder::Scored, SolverOrder::CommutesAtPar}) {
-        SolverSearch search(expr, order);
-        switch (search.run(maxExpansions)) {
-        case SolverSearch::Outcome::Found:
-            return search.found()->originalStep();
-        case SolverSearch::Outcome::Exhausted:
-            // Every expression within reach was expanded: no order finds more.
-            return nullptr;
-        case SolverSearch::Outcome::Expanded:
-            break;
-        }
-    }
-    return nullptr;
+        return std::nullopt;
+    const SolverSearch search = SolverSearch::solve(expr, avoided, maxExpansions);
+    if (!search.found())
+        return std::nullopt;
+    return search.foundPath();
 }
 
 namespace {
@@ -258,7 +253,7 @@ std::vector<std::unique_ptr<SolverNode>> SolverNode::createChildNodes(const Know
     };
     // Each child's bytes are hashed once, for this test and for the search's.
     auto isKnown = [&](const std::string& shape, uint64_t hash) {
-        return known && known->contains(shape, hash);
+        return known && known->contains(shape, hash, m_depth + 1);
     };
     auto adoptUnbuilt = [&](StepPtr step, std::string shape, uint32_t score, uint32_t termScore) {
         const uint64_t hash = KnownShapes::hashOf(shape);
@@ -558,20 +553,70 @@ std::vector<StepPtr> SolverNode::factorOutSteps() const {
     return steps;
 }
 
-SolverSearch::SolverSearch(const ExprPtr& start, SolverOrder order)
-    : m_order(order) {
+SolverSearch::SolverSearch(const ExprPtr& start, uint32_t haste, const std::vector<std::string>* avoided)
+    : m_haste(haste) {
     m_arena.push_back(std::make_unique<SolverNode>(start));
-    // The start's children all enter, duplicates included.
-    for (auto& child : m_arena.front()->createChildNodes()) {
+    if (avoided)
+        m_avoided = *avoided;
+    for (const std::string& shape : m_avoided)
+        m_known.insert(shape, KnownShapes::hashOf(shape), 0);
+    // The start itself is never tested, and never entered again.
+    remember(*m_arena.front());
+    admitChildren(*m_arena.front());
+}
+
+void SolverSearch::admitChildren(const SolverNode& node) {
+    // The children come cheapest first, so they wait in that order behind the nodes of their rank
+    // that came before them.
+    for (auto& child : node.createChildNodes(&m_known)) {
+        if (!remember(*child))
+            continue;
         push(*child);
-        remember(*child);
         m_arena.push_back(std::move(child));
     }
 }
 
+uint64_t SolverSearch::rankOf(const SolverNode& node) const {
+    const uint64_t rank = node.depth() + uint64_t(m_haste) * node.termScore();
+    return rank << 32 | node.calculatedScore();
+}
+
 void SolverSearch::push(const SolverNode& node) {
-    m_open.push_back({node.rank(m_order), m_arrivals++, &node});
+    m_open.push_back({rankOf(node), m_arrivals++, &node});
     std::push_heap(m_open.begin(), m_open.end());
+}
+
+void SolverSearch::setHaste(uint32_t haste) {
+    if (haste == m_haste)
+        return;
+    m_haste = haste;
+    for (Waiting& waiting : m_open)
+        waiting.score = rankOf(*waiting.node);
+    std::make_heap(m_open.begin(), m_open.end());
+}
+
+SolverSearch SolverSearch::solve(const ExprPtr& start, const std::vector<std::string>& avoided,
+                                 size_t maxExpansions) {
+    SolverSearch search(start, SolverNode::kHasteStages[0].haste, &avoided);
+    for (const SolverNode::HasteStage& stage : SolverNode::kHasteStages) {
+        // What was expanded stays expanded; the nodes waiting are ranked anew.
+        search.setHaste(stage.haste);
+        // Found, or every expression within reach expanded: no haste finds more.
+        if (search.run(std::min(stage.untilExpansions, maxExpansions)) != Outcome::Expanded)
+            break;
+    }
+    return search;
+}
+
+SolverPath SolverSearch::foundPath() const {
+    SolverPath path;
+    if (!m_found)
+        return path;
+    for (const SolverNode* node = m_found; node->parentNode(); node = node->parentNode())
+        path.shapes.push_back(node->shape());
+    std::reverse(path.shapes.begin(), path.shapes.end());
+    path.firstStep = m_found->originalStep();
+    return path;
 }
 
 std::vector<const SolverNode*> SolverSearch::open() const {
@@ -584,7 +629,7 @@ std::vector<const SolverNode*> SolverSearch::open() const {
 }
 
 bool SolverSearch::remember(const SolverNode& node) {
-    return m_known.insert(node.shape(), node.shapeHash());
+    return m_known.insert(node.shape(), node.shapeHash(), node.depth());
 }
 
 SolverSearch::Outcome SolverSearch::run(size_t maxExpansions) {
@@ -600,19 +645,15 @@ SolverSearch::Outcome SolverSearch::expandNext() {
     std::pop_heap(m_open.begin(), m_open.end());
     const SolverNode* node = m_open.back().node;
     m_open.pop_back();
+    // Met again by a shorter path since it was put in the list.
+    if (m_known.depthOf(node->shape(), node->shapeHash()) < node->depth())
+        return m_open.empty() ? Outcome::Exhausted : Outcome::Expanded;
     ++m_expansions;
     if (node->expr()->isSimplified()) {
         m_found = node;
         return Outcome::Found;
     }
-    // The children come cheapest first, so they wait in that order behind the nodes of their score
-    // that came before them.
-    for (auto& child : node->createChildNodes(&m_known)) {
-        if (!remember(*child))
-            continue;
-        push(*child);
-        m_arena.push_back(std::move(child));
-    }
+    admitChildren(*node);
     return m_open.empty() ? Outcome::Exhausted : Outcome::Expanded;
 }
 

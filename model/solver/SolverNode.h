@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,12 @@ class ExprShape;
 class ExprQuotient;
 class ExprSoloist;
 
-// How the search ranks the nodes waiting to be expanded.
-enum class SolverOrder {
-    // By `calculatedScore`: distributing and factoring out favoured, commuting penalised.
-    Scored,
-    // The same, except that a commute costs what its expression's terms cost. Bringing like terms
-    // of a sum together takes commutes, and the scored order puts every commute behind all the
-    // expressions that factoring out and distributing can make of fewer than twice the terms: an
-    // endless supply, so a sum that needs a commute may never be reached.
-    CommutesAtPar,
+// A path of steps from an expression to a simplified one.
+struct SolverPath {
+    // The path's first step, on the start's own tree.
+    StepPtr firstStep;
+    // The bytes (see ExprShape) of every expression the path reaches, in order; the last is simplified.
+    std::vector<std::string> shapes;
 };
 
 // One expression reached by a path of steps in the search for a simplified form. Its score is the
@@ -37,12 +35,30 @@ class SolverNode {
 public:
     explicit SolverNode(ExprPtr expr, StepPtr step = nullptr, const SolverNode* parentNode = nullptr);
 
-    // The first step, on `expr`'s own tree, of the cheapest path found to a simplified expression;
-    // null when there is none. The scored order searches first; when it has expanded
-    // `maxExpansions` nodes without reaching a simplified expression, the order with commutes at
-    // par searches again, within the same bound. `expr` is not changed.
+    // The first step, on `expr`'s own tree, of the path `findPathForExpr` finds; null when it finds
+    // none. `expr` is not changed.
     static StepPtr findNextStepForExpr(const ExprPtr& expr, size_t maxExpansions = kMaxExpansions);
-    static constexpr size_t kMaxExpansions = 400;
+    // A path of few steps from `expr` to a simplified expression, through none of the expressions
+    // whose bytes `avoided` holds (see ExprShape), found by at most `maxExpansions` expansions of a
+    // search that grows hastier as it goes (see SolverSearch and kHasteStages). Empty when none is
+    // found.
+    static std::optional<SolverPath> findPathForExpr(const ExprPtr& expr,
+                                                     const std::vector<std::string>& avoided = {},
+                                                     size_t maxExpansions = kMaxExpansions);
+    static constexpr size_t kMaxExpansions = 1300;
+    // The hastes the search takes in turn, each until the search has made so many expansions in all.
+    // At the first, which weighs a step as much as a term, the sums, products and fractions the game
+    // poses are solved by a path of fewest steps within a few dozen expansions. Long equations, whose
+    // terms rarely get fewer on the way, need the later ones: the second still finds paths close to
+    // the shortest for most of them, the third makes sure of an answer within the bound. Going
+    // straight from the first to the third after 100 expansions saves a quarter of the worst search
+    // but doubles the paths that come out longer than an unhurried search's, some to nearly three
+    // times its steps.
+    struct HasteStage {
+        uint32_t haste;
+        size_t untilExpansions;
+    };
+    static constexpr HasteStage kHasteStages[] = {{1, 200}, {2, 500}, {4, kMaxExpansions}};
 
     const SolverNode* parentNode() const { return m_parentNode; }
     const ExprPtr& expr() const;
@@ -56,8 +72,10 @@ public:
     const std::string& shape() const { return m_shape; }
     uint64_t shapeHash() const { return m_shapeHash; }
     uint32_t calculatedScore() const { return m_calculatedScore; }
-    // The rank of this node in `order`'s open list, cheapest first.
-    uint32_t rank(SolverOrder order) const;
+    // The score before the step's adjustment: the terms, halved for an equation with a lone variable.
+    uint32_t termScore() const { return m_termScore; }
+    // The steps from the start of the search to this node.
+    uint32_t depth() const { return m_depth; }
     // The step of this node's ancestor one level below the start (its own step for a child of the
     // start; null for the start).
     StepPtr originalStep() const;
@@ -122,26 +140,41 @@ private:
     StepKind m_kind;
     const SolverNode* m_parentNode;
     uint32_t m_score;
-    // The score before the step's adjustment: the terms, halved for an equation with a lone variable.
     uint32_t m_termScore;
     uint32_t m_calculatedScore;
     std::string m_shape;
     uint64_t m_shapeHash;
+    uint32_t m_depth = 0;
 
     static StepKind kindOf(const StepPtr& step);
     static uint32_t scoreFor(StepKind kind, uint32_t termScore);
 };
 
-// The best-first search behind `findNextStepForExpr`, one expansion at a time. It owns every node it
-// makes; the open list is a heap, cheapest first and, among equal scores, first come first; an
-// expression already expanded or waiting is not added again (known by its bytes, see ExprShape).
+// The best-first search behind `findPathForExpr`, one expansion at a time. A node waits ranked by the
+// steps of its path plus `haste` times its term score, cheapest first; among equal ranks the node with
+// the smaller `calculatedScore` comes first (distributing and factoring out favoured, commuting
+// penalised), then the node that came first. Counting the steps taken keeps the path short, so that
+// the answers for the expressions along a path lead on along it rather than back: the term score
+// alone would favour, say, a distribution that undoes the factoring out before it. A greater haste
+// trusts the terms more: fewer expansions, paths that may be longer.
+//
+// The search owns every node it makes. An expression already expanded or waiting is not added again
+// unless it is met by a shorter path, which then takes its place (known by its bytes, see ExprShape);
+// the expressions `avoided` holds are never entered.
 class SolverSearch {
 public:
-    explicit SolverSearch(const ExprPtr& start, SolverOrder order = SolverOrder::Scored);
+    explicit SolverSearch(const ExprPtr& start, uint32_t haste = 1,
+                          const std::vector<std::string>* avoided = nullptr);
+    // The search of `findPathForExpr`: the stages of `SolverNode::kHasteStages` in turn, with at most
+    // `maxExpansions` expansions in all, until a simplified expression is found or nothing is left.
+    static SolverSearch solve(const ExprPtr& start, const std::vector<std::string>& avoided,
+                              size_t maxExpansions);
 
     enum class Outcome { Expanded, Found, Exhausted };
     // Takes the cheapest open node: Found when its expression is simplified, else adds its children.
     Outcome expandNext();
+    // Ranks the waiting nodes, and those to come, with `haste` from now on.
+    void setHaste(uint32_t haste);
     // Expands until a simplified expression is found, nothing is left to expand or
     // `maxExpansions` nodes are expanded in all (then Expanded).
     Outcome run(size_t maxExpansions);
@@ -150,15 +183,21 @@ public:
     std::vector<const SolverNode*> open() const;
     // The node found, once `expandNext` answered Found.
     const SolverNode* found() const { return m_found; }
+    uint32_t haste() const { return m_haste; }
+    // The path to the node found: its first step and the bytes of every expression on it.
+    SolverPath foundPath() const;
     size_t expansions() const { return m_expansions; }
 
 private:
-    // Adds the node's expression to those met; false when it was met already.
+    // Adds the node's expression to those met; false when it was met already by as few steps.
     bool remember(const SolverNode& node);
+    void admitChildren(const SolverNode& node);
     void push(const SolverNode& node);
+    uint64_t rankOf(const SolverNode& node) const;
 
     struct Waiting {
-        uint32_t score;
+        // The rank, then the calculated score.
+        uint64_t score;
         uint64_t arrival;
         const SolverNode* node;
         // The heap's order: the greater waits longer.
@@ -167,11 +206,14 @@ private:
         }
     };
 
-    SolverOrder m_order;
+    uint32_t m_haste;
     std::vector<std::unique_ptr<SolverNode>> m_arena;
     std::vector<Waiting> m_open;
     uint64_t m_arrivals = 0;
-    // The bytes of every expression expanded or waiting, held by their nodes.
+    // The bytes of the expressions never to be entered, held for the table below.
+    std::vector<std::string> m_avoided;
+    // The bytes of every expression expanded or waiting, held by their nodes, with the fewest steps
+    // it was met at; and those avoided, as met at the start.
     KnownShapes m_known;
     const SolverNode* m_found = nullptr;
     size_t m_expansions = 0;

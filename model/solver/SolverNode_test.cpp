@@ -7,6 +7,11 @@
 #include "model/steps/StepFactorize.h"
 #include "model/testing/Trees.h"
 
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace zm {
@@ -88,11 +93,10 @@ TEST(SolverNode, NoCandidateAnswersNull) {
     EXPECT_EQ(SolverNode::findNextStepForExpr(nullptr), nullptr);
 }
 
-TEST(SolverSearch, StartChildrenAllEnterLaterDuplicatesArePruned) {
+TEST(SolverSearch, NoExpressionWaitsTwiceAndTheCheapestComesFirst) {
     // In x + y + x, moving the first x onto y and y onto it both give y + x + x.
     auto root = sum({var("x"), var("y"), var("x")});
     SolverSearch search(root);
-    const auto& open = search.open();
     auto duplicates = [](const std::vector<const SolverNode*>& nodes) {
         int count = 0;
         for (size_t i = 0; i < nodes.size(); ++i) {
@@ -101,26 +105,84 @@ TEST(SolverSearch, StartChildrenAllEnterLaterDuplicatesArePruned) {
         }
         return count;
     };
-    EXPECT_GT(duplicates(open), 0) << "the start's children enter as they are";
-
-    const SolverNode* expanded = open.front();
-    const size_t made = expanded->createChildNodes().size();
+    EXPECT_EQ(duplicates(search.open()), 0);
     ASSERT_EQ(search.expandNext(), SolverSearch::Outcome::Expanded);
-    std::vector<const SolverNode*> admitted;
-    for (const SolverNode* node : search.open()) {
-        if (node->parentNode() == expanded)
-            admitted.push_back(node);
+    const std::vector<const SolverNode*> open = search.open();
+    EXPECT_EQ(duplicates(open), 0);
+    for (const SolverNode* node : open)
+        EXPECT_FALSE(node->expr()->isExactMatch(*root)) << "the start is not entered again";
+    // The steps taken plus the terms, then the calculated score.
+    auto rank = [](const SolverNode* node) {
+        return std::pair(node->depth() + node->termScore(), node->calculatedScore());
+    };
+    for (size_t i = 1; i < open.size(); ++i)
+        EXPECT_LE(rank(open[i - 1]), rank(open[i]));
+}
+
+TEST(SolverNode, PathsTakeNoMoreStepsThanNeeded) {
+    // Counted by hand; the expression's score alone took 6 steps on the first (factorizing, factoring
+    // out, distributing) rather than a commute and an addition, and the first path met to an
+    // expression on the way to the third was longer than a later one.
+    const std::pair<ExprPtr, size_t> problems[] = {
+        {sum({term(19, "b"), num(3), term(3, "b")}), 2},
+        {sum({num(9), term(2, "y"), term(4, "c"), term(6, "c"), num(10)}), 3},
+        {sum({var("x"), term(7, "a"), num(8), term(16, "x"), num(5)}), 3},
+        {sum({term(3, "a"), term(15, "a", 2), term(2, "a", 4), term(1, "a", 4), term(12, "a", 2)}), 3},
+    };
+    for (const auto& [problem, steps] : problems) {
+        SCOPED_TRACE(problem->description());
+        const std::optional<SolverPath> path = SolverNode::findPathForExpr(problem);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->shapes.size(), steps);
+        EXPECT_EQ(path->shapes.front(), ExprShape(*applyToIdCopy(*path->firstStep, *problem)).bytes());
     }
-    EXPECT_EQ(duplicates(admitted), 0);
-    EXPECT_LT(admitted.size(), made);
-    for (size_t i = 1; i < search.open().size(); ++i)
-        EXPECT_LE(search.open()[i - 1]->calculatedScore(), search.open()[i]->calculatedScore());
+}
+
+TEST(SolverNode, AnswersFollowedOneAfterAnotherNeverComeBack) {
+    // Each once went round in circles: factoring out and distributing again.
+    const ExprPtr problems[] = {
+        sum({num(9), term(2, "y"), term(4, "c"), term(6, "c"), num(10)}),
+        sum({term(3, "a"), term(15, "a", 2), term(2, "a", 4), term(1, "a", 4), term(12, "a", 2)}),
+        sum({num(1), term(12, "a"), num(3)}),
+    };
+    for (const ExprPtr& problem : problems) {
+        SCOPED_TRACE(problem->description());
+        const size_t steps = SolverNode::findPathForExpr(problem)->shapes.size();
+        std::set<std::string> met{ExprShape(*problem).bytes()};
+        ExprPtr current = problem;
+        for (size_t move = 0; move < steps; ++move) {
+            const StepPtr step = SolverNode::findNextStepForExpr(current);
+            ASSERT_NE(step, nullptr) << current->description();
+            current = step->applyToExpr(current, nullptr);
+            EXPECT_TRUE(met.insert(ExprShape(*current).bytes()).second) << current->description();
+        }
+        EXPECT_TRUE(current->isSimplified()) << current->description();
+    }
+}
+
+TEST(SolverNode, APathGoesThroughNothingAvoided) {
+    const ExprPtr problem = sum({num(2), num(3)});
+    const std::string five = ExprShape(*num(5)).bytes();
+    EXPECT_FALSE(SolverNode::findPathForExpr(problem, {five})) << "every path ends at 5";
+    const ExprPtr like = sum({term(2, "x"), num(1), term(3, "x")});
+    const std::string together = ExprShape(*sum({num(1), term(2, "x"), term(3, "x")})).bytes();
+    const std::optional<SolverPath> path = SolverNode::findPathForExpr(like, {together});
+    ASSERT_TRUE(path);
+    for (const std::string& shape : path->shapes)
+        EXPECT_NE(shape, together);
+}
+
+TEST(SolverNode, AHastierSearchFindsWhatTheFirstCannotWithinItsBound) {
+    // 2 * (8 + 7b + 14) = -16: eleven steps or so, with the terms rarely fewer on the way.
+    const ExprPtr problem = eq(prod({num(2), sum({num(8), term(7, "b"), num(14)})}), num(-16));
+    SolverSearch first(problem);
+    EXPECT_EQ(first.run(SolverNode::kHasteStages[0].untilExpansions), SolverSearch::Outcome::Expanded);
+    EXPECT_TRUE(SolverNode::findPathForExpr(problem));
 }
 
 TEST(SolverNode, SumsWhoseLikeTermsLieApartAreSolved) {
     // Each needs a commute before like terms meet; factoring out and distributing make endless
-    // expressions that the scored order takes before any commute, so it spends its bound (about
-    // 700 to 1,100 expansions would reach a simplified form).
+    // expressions that a search by the score alone takes before any commute.
     const ExprPtr problems[] = {
         sum({term(6, "z"), num(3), var("z"), term(12, "y"), num(2)}),
         sum({num(17), term(19, "b"), num(18), term(2, "a"), term(18, "a")}),
@@ -131,25 +193,6 @@ TEST(SolverNode, SumsWhoseLikeTermsLieApartAreSolved) {
         const StepPtr step = SolverNode::findNextStepForExpr(problem);
         ASSERT_NE(step, nullptr);
         EXPECT_FALSE(applyToIdCopy(*step, *problem)->isExactMatch(*problem));
-    }
-}
-
-TEST(SolverNode, TheScoredOrdersAnswerStandsWhenItHasOne) {
-    const ExprPtr problems[] = {
-        sum({term(7, "b"), num(19), term(17, "b")}),
-        eq(sum({term(3, "x"), num(2)}), sum({num(11), var("x")})),
-        quot(prod({num(6), var("x"), var("y")}), prod({num(4), var("x")})),
-    };
-    for (const ExprPtr& problem : problems) {
-        SCOPED_TRACE(problem->description());
-        SolverSearch scored(problem);
-        ASSERT_EQ(scored.run(SolverNode::kMaxExpansions), SolverSearch::Outcome::Found);
-        const StepPtr answer = SolverNode::findNextStepForExpr(problem);
-        const StepPtr expected = scored.found()->originalStep();
-        ASSERT_NE(answer, nullptr);
-        EXPECT_EQ(answer->description(), expected->description());
-        EXPECT_EQ(applyToIdCopy(*answer, *problem)->description(),
-                  applyToIdCopy(*expected, *problem)->description());
     }
 }
 

@@ -122,6 +122,8 @@ bool AIExecutor::isExprDone() const {
 void AIExecutor::findNextStep() {
     if (!m_operational || playModalMove() || isExprDone())
         return;
+    if (const ExprPtr expr = mainExpr())
+        m_plan.show(*expr);
     if (!m_progressed) {
         progressStep();
         return;
@@ -137,6 +139,31 @@ void AIExecutor::findNextStep() {
         progressStep();
         break;
     }
+}
+
+bool AIExecutor::admitsAside(const ExprPtr& expr, const Step& step) {
+    const std::optional<size_t> left = m_plan.stepsLeftFrom(expr);
+    return left && m_plan.admits(expr, step, *left);
+}
+
+std::shared_ptr<Step> AIExecutor::plannedStep() {
+    return m_plan.nextStep(mainExpr());
+}
+
+bool AIExecutor::playRearrangement(const std::function<std::shared_ptr<Step>()>& draw, Road road) {
+    const ExprPtr expr = mainExpr();
+    if (!expr)
+        return false;
+    for (int drawn = 0; drawn < kRearrangementDraws; ++drawn) {
+        const std::shared_ptr<Step> step = draw();
+        if (!step)
+            return false;
+        if (road == Road::Ignored ? m_plan.leadsSomewhereNew(*expr, *step) : admitsAside(expr, *step)) {
+            animateStep(step);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Queries.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/Expr.h"
+#include "model/solver/SolverPlan.h"
 #include "platform/core/Geometry.h"
 #include "playground/executors/MoveFinder.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,12 @@ struct TapPacing {
 // progress move (it advances the solution), a mix move (it rearranges) or a fail move (one the rules
 // refuse): the first move and every move after a mix or fail move is a progress move; otherwise a
 // quarter are mix moves, a quarter fail moves.
+//
+// The players that solve by the model's steps take their progress moves from one road (see
+// SolverPlan): the path the next-step search finds, walked a step at a time. A demonstration never
+// shows an expression it has shown before, and a mix move is played only where the road from it is
+// no longer than the road it leaves, so the moves aside never make the way longer: the progress moves
+// are those of the path found, and a mix or fail move always comes after one of them.
 //
 // Each gesture is a fixed sequence of timed operations on an operation queue of its own, built whole
 // and then released. Every operation, and the choice of the next move, runs on the main queue: the
@@ -112,8 +120,8 @@ public:
     // The queue of the gesture being played (a new one for every gesture).
     const std::shared_ptr<core::OperationQueue>& queue() const { return m_queue; }
 
-    // The main playground's expression, or null.
-    ExprPtr mainExpr() const;
+    // The expression played on: the main playground's, or null.
+    virtual ExprPtr mainExpr() const;
     // The playground touches go to now: the modal one when shown, else the main one.
     std::shared_ptr<Playground> playground() const;
     // Views of the main expression, or null.
@@ -143,8 +151,19 @@ protected:
     // The move finders over the main expression as it is now.
     MoveFinder moves() const { return MoveFinder(mainExpr()); }
 
+    // The demonstration's road: its path to a simplified expression, and the expressions it showed.
+    SolverPlan& plan() { return m_plan; }
+    // The road's next step on the main expression; null when no road is found.
+    std::shared_ptr<Step> plannedStep();
+    // Plays a rearrangement drawn by `draw` that leads somewhere the demonstration has not been (and,
+    // `Road::Kept`, that the road admits), drawing at most `kRearrangementDraws` times; answers
+    // whether one was played.
+    enum class Road { Kept, Ignored };
+    bool playRearrangement(const std::function<std::shared_ptr<Step>()>& draw, Road road = Road::Kept);
+    static constexpr int kRearrangementDraws = 3;
+
     // Plays a step as a gesture; a step with no gesture plays nothing.
-    void animateStep(const std::shared_ptr<Step>& step);
+    virtual void animateStep(const std::shared_ptr<Step>& step);
 
     // Sent by the last operation of every gesture: ends the demonstration when the expression is
     // done, else chooses the next move.
@@ -193,6 +212,8 @@ protected:
     static constexpr float kFingerSpeed = 142;
 
 private:
+    // Whether the road admits `step` as a move aside that leaves no more steps than are left now.
+    bool admitsAside(const ExprPtr& expr, const Step& step);
     static std::shared_ptr<ui::View> superviewOf(const std::shared_ptr<PlaygroundView>& view);
     // Puts the finger, invisible, on its resting place when it is not in the container.
     void placeIndicatorIfNeeded();
@@ -216,6 +237,7 @@ private:
     std::weak_ptr<ui::View> m_restingView;
     std::weak_ptr<ui::View> m_containerView;
     bool m_progressed = false;
+    SolverPlan m_plan;
 };
 
 } // namespace zm

@@ -50,6 +50,8 @@ void AIExecutor::animateStep(const std::shared_ptr<Step>& step) {
         dragCurvedFromStartPoint(centerOfExpr(commute->princeExpr().get()),
                                  centerOfExpr(commute->otherExpr().get()), true);
     } else if (auto factorize = asExactly<StepFactorize>(step)) {
+        // A term with several pairs opens the factor-pair playground, where the player picks this one.
+        m_replacement = factorize->replacement();
         tapPoint(centerOfExpr(factorize->original().get()));
     } else if (auto eliminate = asExactly<StepEliminate>(step)) {
         animateElimination(*eliminate);

@@ -1,31 +1,32 @@
 #pragma once
 
-#include "playground/executors/AIExecutor.h"
+#include "playground/executors/EquationExecutor.h"
+
+#include <cstddef>
+#include <optional>
 
 namespace zm {
 
-// Demonstrates distribution: a factor times a sum is tapped, which opens the distribution playground
-// whose slider the player then drags; once per demonstration a common factor is taken out of two
-// terms instead; an equation is then solved by the move finders' solver, and what is left is
-// commuted. Stops when nothing is left to do.
-class DistributionExecutor : public AIExecutor {
+// Demonstrates distribution: first every factor times a sum that can be distributed is tapped, which
+// opens the distribution playground whose slider the player then drags; then every move is the
+// road's next step, as in an equation's demonstration. A distribution is played only to an
+// expression not shown yet and only while the demonstration stays within twice the steps of the
+// road it started with. Stops when no road is found.
+class DistributionExecutor : public EquationExecutor {
 public:
-    using AIExecutor::AIExecutor;
-
-    bool factoredOut() const { return m_factoredOut; }
-
-    void cancelAnimations() override;
+    using EquationExecutor::EquationExecutor;
 
 protected:
     void progressStep() override;
-    void mixStep() override;
-    void failStep() override;
 
 private:
-    // The factor-out moves between two different terms, in both orders.
-    std::vector<std::shared_ptr<Step>> factorOutSteps() const;
+    // The distribution to play first, if there is one that keeps within the allowance.
+    std::shared_ptr<Step> distributionFirst();
 
-    bool m_factoredOut = false;
+    // Until the road is taken: the moves the demonstration may still play in all, twice the road's
+    // steps at the start less the distributions played since.
+    std::optional<size_t> m_allowance;
+    bool m_onRoad = false;
 };
 
 } // namespace zm

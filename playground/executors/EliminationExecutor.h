@@ -5,12 +5,11 @@
 namespace zm {
 
 class ExprQuotient;
-class StepFactorize;
 
-// Demonstrates cancelling across a fraction bar: equal factors above and below are crossed out,
-// sums are added up first, and numbers that share a factor are first split (through the factor-pair
-// playground) so that the shared factor shows. It plays no refused move of its own. On an expression
-// that is not a fraction it has nothing to cancel and only adds and multiplies.
+// Demonstrates cancelling across a fraction bar by the road's steps: equal factors above and below
+// are crossed out, sums are added up first, and numbers that share a factor are first split (through
+// the factor-pair playground) so that the shared factor shows; now and then the factors of the
+// numerator or the denominator are rearranged. It plays no refused move of its own.
 class EliminationExecutor : public AIExecutor {
 public:
     using AIExecutor::AIExecutor;
@@ -24,8 +23,8 @@ protected:
     void failStep() override;
 
 private:
-    // A split of a numerator or denominator number that shows a factor it shares across the bar.
-    std::shared_ptr<StepFactorize> sharedFactorSplit() const;
+    // A commute within the numerator, or else the denominator, when one is a list.
+    std::shared_ptr<Step> drawCommute() const;
 };
 
 } // namespace zm

@@ -6,7 +6,7 @@ namespace zm {
 
 void EquationExecutor::progressStep() {
     AIExecutor::progressStep();
-    if (std::shared_ptr<Step> step = moves().findSolveStep())
+    if (std::shared_ptr<Step> step = plannedStep())
         animateStep(step);
     else
         cancelAnimations();

@@ -4,8 +4,8 @@
 
 namespace zm {
 
-// Demonstrates solving an equation: every move is the next step of the move finders' equation
-// solver; the demonstration stops when there is none.
+// Demonstrates solving an equation: every move is the road's next step; the demonstration stops when
+// no road is found.
 class EquationExecutor : public AIExecutor {
 public:
     using AIExecutor::AIExecutor;

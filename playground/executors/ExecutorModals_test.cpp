@@ -2,7 +2,7 @@
 
 #include "model/ExprProduct.h"
 #include "model/Operator.h"
-#include "model/steps/StepFactorize.h"
+#include "model/steps/StepDistribute.h"
 #include "playground/PlaygroundDistribute.h"
 #include "playground/PlaygroundFactorizeChoices.h"
 #include "playground/executors/CancelExecutor.h"
@@ -148,28 +148,28 @@ TEST_F(ExecutorModalsTest, TheCancelPlayerDropsTheSliderDragItWouldStart) {
     EXPECT_EQ(stage.text(), "3 * (x + 2)");
 }
 
-// Counts the factor-out steps the playground applies.
-class FactorOutCounter : public RecordingPlaygroundDelegate {
+// Notes whether each step the playground applies is a distribution (a tap that opens a modal
+// playground comes with no step).
+class DistributionRecorder : public RecordingPlaygroundDelegate {
 public:
     void willExecuteStep(const std::shared_ptr<Step>& step, const std::shared_ptr<Expr>& expr) override {
-        if (std::dynamic_pointer_cast<StepFactorOut>(step))
-            ++factorOuts;
+        if (step)
+            distributions.push_back(std::dynamic_pointer_cast<StepDistribute>(step) != nullptr);
         RecordingPlaygroundDelegate::willExecuteStep(step, expr);
     }
-    int factorOuts = 0;
+    std::vector<bool> distributions;
 };
 
-TEST_F(ExecutorModalsTest, TheDistributionPlayerFactorsOutOncePerDemonstration) {
-    auto counter = std::make_shared<FactorOutCounter>();
-    stage.playgroundView->setPlayDelegate(counter);
-    // 2x + 2y can be factored out, and 3 + 4 added.
-    stage.start("2*x+2*y+3+4");
+TEST_F(ExecutorModalsTest, TheDistributionPlayerDistributesFirstThroughTheSlider) {
+    // Carrying the 8 across would be as short, but the topic is distribution.
+    auto recorder = std::make_shared<DistributionRecorder>();
+    stage.playgroundView->setPlayDelegate(recorder);
+    stage.start("(1+7b)*8=16");
     auto player = stage.makeExecutor<DistributionExecutor>();
     player->startFindingSteps();
-    EXPECT_TRUE(player->factoredOut());
     EXPECT_TRUE(stage.runUntilStopped(*player, 120));
-    EXPECT_EQ(counter->factorOuts, 1);
-    EXPECT_FALSE(player->factoredOut()) << "forgotten when the demonstration ends";
+    ASSERT_FALSE(recorder->distributions.empty());
+    EXPECT_TRUE(recorder->distributions.front());
     EXPECT_TRUE(stage.expr()->isSimplified()) << stage.text();
 }
 

@@ -23,7 +23,7 @@ void MoveAndTapExecutor::failStep() {
 
 void MoveAndTapExecutor::playProgress(Fallback fallback) {
     AIExecutor::progressStep();
-    if (std::shared_ptr<Step> step = moves().randomSuccessfulAddOrMultiplyStep())
+    if (std::shared_ptr<Step> step = plannedStep())
         animateStep(step);
     else if (fallback == Fallback::Allowed)
         playMix(Fallback::Spent);
@@ -31,17 +31,11 @@ void MoveAndTapExecutor::playProgress(Fallback fallback) {
         cancelAnimations();
 }
 
-void MoveAndTapExecutor::playMix(Fallback fallback) {
-    AIExecutor::mixStep();
+std::shared_ptr<Step> MoveAndTapExecutor::drawCommute() const {
     const ExprPtr expr = mainExpr();
     auto* list = dynamic_cast<const ExprList*>(expr.get());
-    if (!list) {
-        if (fallback == Fallback::Allowed)
-            playProgress(Fallback::Spent);
-        else
-            cancelAnimations();
-        return;
-    }
+    if (!list)
+        return nullptr;
     // Inner lists are commuted as often as the outer list's members, one each.
     std::vector<const ExprList*> innerLists;
     for (const ExprPtr& member : list->exprs()) {
@@ -50,7 +44,17 @@ void MoveAndTapExecutor::playMix(Fallback fallback) {
     }
     const size_t choice = randomIndex(list->exprs().size() + innerLists.size());
     const ExprList& commuted = choice < list->exprs().size() ? *list : *randomElement(innerLists);
-    animateStep(MoveFinder::commuteStepFromExprList(commuted));
+    return MoveFinder::commuteStepFromExprList(commuted);
+}
+
+void MoveAndTapExecutor::playMix(Fallback fallback) {
+    AIExecutor::mixStep();
+    if (playRearrangement([this] { return drawCommute(); }))
+        return;
+    if (fallback == Fallback::Allowed)
+        playProgress(Fallback::Spent);
+    else
+        cancelAnimations();
 }
 
 } // namespace zm

@@ -4,9 +4,10 @@
 
 namespace zm {
 
-// Demonstrates simplifying by taps: additions and multiplications that change the expression, with
-// commutes in between and now and then a tap the rules refuse. It stops when the expression is
-// simplified, or when it has neither a useful tap nor anything to commute.
+// Demonstrates simplifying by taps and drags: the road's steps (additions, multiplications and the
+// commutes that bring like terms together), with commutes aside in between and now and then a tap
+// the rules refuse. It stops when the expression is simplified, or when it has neither a road nor a
+// commute to play.
 class MoveAndTapExecutor : public AIExecutor {
 public:
     using AIExecutor::AIExecutor;
@@ -21,6 +22,9 @@ private:
     enum class Fallback { Allowed, Spent };
     void playProgress(Fallback fallback);
     void playMix(Fallback fallback);
+    // A random member of the expression, or of a list in it, carried past another: null when the
+    // expression is not a list.
+    std::shared_ptr<Step> drawCommute() const;
 };
 
 } // namespace zm

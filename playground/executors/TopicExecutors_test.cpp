@@ -2,13 +2,20 @@
 // playground's own touch handling, until the topic's goal is reached. (On a phone: a smaller screen
 // to draw at every frame.)
 
+#include "JTMathParser/ExprTextReader.h"
+#include "model/solver/SolverNode.h"
 #include "platform/core/Random.h"
 #include "playground/PlaygroundExponents.h"
 #include "playground/executors/AIExecutor.h"
 #include "playground/executors/ExecutorRegistry.h"
 #include "playground/executors/ExponentExecutor.h"
+#include "playground/executors/MoveAndTapExecutor.h"
 #include "playground/executors/TouchCircleView.h"
 #include "playground/executors/testing/ExecutorStage.h"
+
+#include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +76,36 @@ const Demonstration kDemonstrations[] = {
     {"MasterExponents", "ExponentExecutor", Goal::Simplified, {"x^3*x^5", "x^2*x^4", "x^7/x^3", "x^4/x^6"}},
 };
 
+// The expressions a demonstration showed, in order: each one a step was played on (a refused step
+// shows the same one again, counted once), then the last.
+std::vector<std::string> shownExpressions(const ExecutorStage& stage) {
+    std::vector<std::string> shown;
+    for (const std::string& before : stage.delegate->before) {
+        if (shown.empty() || shown.back() != before)
+            shown.push_back(before);
+    }
+    if (shown.empty() || shown.back() != stage.text())
+        shown.push_back(stage.text());
+    return shown;
+}
+
+// The first expression shown twice, or empty.
+std::string firstRepeated(const std::vector<std::string>& shown) {
+    std::set<std::string> met;
+    for (const std::string& each : shown) {
+        if (!met.insert(each).second)
+            return each;
+    }
+    return {};
+}
+
+std::string joined(const std::vector<std::string>& shown) {
+    std::string text;
+    for (const std::string& each : shown)
+        text += (text.empty() ? "" : " | ") + each;
+    return text;
+}
+
 // A player on a problem, run until it stops (at most `limit` seconds).
 struct PlayerRun {
     PlayerRun(const char* executor, const std::string& problem, double limit = 60)
@@ -99,6 +136,8 @@ TEST_P(TopicExecutorDemonstration, SolvesGeneratedLikeProblemsWithinABoundedNumb
                 demonstration.goal == Goal::Factorized ? expr->isFactorized() : expr->isSimplified();
             EXPECT_TRUE(solved) << run.stage.text();
             EXPECT_LE(run.stage.moves(), 40) << run.stage.text();
+            const std::vector<std::string> shown = shownExpressions(run.stage);
+            EXPECT_EQ(firstRepeated(shown), "") << joined(shown);
             run.stage.host.advance(1.1);
             EXPECT_EQ(run.player->indicatorView()->superview(), nullptr) << "the finger went home";
         }
@@ -108,9 +147,51 @@ TEST_P(TopicExecutorDemonstration, SolvesGeneratedLikeProblemsWithinABoundedNumb
 INSTANTIATE_TEST_SUITE_P(Topics, TopicExecutorDemonstration, ::testing::ValuesIn(kDemonstrations),
                          [](const auto& info) { return std::string(info.param.topic); });
 
-TEST(MoveAndTapExecutor, StopsWhenItHasNoUsefulTapAndNothingToCommute) {
-    // A fraction to reduce: no "+" or "*", and no list to rearrange.
-    PlayerRun run("MoveAndTapExecutor", "4/6", 10);
+// A player that notes the expression each of its moves starts from.
+class RecordingMoveAndTapExecutor : public MoveAndTapExecutor {
+public:
+    using MoveAndTapExecutor::MoveAndTapExecutor;
+    std::vector<std::string> movedFrom;
+
+protected:
+    void animateStep(const std::shared_ptr<Step>& step) override {
+        movedFrom.push_back(mainExpr()->description());
+        MoveAndTapExecutor::animateStep(step);
+    }
+};
+
+TEST(MoveAndTapExecutor, NeverComesBackToAnExpressionItShowed) {
+    // Followed one after another, the next-step answers once went round in circles on these:
+    // factoring out and distributing again, or commuting back and forth.
+    for (const char* problem : {"9 + 2y + 4c + 6c + 10", "3a + 15a^2 + 2a^4 + a^4 + 12a^2"}) {
+        const size_t pathSteps =
+            SolverNode::findPathForExpr(ExprTextReader::parseString(problem))->shapes.size();
+        for (uint64_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(std::string(problem) + ", seed " + std::to_string(seed));
+            core::ScopedRandomSource draws(core::makeSeededRandom(seed));
+            ExecutorStage stage(ui::Idiom::Phone);
+            stage.start(problem);
+            auto player = stage.makeExecutor<RecordingMoveAndTapExecutor>();
+            player->startFindingSteps();
+            EXPECT_TRUE(stage.runUntilStopped(*player, 200));
+            EXPECT_TRUE(stage.expr()->isSimplified()) << stage.text();
+            // A refused tap starts the next move where it started.
+            std::vector<std::string> shown;
+            for (const std::string& each : player->movedFrom) {
+                if (shown.empty() || shown.back() != each)
+                    shown.push_back(each);
+            }
+            shown.push_back(stage.text());
+            EXPECT_EQ(firstRepeated(shown), "") << joined(shown);
+            // Moves aside come only after a step of the path, and never make it longer.
+            EXPECT_LE(player->movedFrom.size(), 2 * pathSteps) << joined(shown);
+        }
+    }
+}
+
+TEST(MoveAndTapExecutor, StopsWhenItHasNoRoadAndNothingToCommute) {
+    // A fraction that no step reduces, and no list to rearrange.
+    PlayerRun run("MoveAndTapExecutor", "x^2/x^0", 10);
     EXPECT_TRUE(run.stopped);
     EXPECT_EQ(run.stage.moves(), 0);
 }
