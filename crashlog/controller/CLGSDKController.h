@@ -114,6 +114,9 @@ private:
     void submitFiles();
     void retrySubmission();
     void submitInvalidFiles();
+    // Tells the delegate the pass is over once both chains of uploads are: complete, or deferred while
+    // invalid files wait for their retry.
+    void settleWhenUploadsEnd();
     void tellDeferred();
     void afterSeconds(double seconds, std::function<void()> work);
     std::optional<std::string> reportsURL() const;
@@ -134,6 +137,12 @@ private:
     bool m_uploading = false;
     // A retry of the uploads waits for its back-off; a failure meanwhile waits for the same one.
     bool m_uploadRetryScheduled = false;
+    // The invalid files go in a chain of their own, beside the reports'.
+    enum class InvalidUploads { Idle, Uploading, Waiting };
+    InvalidUploads m_invalidUploads = InvalidUploads::Idle;
+    // The reports' chain found sendable empty; the pass is over when the invalid files' chain is too (a
+    // run that ended on the first would cut the second short, start after start).
+    bool m_reportsSent = false;
     int32_t m_sendButtonIndex = kNoButton;
     int32_t m_alwaysSendButtonIndex = kNoButton;
     double m_delay = 0;

@@ -78,10 +78,8 @@ void CLGSDKController::submitFiles() {
     }
     if (sendable->empty()) {
         CLGDebugLog("[Crashlog] No sendable files, submission process complete");
-        core::DispatchQueue::main()->async([self = shared_from_this()] {
-            if (self->m_delegate)
-                self->m_delegate->controllerCompletedSubmissions(*self);
-        });
+        m_reportsSent = true;
+        settleWhenUploadsEnd();
         return;
     }
     CLGDebugLog("[Crashlog] Submitting files");
@@ -130,6 +128,9 @@ void CLGSDKController::retrySubmission() {
 }
 
 void CLGSDKController::submitInvalidFiles() {
+    // A chain under way or waiting for its retry takes up what a later pass finds.
+    if (m_invalidUploads != InvalidUploads::Idle)
+        return;
     std::vector<std::filesystem::path> files;
     enumerateFilesInDirectory(invalidDirectory(), [&](const std::filesystem::path& path, const std::string&) {
         if (!path.filename().string().starts_with("."))
@@ -137,18 +138,25 @@ void CLGSDKController::submitInvalidFiles() {
     });
     if (files.empty()) {
         CLGDebugLog("[Crashlog] Alternate file submission complete");
+        settleWhenUploadsEnd();
         return;
     }
     CLGDebugLog("[Crashlog] Submitting alternate files");
     const std::filesystem::path file = files.front();
     const auto retry = [self = shared_from_this()] {
         CLGDebugLog("[Crashlog] Alternate submission retry scheduled (%lld)", static_cast<long long>(kInvalidRetryDelay));
-        self->afterSeconds(kInvalidRetryDelay, [self] { self->submitInvalidFiles(); });
+        self->m_invalidUploads = InvalidUploads::Waiting;
+        self->afterSeconds(kInvalidRetryDelay, [self] {
+            self->m_invalidUploads = InvalidUploads::Idle;
+            self->submitInvalidFiles();
+        });
+        self->settleWhenUploadsEnd();
     };
     if (!ensureReasonableFileAtPath(file) || !m_client) {
         retry();
         return;
     }
+    m_invalidUploads = InvalidUploads::Uploading;
     m_client->submitInvalidRecordAtPath(file, reportsURL(), [self = shared_from_this(), file, retry](std::optional<core::Error> error) {
         self->m_queue->async([self, file, error, retry] {
             if (error && !isARejectedError(error)) {
@@ -157,9 +165,26 @@ void CLGSDKController::submitInvalidFiles() {
             }
             CLGDebugLog(error ? "[Crashlog] Alternate file rejected by server, giving up"
                               : "[Crashlog] Submitted alternate file successfully");
+            self->m_invalidUploads = InvalidUploads::Idle;
             if (removeItemAtPath(file))
                 self->submitInvalidFiles();
+            else
+                self->settleWhenUploadsEnd();
         });
+    });
+}
+
+void CLGSDKController::settleWhenUploadsEnd() {
+    if (!m_reportsSent || m_invalidUploads == InvalidUploads::Uploading)
+        return;
+    m_reportsSent = false;
+    if (m_invalidUploads == InvalidUploads::Waiting) {
+        tellDeferred();
+        return;
+    }
+    core::DispatchQueue::main()->async([self = shared_from_this()] {
+        if (self->m_delegate)
+            self->m_delegate->controllerCompletedSubmissions(*self);
     });
 }
 

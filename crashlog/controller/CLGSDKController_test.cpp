@@ -187,7 +187,7 @@ TEST_F(CLGSDKControllerTest, AFreshCacheProcessesAtOnceEvenWithCollectionOffAndS
     controller->beginStartupFlowAfterDelay(0.5);
     ASSERT_TRUE(eventually([&] { return recorder.completions == 1; })) << "half a second starts at once";
     EXPECT_EQ(reports(false), std::multiset<std::string>{"good"});
-    ASSERT_TRUE(eventually([&] { return reports(true).size() == 2; }));
+    // Complete means the invalid files are sent too: a run that ends there cuts nothing short.
     EXPECT_EQ(reports(true), (std::multiset<std::string>{"bad", "leftover"}));
     EXPECT_TRUE(std::filesystem::exists(crashDirectory / "session.clglog"));
     EXPECT_TRUE(std::filesystem::exists(crashDirectory / "thisrun.clgrecord"));
@@ -236,6 +236,19 @@ TEST_F(CLGSDKControllerTest, AReportWhoseUploadFailedIsSentByTheNextStartWithout
     EXPECT_TRUE(reports(true).empty());
     EXPECT_EQ(filesIn(nextStart->sendableDirectory()), 0u);
     EXPECT_FALSE(nextStart->hasWaitingFiles());
+}
+
+TEST_F(CLGSDKControllerTest, AnInvalidFileWhoseUploadFailedDefersThePassUntilItsRetrySendsIt) {
+    cacheSettings();
+    writeRecord("bad", false);
+    service.script("report", {{"status", 503}}, 1);
+    controller->beginStartupFlowAfterDelay(0);
+    ASSERT_TRUE(eventually([&] { return recorder.deferrals > 0; }));
+    EXPECT_EQ(recorder.completions, 0);
+    EXPECT_EQ(filesIn(controller->invalidDirectory()), 1u);
+    EXPECT_EQ(advanceToNextDelay(), CLGSDKController::kInvalidRetryDelay);
+    ASSERT_TRUE(eventually([&] { return filesIn(controller->invalidDirectory()) == 0; }));
+    EXPECT_EQ(reports(true), std::multiset<std::string>{"bad"});
 }
 
 TEST_F(CLGSDKControllerTest, ARefusedReportIsSentAgainAsInvalidByTheNextStart) {
