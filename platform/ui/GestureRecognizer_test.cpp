@@ -184,5 +184,47 @@ TEST_F(Gestures, FingersThatRestBeforeLiftingHaveNoSpeedLeft) {
     EXPECT_EQ(speeds, (std::vector<float>{200, 0}));
 }
 
+// The velocity at the lift is the way the fingers went over about the last tenth of a second: a flick
+// whose last move is a twitch, or whose last moves arrive a moment apart, keeps the speed it had.
+TEST_F(Gestures, AtTheLiftThePanKnowsHowFastTheFingersWentLately) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<double, float>> ending; // after six moves of 20 points a frame: (seconds later, points)
+        float low, high;                              // the velocity at the lift, points a second
+    } cases[] = {
+        {"a steady swipe", {}, 1199, 1201},
+        {"a mouse flick ending in a twitch", {{1.0 / 60, 1}}, 600, 1300},
+        {"the last two moves a millisecond apart", {{0.001, 15}}, 900, 1500},
+        {"turned back at the end", {{1.0 / 60, -20}, {1.0 / 60, -20}, {1.0 / 60, -20}, {1.0 / 60, -20}, {1.0 / 60, -20}, {1.0 / 60, -20}, {1.0 / 60, -20}}, -1201, -1199},
+    };
+    auto pan = PanGestureRecognizer::create();
+    view->addGestureRecognizer(pan);
+    float atLift = 0;
+    pan->addTarget([&](GestureRecognizer&) {
+        if (pan->state() == GestureState::Ended)
+            atLift = pan->velocityInView(nullptr).x;
+    });
+    double time = 1;
+    for (const auto& test : cases) {
+        auto at = [&](TouchPhase phase, float x) {
+            window->dispatchTouches(std::vector<Window::TouchInput>{{0, phase, {x, 100}}}, time);
+        };
+        float x = 100;
+        at(TouchPhase::Began, x);
+        for (int move = 0; move < 6; ++move) {
+            time += 1.0 / 60;
+            at(TouchPhase::Moved, x += 20);
+        }
+        for (const auto& [later, by] : test.ending) {
+            time += later;
+            at(TouchPhase::Moved, x += by);
+        }
+        at(TouchPhase::Ended, x);
+        EXPECT_GE(atLift, test.low) << test.what;
+        EXPECT_LE(atLift, test.high) << test.what;
+        time += 1;
+    }
+}
+
 } // namespace
 } // namespace ui

@@ -13,6 +13,10 @@ namespace {
 constexpr float hysteresis = 10;
 // Fingers that have not moved for this long (seconds) have come to rest.
 constexpr double restingTime = 0.1;
+// The velocity is the way the fingers went over about this long (seconds), not over the last move
+// alone: a mouse's last moves often arrive together or a twitch apart, and one of them says little
+// of the flick they end.
+constexpr double velocityTime = 0.1;
 
 core::Point difference(core::Point to, core::Point from) {
     return {to.x - from.x, to.y - from.y};
@@ -46,6 +50,20 @@ void PanGestureRecognizer::rebase() {
     m_origin = {m_origin.x + now.x - m_lastCentroid.x, m_origin.y + now.y - m_lastCentroid.y};
     m_lastCentroid = now;
     m_lastCount = numberOfTouches();
+    // The jump is no movement: the velocity starts again from here.
+    m_samples.clear();
+    m_samples.push_back({m_lastTime, now});
+}
+
+void PanGestureRecognizer::sample(double time, core::Point centroid) {
+    m_samples.push_back({time, centroid});
+    // Keep the last sample that is at least the velocity's time old, to measure from.
+    while (m_samples.size() > 2 && m_samples[1].time <= time - velocityTime)
+        m_samples.pop_front();
+    const Sample& from = m_samples.front();
+    const double elapsed = time - from.time;
+    if (elapsed > 0)
+        m_velocity = {float((centroid.x - from.centroid.x) / elapsed), float((centroid.y - from.centroid.y) / elapsed)};
 }
 
 void PanGestureRecognizer::touchesBegan(const TouchSet&, const Event& event) {
@@ -54,6 +72,7 @@ void PanGestureRecognizer::touchesBegan(const TouchSet&, const Event& event) {
         m_lastCentroid = m_origin;
         m_lastCount = numberOfTouches();
         m_lastTime = event.timestamp();
+        m_samples.assign(1, {m_lastTime, m_origin});
     }
     if (state() == GestureState::Possible && numberOfTouches() > m_maximumTouches)
         setState(GestureState::Failed);
@@ -63,10 +82,7 @@ void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event& event) {
     if (numberOfTouches() != m_lastCount)
         rebase();
     const core::Point now = centroid();
-    const double elapsed = event.timestamp() - m_lastTime;
-    if (elapsed > 0)
-        m_velocity = {float((now.x - m_lastCentroid.x) / elapsed),
-                      float((now.y - m_lastCentroid.y) / elapsed)};
+    sample(event.timestamp(), now);
     m_lastCentroid = now;
     m_lastTime = event.timestamp();
     if (state() == GestureState::Possible) {
@@ -114,6 +130,7 @@ void PanGestureRecognizer::reset() {
     m_origin = {};
     m_lastCentroid = {};
     m_velocity = {};
+    m_samples.clear();
     m_lastCount = 0;
 }
 

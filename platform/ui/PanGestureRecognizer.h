@@ -2,6 +2,7 @@
 
 #include "platform/ui/GestureRecognizer.h"
 
+#include <deque>
 #include <limits>
 
 namespace ui {
@@ -19,7 +20,7 @@ public:
     void setMaximumNumberOfTouches(size_t touches) { m_maximumTouches = touches; }
 
     // In `view`'s coordinates (the window's for nullptr): how far the fingers moved since the gesture
-    // began, and how fast they moved lately (points per second).
+    // began, and how fast they moved lately: points per second over about the last tenth of a second.
     core::Point translationInView(const View* view) const;
     // Makes the translation so far count as `translation` in `view`'s coordinates.
     void setTranslation(core::Point translation, const View* view);
@@ -40,12 +41,21 @@ protected:
 private:
     core::Point centroid() const; // of the touches, in window coordinates
     void rebase();
+    // Notes where the fingers are at `time` and takes the velocity over the moves of the last moment.
+    void sample(double time, core::Point centroid);
+
+    // Where the fingers were lately (window coordinates), oldest first.
+    struct Sample {
+        double time;
+        core::Point centroid;
+    };
 
     size_t m_minimumTouches = 1;
     size_t m_maximumTouches = std::numeric_limits<size_t>::max();
     core::Point m_origin; // window coordinates of the centroid where the translation is zero
     core::Point m_lastCentroid;
     core::Point m_velocity;
+    std::deque<Sample> m_samples;
     double m_lastTime = 0;
     size_t m_lastCount = 0;
 };

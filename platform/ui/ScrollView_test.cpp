@@ -61,7 +61,7 @@ TEST_F(ScrollViews, ADragMovesTheContentAlongItsScrollableAxisOnly) {
     fingers.move({150, 80}); // the vertical part moves nothing: the content is as high as the view
     EXPECT_EQ(scroll->contentOffset(), (core::Point{35, 0}));
     EXPECT_TRUE(scroll->isDragging());
-    fingers.move({150, 80});
+    fingers.rest();
     advance(1); // the finger rests
     fingers.up({150, 80});
     EXPECT_FALSE(scroll->isDragging());
@@ -171,7 +171,8 @@ TEST_F(ScrollViews, PagingRestsOnWholePages) {
         fingers.down({250, 50});
         for (float x = 240; x >= test.to; x -= 10)
             fingers.move({x, 50});
-        fingers.move({test.to, 50}); // resting before the lift: no flick
+        fingers.move({test.to, 50});
+        fingers.rest(); // before the lift: no flick
         fingers.up({test.to, 50});
         advance(1);
         EXPECT_EQ(scroll->contentOffset(), (core::Point{test.page, 0})) << test.to;
@@ -185,6 +186,35 @@ TEST_F(ScrollViews, PagingRestsOnWholePages) {
     advance(1);
     EXPECT_EQ(scroll->contentOffset(), (core::Point{600, 0}));
     EXPECT_EQ(recorder->calls.back(), "didEndDecelerating");
+}
+
+// A mouse's flick often ends in a twitch of a point or two just before the button is let go: the
+// content still goes the way the flick went.
+TEST_F(ScrollViews, AFlickEndingInATwitchStillPagesOrCoasts) {
+    auto flick = [&](float from, float by) {
+        fingers.down({from, 50});
+        for (int step = 1; step <= 5; ++step)
+            fingers.move({from + float(step) * by, 50});
+        const float last = from + 5 * by + (by > 0 ? 1.0f : -1.0f);
+        fingers.move({last, 50});
+        fingers.up({last, 50});
+    };
+    scroll->setPagingEnabled(true);
+    scroll->setContentOffset({300, 0});
+    flick(250, -10); // 600 points a second to the left: the next page
+    advance(1);
+    EXPECT_EQ(scroll->contentOffset(), (core::Point{600, 0}));
+    flick(100, 10); // and back
+    advance(1);
+    EXPECT_EQ(scroll->contentOffset(), (core::Point{300, 0}));
+
+    scroll->setPagingEnabled(false);
+    scroll->setContentOffset({0, 0});
+    flick(250, -20); // 1200 points a second: the content coasts on well past where the finger left it
+    const float atLift = scroll->contentOffset().x;
+    EXPECT_TRUE(scroll->isDecelerating());
+    advance(2);
+    EXPECT_GT(scroll->contentOffset().x, atLift + 150);
 }
 
 TEST_F(ScrollViews, AnAnimatedScrollReportsEveryFrameAndItsArrival) {
@@ -209,7 +239,7 @@ TEST_F(ScrollViews, AnAnimatedScrollReportsEveryFrameAndItsArrival) {
     const float held = scroll->contentOffset().x;
     advance(1);
     EXPECT_EQ(scroll->contentOffset().x, held);
-    fingers.move({130, 50});
+    fingers.rest();
     fingers.up({130, 50});
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"willBeginDragging", "didEndDragging"}));
 }
@@ -247,7 +277,7 @@ TEST_F(ScrollViews, IndicatorsShowWhileMovingAndFadeAfter) {
     fingers.move({240, 50});
     fingers.move({200, 50});
     EXPECT_TRUE(scroll->isShowingScrollIndicator());
-    fingers.move({200, 50});
+    fingers.rest();
     fingers.up({200, 50});
     advance(1);
     EXPECT_FALSE(scroll->isShowingScrollIndicator());

@@ -66,6 +66,9 @@ public:
         m_time += lifted ? 1.0 : 1.0 / 60;
     }
 
+    // Lets `seconds` pass without an event: the fingers held still where they are.
+    void rest(double seconds = 0.5) { m_time += seconds; }
+
     double time() const { return m_time; }
 
 private:

@@ -163,6 +163,31 @@ TEST_F(Intro, ThePageFollowsTheScrollSwitchingHalfwayBetweenSlides) {
     EXPECT_EQ(intro->pageControl()->currentPage(), 2u);
 }
 
+// A mouse flicks the pager a little way, 10 points a frame, and its last move before the button is let
+// go is a twitch of a point: the pager still turns one page the way of the flick.
+TEST_F(Intro, AShortMouseFlickTurnsOnePage) {
+    const auto intro = launch(kPhone);
+    ASSERT_TRUE(intro);
+    const struct {
+        float by; // points a frame
+        int page;
+    } cases[] = {{-10, 2}, {10, 1}};
+    intro->collectionView()->scrollToItem({0, 1}, ui::CollectionView::ScrollPosition::CenteredHorizontally, false);
+    for (const auto& test : cases) {
+        core::Point finger{240, 150};
+        host->touchDown(finger);
+        for (int step = 0; step < 6; ++step) {
+            host->advance(1.0 / 60);
+            host->touchMove(finger = {finger.x + test.by, finger.y});
+        }
+        host->advance(1.0 / 60);
+        host->touchMove(finger = {finger.x + (test.by < 0 ? -1.0f : 1.0f), finger.y});
+        host->touchUp(finger);
+        host->advance(1);
+        EXPECT_EQ(slideShown(*intro), test.page) << test.by;
+    }
+}
+
 TEST_F(Intro, TheSlideTextsAndTheHeavierWordsOfTheDemonstrationHeading) {
     for (const ui::Device& device : {kPhone, kTablet}) {
         const auto intro = launch(device);
