@@ -4,8 +4,8 @@
 // player its topic and difficulty name. One benchmark per generator, run once; its counters: the
 // problems, how many reached the goal, how many came back to an expression shown before, the worst
 // ratio of the moves played to the steps of the shortest solution the search finds (the label names
-// that problem), and the longest a player took to choose a move, in milliseconds. ZEMBRIX_HELP_SEEDS
-// sets the seeds per generator.
+// that problem), and the most processor time a player took to choose a move, in milliseconds (the
+// label names that problem too). ZEMBRIX_HELP_SEEDS sets the seeds per generator.
 
 #include "shell/generator/testing/PosedProblems.h"
 #include "shell/testing/HelpPlay.h"
@@ -39,7 +39,8 @@ void BM_HelpSweep(benchmark::State& state, const PosedGenerator& generator) {
     state.counters["slowestMoveMs"] = sweep.slowestChoice * 1000;
     state.SetLabel(std::string(generator.topic.substr(std::string_view("AlgebraTopic").size())) + " " +
                    std::string(generator.difficulty.substr(std::string_view("AlgebraDifficulty").size())) +
-                   ", worst: " + sweep.worstProblem + (sweep.fault.empty() ? "" : ", fault: " + sweep.fault));
+                   ", worst: " + sweep.worstProblem + ", slowest: " + sweep.slowestProblem +
+                   (sweep.fault.empty() ? "" : ", fault: " + sweep.fault));
 }
 
 const bool registered = [] {

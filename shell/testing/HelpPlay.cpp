@@ -13,15 +13,24 @@
 #include "shell/topics/Topic.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
 
+#include <time.h>
+
 namespace zm::testing {
 
 namespace {
+
+// The processor time this thread has used, in seconds: what choosing a move costs, whatever else the
+// machine is doing meanwhile.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // A player of class P that plays on an expression it is handed rather than on a playground: the
 // step of each move it chooses is kept, for the caller to apply.
@@ -59,14 +68,13 @@ template <class P> HelpPlay playHelpWith(const ExprPtr& problem, bool factorized
     player->setExpr(expr);
     bool first = true;
     while (!atGoal() && play.moves < maxMoves) {
-        const auto started = std::chrono::steady_clock::now();
+        const double started = threadSeconds();
         if (first)
             player->start();
         else
             player->next();
         first = false;
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-        play.slowestChoice = std::max(play.slowestChoice, took.count());
+        play.slowestChoice = std::max(play.slowestChoice, threadSeconds() - started);
         const std::shared_ptr<Step> step = player->takeStep();
         if (!step || !player->operational())
             break;
@@ -144,7 +152,10 @@ HelpSweep sweepHelp(const PosedGenerator& generator, uint64_t seeds, size_t thor
         ++sweep.problems;
         sweep.reachedGoal += play.reachedGoal ? 1 : 0;
         sweep.repeated += play.repeated ? 1 : 0;
-        sweep.slowestChoice = std::max(sweep.slowestChoice, play.slowestChoice);
+        if (play.slowestChoice > sweep.slowestChoice) {
+            sweep.slowestChoice = play.slowestChoice;
+            sweep.slowestProblem = text;
+        }
         if ((!play.reachedGoal || play.repeated) && sweep.fault.empty()) {
             for (const std::string& shown : play.shown)
                 sweep.fault += (sweep.fault.empty() ? "" : " | ") + shown;

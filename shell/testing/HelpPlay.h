@@ -23,7 +23,7 @@ struct HelpPlay {
     bool reachedGoal = false;
     // Some move led back to an expression shown before.
     bool repeated = false;
-    // The longest the player took to choose a move, in seconds.
+    // The most processor time the player took to choose a move, in seconds.
     double slowestChoice = 0;
     // The expressions shown, in order.
     std::vector<std::string> shown;
@@ -47,8 +47,9 @@ struct HelpSweep {
     // The most moves played for a problem, over the steps of its shortest solution.
     double worstRatio = 0;
     std::string worstProblem;
-    // The longest a player took to choose a move, in seconds.
+    // The most processor time a player took to choose a move, in seconds, and for which problem.
     double slowestChoice = 0;
+    std::string slowestProblem;
     // A problem that did not reach its goal or came back to an expression, with what was shown.
     std::string fault;
 };
