@@ -1,8 +1,6 @@
 #include "problemsets/documents/ProblemListDocument.h"
 
-#include "JTMathParser/ExprTextReader.h"
-#include "model/ExprSoloist.h"
-#include "platform/core/Encoding.h"
+#include "JTMathParser/ProblemSetText.h"
 #include "platform/core/Localization.h"
 
 #include <algorithm>
@@ -55,32 +53,15 @@ void ProblemListDocument::replaceProblem(const ExprPtr& original, ExprPtr replac
 }
 
 std::string ProblemListDocument::textOf(const ProblemList* problems) {
-    std::string text;
-    if (!problems)
-        return text;
-    for (const ExprPtr& problem : *problems) {
-        text += problem->description();
-        text += '\n';
-    }
-    return text;
+    return problems ? ProblemSetText::write(*problems) : std::string();
 }
 
 core::Result<std::shared_ptr<ProblemList>> ProblemListDocument::problemsOf(std::string_view bytes) {
-    if (!core::isValidUtf8(bytes))
+    std::optional<ProblemList> problems = ProblemSetText::read(bytes);
+    if (!problems)
         return documents::documentsError(documents::kDocumentsErrorUnreadable,
                                          "the file is not text in UTF-8, so not a problem set");
-    auto problems = std::make_shared<ProblemList>();
-    while (!bytes.empty()) {
-        const size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
-        if (const std::string_view line = bytes.substr(0, end); !line.empty()) {
-            ExprPtr problem = ExprTextReader::parseExactly(line);
-            problems->push_back(problem ? std::move(problem) : ExprSoloist::soloWithCoef(1, std::string(line)));
-        }
-        // A carriage return and a line feed after it end one line, not two (an empty one between).
-        const bool crlf = bytes.substr(end).starts_with("\r\n");
-        bytes.remove_prefix(std::min(end + (crlf ? 2 : 1), bytes.size()));
-    }
-    return problems;
+    return std::make_shared<ProblemList>(std::move(*problems));
 }
 
 std::string ProblemListDocument::contentsForType(std::string_view) {

@@ -10,15 +10,9 @@ namespace zm {
 
 using ProblemList = std::vector<ExprPtr>;
 
-// A problem set: the ordered problems of one file, kept in memory, edited one change at a time.
-//
-// The file holds one problem per line in the problem's text form, each line ended by a line feed,
-// UTF-8 without a byte-order mark; an empty set is an empty file. Reading takes a line feed, a
-// carriage return or both as the end of a line (files written elsewhere), skips empty lines and reads
-// every other line as an expression. A line that the model cannot hold as exactly what it says (one
-// that does not read as an expression, a number past 32 bits, a U+0000) becomes a single term named
-// by the line and is written back as it came. Bytes that are not UTF-8 are not a problem set: reading
-// them fails, so the document never writes over such a file. Reading runs off the main thread.
+// A problem set: the ordered problems of one file, kept in memory, edited one change at a time. The
+// file is the set's text (ProblemSetText); bytes that are not UTF-8 are not a problem set: reading them
+// fails, so the document never writes over such a file. Reading runs off the main thread.
 //
 // Problems are held by identity: finding, replacing and deleting compare the very object, so two
 // problems with the same text are two entries. Every read replaces the list object; whoever holds the

@@ -1,0 +1,37 @@
+#include "JTMathParser/ProblemSetText.h"
+
+#include "JTMathParser/ExprTextReader.h"
+#include "model/ExprSoloist.h"
+#include "platform/core/Encoding.h"
+
+#include <algorithm>
+
+namespace zm::ProblemSetText {
+
+std::string write(const std::vector<ExprPtr>& problems) {
+    std::string text;
+    for (const ExprPtr& problem : problems) {
+        text += problem->description();
+        text += '\n';
+    }
+    return text;
+}
+
+std::optional<std::vector<ExprPtr>> read(std::string_view bytes) {
+    if (!core::isValidUtf8(bytes))
+        return std::nullopt;
+    std::vector<ExprPtr> problems;
+    while (!bytes.empty()) {
+        const size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+        if (const std::string_view line = bytes.substr(0, end); !line.empty()) {
+            ExprPtr problem = ExprTextReader::parseExactly(line);
+            problems.push_back(problem ? std::move(problem) : ExprSoloist::soloWithCoef(1, std::string(line)));
+        }
+        // A carriage return and a line feed after it end one line, not two (an empty one between).
+        const bool crlf = bytes.substr(end).starts_with("\r\n");
+        bytes.remove_prefix(std::min(end + (crlf ? 2 : 1), bytes.size()));
+    }
+    return problems;
+}
+
+} // namespace zm::ProblemSetText
