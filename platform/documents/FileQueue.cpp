@@ -26,6 +26,16 @@ void FileQueue::sync(std::function<void()> work) {
     --m_pending;
 }
 
+std::function<void(std::function<void()>)> FileQueue::freer() const {
+    // Held weakly: a freeing never keeps the queue's thread beyond the shared queue's end.
+    return [queue = std::weak_ptr(m_queue)](std::function<void()> free) {
+        if (const std::shared_ptr<core::DispatchQueue> live = queue.lock())
+            live->async(std::move(free));
+        else
+            free();
+    };
+}
+
 void FileQueue::waitUntilIdle() {
     m_queue->sync([] {});
 }

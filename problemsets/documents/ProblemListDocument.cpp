@@ -2,6 +2,7 @@
 
 #include "JTMathParser/ProblemSetText.h"
 #include "platform/core/Localization.h"
+#include "platform/documents/FileQueue.h"
 
 #include <algorithm>
 
@@ -61,7 +62,7 @@ core::Result<std::shared_ptr<ProblemList>> ProblemListDocument::problemsOf(std::
     if (!problems)
         return documents::documentsError(documents::kDocumentsErrorUnreadable,
                                          "the file is not text in UTF-8, so not a problem set");
-    return std::make_shared<ProblemList>(std::move(*problems));
+    return documents::FileQueue::shared().freedOnQueue(std::make_unique<ProblemList>(std::move(*problems)));
 }
 
 std::string ProblemListDocument::contentsForType(std::string_view) {

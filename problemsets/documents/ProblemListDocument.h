@@ -12,7 +12,8 @@ using ProblemList = std::vector<ExprPtr>;
 
 // A problem set: the ordered problems of one file, kept in memory, edited one change at a time. The
 // file is the set's text (ProblemSetText); bytes that are not UTF-8 are not a problem set: reading them
-// fails, so the document never writes over such a file. Reading runs off the main thread.
+// fails, so the document never writes over such a file. Reading runs off the main thread, and so does
+// freeing a list that was read, whoever lets go of it last: a large set takes longer than a frame.
 //
 // Problems are held by identity: finding, replacing and deleting compare the very object, so two
 // problems with the same text are two entries. Every read replaces the list object; whoever holds the

@@ -1,6 +1,7 @@
 // A game killed (kill -9) again and again while it saves a set: the file is always one whole version
 // of the set, and the temporaries the killed saves left are gone once the store has opened.
 
+#include "JTMathParser/ProblemSetText.h"
 #include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
 #include "platform/core/ManualClock.h"
@@ -28,7 +29,7 @@ std::string setOf(int problems, const std::string& name) {
     std::string typed;
     for (int i = 1; i <= problems; ++i)
         typed += std::to_string(i + 1) + name + " + " + std::to_string(i) + " = " + std::to_string(2 * i) + "\n";
-    return ProblemListDocument::textOf(ProblemListDocument::problemsOf(typed)->get());
+    return ProblemSetText::write(*ProblemSetText::read(typed));
 }
 
 size_t threadsOfThisProcess() {
@@ -72,9 +73,10 @@ TEST(SaveKills, ASetKilledMidSaveStaysWholeAndItsTemporariesGoAtTheNextLaunch) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path url = folder / "Algebra.problemlist";
     const std::string texts[2] = {setOf(50, "x"), setOf(40, "y")};
-    // Read once here: the children have them without reading them again.
-    const std::shared_ptr<ProblemList> lists[2] = {*ProblemListDocument::problemsOf(texts[0]),
-                                                   *ProblemListDocument::problemsOf(texts[1])};
+    // Read once here: the children have them without reading them again. Not through the document,
+    // which would start the file queue's thread here, and the children would have its queue without it.
+    const std::shared_ptr<ProblemList> lists[2] = {std::make_shared<ProblemList>(*ProblemSetText::read(texts[0])),
+                                                   std::make_shared<ProblemList>(*ProblemSetText::read(texts[1]))};
     ASSERT_TRUE(core::writeFileAtomically(url, texts[0]).ok());
 
     std::mt19937 random(90);
