@@ -54,6 +54,45 @@ core::Size clippedTo(core::Size size, float maxWidth) {
 
 } // namespace
 
+// The rounded panel under the indicator and the labels. It is a view of its own, as large as it shows:
+// the overlay covers the whole screen, and drawing the panel there would cost a screenful of pixels
+// (twelve megabytes on a tablet at scale 2) at every show.
+class KHProgressHUD::Panel : public ui::View {
+public:
+    static std::shared_ptr<Panel> create() { return std::shared_ptr<Panel>(new Panel); }
+
+    void setColor(core::Color color) {
+        m_color = color;
+        setNeedsDisplay();
+    }
+
+protected:
+    Panel()
+        : View({}) {
+        setUserInteractionEnabled(false);
+        setBackgroundColor(core::Color::clear());
+        setContentMode(ui::ContentMode::Redraw);
+    }
+
+    void draw(gfx::Canvas& canvas) override {
+        const core::Rect box = bounds();
+        constexpr float pi = std::numbers::pi_v<float>;
+        constexpr float r = kPanelCornerRadius;
+        gfx::Path path;
+        path.moveTo({box.minX() + r, box.minY()});
+        path.addArc({box.maxX() - r, box.minY() + r}, r, 3 * pi / 2, 2 * pi, true);
+        path.addArc({box.maxX() - r, box.maxY() - r}, r, 0, pi / 2, true);
+        path.addArc({box.minX() + r, box.maxY() - r}, r, pi / 2, pi, true);
+        path.addArc({box.minX() + r, box.minY() + r}, r, pi, 3 * pi / 2, true);
+        path.close();
+        canvas.setFillColor(m_color);
+        canvas.fillPath(path);
+    }
+
+private:
+    core::Color m_color;
+};
+
 std::shared_ptr<KHProgressHUD> KHProgressHUD::create(const core::Rect& frame) {
     return std::shared_ptr<KHProgressHUD>(new KHProgressHUD(frame));
 }
@@ -74,6 +113,8 @@ KHProgressHUD::KHProgressHUD(const core::Rect& frame)
     setAlpha(0);
     setContentMode(ui::ContentMode::Redraw);
 
+    m_panel = Panel::create();
+    addSubview(m_panel);
     m_label = makeLabel(bounds(), m_properties.labelFont);
     m_detailsLabel = makeLabel(bounds(), m_properties.detailsLabelFont);
     m_detailsLabel->setNumberOfLines(0);
@@ -90,7 +131,7 @@ KHProgressHUD::KHProgressHUD(const core::Rect& frame)
                 setTransformForCurrentOrientation(true);
             } else {
                 setBounds(superview()->bounds());
-                setNeedsDisplay();
+                redraw();
             }
         });
 }
@@ -162,13 +203,13 @@ void KHProgressHUD::show(bool animated) {
             [weak = std::weak_ptr(self())](core::Timer&) {
                 const std::shared_ptr<KHProgressHUD> hud = weak.lock();
                 if (hud && hud->taskInProgress()) {
-                    hud->setNeedsDisplay();
+                    hud->redraw();
                     hud->showUsingAnimation(hud->m_useAnimation);
                 }
             });
         return;
     }
-    setNeedsDisplay();
+    redraw();
     showUsingAnimation(animated);
 }
 
@@ -389,7 +430,7 @@ void KHProgressHUD::updateUI(KeyPath keyPath) {
         return;
     }
     setNeedsLayout();
-    setNeedsDisplay();
+    redraw();
 }
 
 void KHProgressHUD::updateIndicators() {
@@ -485,37 +526,30 @@ void KHProgressHUD::layoutSubviews() {
     panel.width = std::max(panel.width, smallest.width);
     panel.height = std::max(panel.height, smallest.height);
     set(&Properties::size, panel);
+    m_panel->setFrame({nearest((width - panel.width) / 2) + xOffset(), nearest((height - panel.height) / 2) + yOffset(),
+                       panel.width, panel.height});
 }
 
 void KHProgressHUD::draw(gfx::Canvas& canvas) {
+    // Without the dimming, the overlay itself shows nothing: its panel and contents are subviews.
+    if (!dimBackground())
+        return View::draw(canvas);
     const float width = bounds().width();
     const float height = bounds().height();
-    if (dimBackground()) {
-        const core::Point center{width / 2, height / 2};
-        canvas.drawRadialGradient(
-            {{{0, core::Color::rgba(0, 0, 0, 0)}, {1, core::Color::rgba(0, 0, 0, 0.75f)}}}, center, 0, center,
-            std::min(width, height), {.afterEnd = true});
-    }
-    const core::Size panel = size();
-    const core::Rect box{nearest((width - panel.width) / 2) + xOffset(), nearest((height - panel.height) / 2) + yOffset(),
-                         panel.width, panel.height};
-    constexpr float pi = std::numbers::pi_v<float>;
-    constexpr float r = kPanelCornerRadius;
-    gfx::Path path;
-    path.moveTo({box.minX() + r, box.minY()});
-    path.addArc({box.maxX() - r, box.minY() + r}, r, 3 * pi / 2, 2 * pi, true);
-    path.addArc({box.maxX() - r, box.maxY() - r}, r, 0, pi / 2, true);
-    path.addArc({box.minX() + r, box.maxY() - r}, r, pi / 2, pi, true);
-    path.addArc({box.minX() + r, box.minY() + r}, r, pi, 3 * pi / 2, true);
-    path.close();
-    canvas.setFillColor(core::Color::white(0, opacity()));
-    canvas.fillPath(path);
+    const core::Point center{width / 2, height / 2};
+    canvas.drawRadialGradient({{{0, core::Color::rgba(0, 0, 0, 0)}, {1, core::Color::rgba(0, 0, 0, 0.75f)}}},
+                              center, 0, center, std::min(width, height), {.afterEnd = true});
+}
+
+void KHProgressHUD::redraw() {
+    setNeedsDisplay();
+    m_panel->setColor(core::Color::white(0, opacity()));
 }
 
 void KHProgressHUD::setTransformForCurrentOrientation(bool animated) {
     if (superview()) {
         setBounds(superview()->bounds());
-        setNeedsDisplay();
+        redraw();
     }
     constexpr float pi = std::numbers::pi_v<float>;
     float angle = 0;

@@ -184,12 +184,16 @@ private:
     void hideUsingAnimation(bool animated);
     void done();
     void cleanUp();
+    // Draws the overlay and its panel again (their look follows the properties).
+    void redraw();
     void setTransformForCurrentOrientation(bool animated);
     std::shared_ptr<KHProgressHUD> self();
 
     mutable std::mutex m_mutex;
     Properties m_properties; // guarded by m_mutex
 
+    class Panel;
+    std::shared_ptr<Panel> m_panel;
     std::shared_ptr<ui::View> m_indicator;
     std::shared_ptr<ui::Label> m_label;
     std::shared_ptr<ui::Label> m_detailsLabel;
