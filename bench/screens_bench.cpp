@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -37,6 +38,13 @@ namespace {
 
 // Phone and tablet, at scales 1 and 2.
 const std::vector<std::vector<int64_t>> kDevices = {{0, 1}, {1, 2}};
+
+// The CPU time the calling thread has used, in milliseconds.
+double mainThreadCpuMs() {
+    timespec used{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
 
 // The middle of `view`, in window points.
 core::Point middleInWindow(const ui::View& view) {
@@ -314,7 +322,8 @@ BENCHMARK(BM_ProblemSetScrollFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMil
 // A set of 100,000 problems opened from the list of sets, until its screen shows them: the time it
 // takes (reading and parsing run off the main thread, under the loading overlay), and the longest the
 // main thread was busy in one frame while the overlay showed, the screen not answering for that long
-// (and, apart, in a frame of the slide to the screen before it).
+// (and, apart, in a frame of the slide to the screen before it, and of the way back to the list of sets
+// after it, untimed, which lets go of the set).
 void BM_OpenLargeProblemSet(benchmark::State& state) {
     constexpr size_t kProblems = 100'000;
     bench::Game game(state);
@@ -325,8 +334,23 @@ void BM_OpenLargeProblemSet(benchmark::State& state) {
         set << (i % 9 + 2) << "x + " << (i % 7 + 1) << " = " << (i % 5 + 3) << "(x - " << (i % 4 + 1) << ")\n";
     set.close();
     game.openTopic(zm::AlgebraTopicCustom);
-    double longestFrame = 0;
-    double longestSlideFrame = 0;
+    // The longest frame of each phase, in wall time and in CPU time of the main thread (on a busy
+    // machine the wall time also measures the machine).
+    struct Longest {
+        double wall = 0;
+        double cpu = 0;
+    };
+    Longest reading;
+    Longest slide;
+    Longest leave;
+    const auto frame = [&game](Longest& longest) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = mainThreadCpuMs();
+        game.host.advance(bench::kFrame);
+        longest.cpu = std::max(longest.cpu, mainThreadCpuMs() - cpuStart);
+        longest.wall = std::max(
+            longest.wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
+    };
     bool overlaid = true;
     for (auto _ : state) {
         const auto list = game.screen<zm::MasterListViewController>();
@@ -335,28 +359,30 @@ void BM_OpenLargeProblemSet(benchmark::State& state) {
         list->didSelectItem(*list->collectionView(), {0, 0});
         std::shared_ptr<zm::ProblemListViewController> screen;
         bool overlaidThisTime = false;
-        for (int frame = 0; !screen || screen->totalRows() != kProblems; ++frame) {
-            if (frame > 60 * 600)
+        for (int frames = 0; !screen || screen->totalRows() != kProblems; ++frames) {
+            if (frames > 60 * 600)
                 return state.SkipWithError("the set did not open within ten minutes of frames");
             // Frames count from the one the overlay is first seen after: the slide to the screen is not
             // the reading's.
-            const bool reading = screen && zm::KHProgressHUD::HUDForView(*screen->view());
-            const auto start = std::chrono::steady_clock::now();
-            game.host.advance(bench::kFrame);
-            const double frameMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            (reading ? longestFrame : longestSlideFrame) = std::max(reading ? longestFrame : longestSlideFrame, frameMs);
+            const bool overlay = screen && zm::KHProgressHUD::HUDForView(*screen->view());
+            frame(overlay ? reading : slide);
             screen = game.screen<zm::ProblemListViewController>();
-            overlaidThisTime = overlaidThisTime || reading;
+            overlaidThisTime = overlaidThisTime || overlay;
         }
         overlaid = overlaid && overlaidThisTime;
         state.PauseTiming();
         screen->hitHome();
-        game.host.advance(1.5);
+        screen.reset();
+        for (double left = 1.5; left > 0; left -= bench::kFrame)
+            frame(leave);
         state.ResumeTiming();
     }
-    state.counters["longestFrameMs"] = longestFrame;
-    state.counters["longestSlideFrameMs"] = longestSlideFrame;
+    state.counters["longestFrameMs"] = reading.wall;
+    state.counters["longestFrameCpuMs"] = reading.cpu;
+    state.counters["longestSlideFrameMs"] = slide.wall;
+    state.counters["longestSlideFrameCpuMs"] = slide.cpu;
+    state.counters["longestLeaveFrameMs"] = leave.wall;
+    state.counters["longestLeaveFrameCpuMs"] = leave.cpu;
     state.counters["overlayShown"] = overlaid;
 }
 BENCHMARK(BM_OpenLargeProblemSet)->Args({1, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
