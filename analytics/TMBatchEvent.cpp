@@ -31,6 +31,16 @@ std::optional<std::string> compressed(const std::string& text) {
     return out;
 }
 
+// What a batch carries: its events zlib-compressed and in base64, or as they are when compression is
+// off or fails.
+core::Dictionary payloadOf(const core::Array& entries, bool compress) {
+    if (compress) {
+        if (const std::optional<std::string> packed = compressed(TMJSONStringFromObject(entries)))
+            return {{"jz64events", TmUtils::base64Encode(*packed)}};
+    }
+    return {{"events", entries}};
+}
+
 } // namespace
 
 TMBatchEvent::TMBatchEvent(std::string key, std::string secret, const core::Dictionary& values)
@@ -68,10 +78,7 @@ std::shared_ptr<TMBatchEvent> TMBatchEvent::copyEmpty() const {
 int TMBatchEvent::send() {
     if (!TmID::initKey(key(), secret()))
         return m_sent = -1;
-    const core::Array entries = batchedEvents();
-    std::optional<std::string> packed = m_noCompression ? std::nullopt : compressed(TMJSONStringFromObject(entries));
-    const core::Dictionary payload = packed ? core::Dictionary{{"jz64events", TmUtils::base64Encode(*packed)}}
-                                            : core::Dictionary{{"events", entries}};
+    const core::Dictionary payload = payloadOf(batchedEvents(), !m_noCompression);
     TmQuery query(key());
     query.add("k", TmUtils::createUrlencode(TmID::keySpace().value_or("")))
         .add("u", TmUtils::createUrlencode(TmID::uniqueId().value_or("")))

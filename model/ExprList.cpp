@@ -274,7 +274,8 @@ std::string ExprList::separator() const {
 }
 
 std::string ExprList::description() const {
-    const std::string between = " " + separator() + " ";
+    const std::string sign = separator();
+    const std::string between = " " + sign + " ";
     std::string text;
     for (size_t i = 0; i < m_exprs.size(); ++i)
         text += (i == 0 ? "" : between) + describeMember(i);

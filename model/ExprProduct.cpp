@@ -108,9 +108,10 @@ std::string ExprProduct::describeMember(size_t index) const {
     const ExprPtr& member = exprs()[index];
     // A fraction after the first factor is bracketed too: written plainly it would read back as the
     // fraction of the whole product so far.
+    const std::string text = member->description();
     if (isExactly<ExprSum>(member) || (index > 0 && isExactly<ExprQuotient>(member)))
-        return "(" + member->description() + ")";
-    return member->description();
+        return "(" + text + ")";
+    return text;
 }
 
 } // namespace zm

@@ -37,7 +37,8 @@ void recordOpAt(TransitionRecord* bag, const std::shared_ptr<ExprProduct>& produ
 }
 
 std::string bracketUnlessTerm(const ExprPtr& side) {
-    return isExactly<ExprSoloist>(side) ? side->description() : "(" + side->description() + ")";
+    const std::string text = side->description();
+    return isExactly<ExprSoloist>(side) ? text : "(" + text + ")";
 }
 
 } // namespace

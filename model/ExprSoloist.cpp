@@ -251,7 +251,8 @@ void ExprSoloist::removeNullVars() {
 }
 
 std::string ExprSoloist::description() const {
-    const std::string power = m_exponent != 1 ? "^" + std::to_string(m_exponent) : "";
+    const std::string exponent = std::to_string(m_exponent);
+    const std::string power = m_exponent != 1 ? "^" + exponent : "";
     if (varIsNum())
         return std::to_string(m_coef) + power;
     if (m_coef == 1)

@@ -35,6 +35,10 @@ const core::Regex& typedTextExpression() {
     return expression;
 }
 
+std::string inQuotes(std::string_view text) {
+    return std::string("\"").append(text).append("\"");
+}
+
 // A typed text: its type and the values inside its brackets.
 core::Result<PixPipelineValue> readTypedText(std::string_view text) {
     const auto match = typedTextExpression().firstMatch(text);
@@ -50,13 +54,9 @@ core::Result<PixPipelineValue> readTypedText(std::string_view text) {
         value.kind = PixPipelineValue::Kind::String;
         value.text = std::string(match->group(text, 2));
     } else {
-        return refusal("\"" + std::string(text) + "\" is not a float(), CGPoint() or NSString() value.");
+        return refusal(inQuotes(text) + " is not a float(), CGPoint() or NSString() value.");
     }
     return value;
-}
-
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
 }
 
 // A value as the configuration gives it, for saying why it does not fit.

@@ -44,7 +44,7 @@ void ExprSegment::setMultipleValue(int32_t digit) {
 }
 
 std::string ExprSegment::description() const {
-    return "(" + std::to_string(m_aboveExpr->coef()) + ", " + std::to_string(m_digitsPulledFromNumerator) +
+    return std::string("(").append(std::to_string(m_aboveExpr->coef())) + ", " + std::to_string(m_digitsPulledFromNumerator) +
            ", " + std::to_string(m_multiple->coef()) + ", " + std::to_string(m_product->coef()) + ", " +
            std::to_string(m_difference->coef()) + ")";
 }

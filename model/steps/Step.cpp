@@ -29,7 +29,7 @@ std::string Step::description() const {
     std::string_view name = status == 0 && demangled ? std::string_view(demangled.get()) : mangled;
     if (const size_t scope = name.rfind("::"); scope != std::string_view::npos)
         name.remove_prefix(scope + 2);
-    return "<" + std::string(name) + ">";
+    return std::string("<").append(name).append(">");
 }
 
 ExprPtr applyToIdCopy(const Step& step, const Expr& tree) {

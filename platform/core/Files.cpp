@@ -53,7 +53,8 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
 constexpr std::string_view kTemporaryMark = ".XXXXXX";
 
 std::string temporaryPrefix(const std::filesystem::path& path) {
-    return "." + path.filename().string() + ".";
+    const std::string name = path.filename().string();
+    return "." + name + ".";
 }
 
 } // namespace
@@ -92,7 +93,7 @@ void removeAbandonedTemporaries(const std::filesystem::path& path) {
 }
 
 void removeAbandonedTemporariesIn(const std::filesystem::path& folder, std::string_view extension) {
-    const std::string suffix = "." + std::string(extension);
+    const std::string suffix = std::string(".").append(extension);
     removeUnlockedTemporaries(folder, [&](std::string_view file) { return file.ends_with(suffix); });
 }
 
@@ -110,7 +111,7 @@ Result<std::filesystem::path> setAsideUnreadable(const std::filesystem::path& fi
         std::filesystem::path aside = file;
         aside += ".unreadable";
         if (number > 1)
-            aside += "." + std::to_string(number);
+            aside += std::string(".").append(std::to_string(number));
         moved = moveWithoutReplacing(file, aside);
         if (moved)
             return aside;

@@ -125,7 +125,7 @@ Result<Value> readNode(const pugi::xml_node& node, size_t depth) {
             return Value(std::move(*bytes));
         return plistError("<data> holds text that is not base64");
     }
-    return plistError("<" + std::string(name) + "> is not a property-list element");
+    return plistError(std::string("<").append(name).append("> is not a property-list element"));
 }
 
 Status writeNode(const Value& value, pugi::xml_node parent, size_t depth) {

@@ -62,10 +62,12 @@ core::Result<core::Point> resolveViewTarget(const ui::View& root, const ScriptTa
         return *target.point;
     std::vector<const ui::View*> found;
     findTexts(root, target.text, found);
-    if (found.size() < size_t(target.occurrence))
-        return core::Error{"Harness", 3, "nothing reads \"" + target.text + "\"" +
-                                             (target.occurrence > 1 ? " " + std::to_string(target.occurrence) + " times" : ""),
-                           {}};
+    if (found.size() < size_t(target.occurrence)) {
+        std::string message = "nothing reads \"" + target.text + "\"";
+        if (target.occurrence > 1)
+            message.append(" ").append(std::to_string(target.occurrence)).append(" times");
+        return core::Error{"Harness", 3, message, {}};
+    }
     const ui::View& view = *found[size_t(target.occurrence - 1)];
     const core::Rect frame = view.convertRectToView(view.bounds(), nullptr);
     return core::Point{frame.midX(), frame.midY()};

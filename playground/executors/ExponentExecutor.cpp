@@ -125,7 +125,10 @@ void ExponentExecutor::splitPower(const std::shared_ptr<const PlaygroundExponent
         endGesture();
         return;
     }
-    const float space = playgroundView()->space();
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    if (!host)
+        return;
+    const float space = host->space();
     if (!m_dragging) {
         const core::Point pivot = playground->ogPivot();
         m_nudgePoint = {pivot.x, pivot.y + kRowDepth * space};

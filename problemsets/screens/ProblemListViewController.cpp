@@ -103,8 +103,9 @@ void ProblemListViewController::showUnreadable() {
     if (const std::shared_ptr<ui::Button> create = createProblemButton())
         create->setEnabled(false);
     const std::optional<core::Error>& error = m_document->lastError();
+    const std::string name = m_document->displayName();
     ui::AlertView::create("This Problem Set Cannot Be Read",
-                          "\"" + m_document->displayName() + "\" stays as it is. " +
+                          "\"" + name + "\" stays as it is. " +
                               (error ? error->description : std::string("Its file could not be read.")),
                           {}, "OK")
         ->show();

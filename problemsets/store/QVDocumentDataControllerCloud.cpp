@@ -119,7 +119,7 @@ void QVDocumentDataController::setupAndStartQuery() {
     const std::optional<std::filesystem::path> container = core::FileLocations::shared().availableCloudContainer();
     if (!container)
         return;
-    m_query = documents::MetadataQuery::create(*container, "." + getFilenameExtension());
+    m_query = documents::MetadataQuery::create(*container, std::string(".").append(getFilenameExtension()));
     const std::weak_ptr<QVDocumentDataController> weakSelf = weak_from_this();
     m_query->start([weakSelf](documents::MetadataQuery::Event, const std::vector<documents::MetadataQuery::Item>& results) {
         if (const std::shared_ptr<QVDocumentDataController> store = weakSelf.lock())

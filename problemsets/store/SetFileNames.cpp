@@ -19,7 +19,7 @@ std::string cleanSetName(std::string_view typed, std::string_view defaultName) {
 
 std::string uniqueIncrementOfFilename(std::string_view base, std::string_view extension,
                                       const std::function<bool(const std::string&)>& isTaken) {
-    const std::string suffix = "." + std::string(extension);
+    const std::string suffix = std::string(".").append(extension);
     std::string candidate = std::string(base) + suffix;
     for (int n = 2; isTaken(candidate); ++n)
         candidate = std::string(base) + "(" + std::to_string(n) + ")" + suffix;
@@ -42,7 +42,7 @@ core::Result<std::vector<std::filesystem::path>> setFilesIn(const std::filesyste
     core::Result<std::vector<core::DirectoryEntry>> entries = core::listDirectory(folder);
     if (!entries)
         return entries.error();
-    const std::string suffix = "." + std::string(extension);
+    const std::string suffix = std::string(".").append(extension);
     std::vector<std::filesystem::path> urls;
     for (const core::DirectoryEntry& entry : *entries) {
         if (entry.name.ends_with(suffix))

@@ -13,7 +13,7 @@ std::shared_ptr<TopicViewController> spawnFromXib(std::string_view className, st
     }
     auto screen = std::dynamic_pointer_cast<TopicViewController>(made->controller);
     if (!screen) {
-        core::log(core::LogLevel::Error, "\"" + std::string(className) + "\" is no screen");
+        core::log(core::LogLevel::Error, std::string("\"").append(className).append("\" is no screen"));
         return nullptr;
     }
     screen->setNibName(std::string(nibName));

@@ -10,9 +10,9 @@ std::string signalLine(const CLGCrashFile& file) {
     const core::Dictionary& record = file.crashData();
     std::string line = "signal";
     if (const core::Value* number = CLGRecordMember(record, "signal", "number"))
-        line += " " + std::to_string(number->integerValue());
+        line.append(" ").append(std::to_string(number->integerValue()));
     for (const char* member : {"name", "code_name"})
-        line += " " + CLGRecordText(record, "signal", member).value_or("?");
+        line.append(" ").append(CLGRecordText(record, "signal", member).value_or("?"));
     if (const core::Value* address = CLGRecordMember(record, "signal", "address"))
         line += core::format(" address 0x%llx", static_cast<unsigned long long>(address->integerValue()));
     return line + "\n";

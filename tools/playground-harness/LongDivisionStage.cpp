@@ -45,8 +45,10 @@ std::string quotientText(const ExprViewSoloistDigits* quotient) {
     digits.erase(0, zeros);
     point -= zeros;
     if (point == 0)
-        digits.insert(0, "0"), ++point;
-    return point < digits.size() ? digits.insert(point, ".") : digits;
+        digits.insert(digits.begin(), '0'), ++point;
+    if (point < digits.size())
+        digits.insert(digits.begin() + std::ptrdiff_t(point), '.');
+    return digits;
 }
 
 } // namespace
@@ -90,8 +92,8 @@ std::string LongDivisionStage::text() const {
         state = "decimal mode";
     const ExprViewSoloistDigits* quotient =
         main && main->longDivisionExprView() ? main->longDivisionExprView()->answerView().get() : nullptr;
-    return "quotient " + quotientText(quotient) + ", remainder " + std::to_string(m_division->remainder()->coef()) +
-           ", " + state;
+    const std::string shown = quotientText(quotient);
+    return "quotient " + shown + ", remainder " + std::to_string(m_division->remainder()->coef()) + ", " + state;
 }
 
 void LongDivisionStage::logState() const {

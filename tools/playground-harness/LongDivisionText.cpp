@@ -13,6 +13,10 @@ struct PointedNumber {
     uint32_t dotPosition = ExprLongDivision::kNone;
 };
 
+std::string quoted(std::string_view text) {
+    return std::string("\"").append(text).append("\"");
+}
+
 core::Error refusal(std::string message) {
     return {"Harness", 5, std::move(message), {}};
 }
@@ -23,14 +27,14 @@ core::Result<PointedNumber> readPointed(std::string_view text) {
     std::string digits(text);
     if (point != std::string_view::npos) {
         if (text.find('.', point + 1) != std::string_view::npos)
-            return refusal("\"" + std::string(text) + "\" has more than one point");
+            return refusal(quoted(text) + " has more than one point");
         digits.erase(point, 1);
     }
     const size_t zeros = std::min(digits.find_first_not_of('0'), digits.size() - (digits.empty() ? 0 : 1));
     number.digits = digits.substr(zeros);
     if (point != std::string_view::npos) {
         if (point < zeros)
-            return refusal("\"" + std::string(text) + "\" has a zero right after its point, which a row of digits cannot show");
+            return refusal(quoted(text) + " has a zero right after its point, which a row of digits cannot show");
         number.dotPosition = uint32_t(point - zeros);
     }
     return number;
@@ -58,7 +62,7 @@ core::Result<std::shared_ptr<ExprLongDivision>> readLongDivisionArgument(std::st
     const std::string_view head = text.substr(0, blank);
     const size_t bracket = head.find(')');
     if (bracket == std::string_view::npos || head.find(')', bracket + 1) != std::string_view::npos)
-        return refusal("\"" + std::string(text) + "\" is not DIVISOR)DIVIDEND[ PATTERN]");
+        return refusal(quoted(text) + " is not DIVISOR)DIVIDEND[ PATTERN]");
     const core::Result<PointedNumber> divisor = readPointed(head.substr(0, bracket));
     if (!divisor)
         return divisor.error();
@@ -70,12 +74,12 @@ core::Result<std::shared_ptr<ExprLongDivision>> readLongDivisionArgument(std::st
     const auto division = ExprLongDivision::fromString(form);
     if (!division || std::to_string(division->denominator()->coef()) != divisor->digits ||
         std::to_string(division->numerator()) != dividend->digits)
-        return refusal("\"" + std::string(text) + "\" is no long division: the divisor must be whole digits from 1 to " +
+        return refusal(quoted(text) + " is no long division: the divisor must be whole digits from 1 to " +
                        std::to_string(ExprLongDivision::kLargestDivisor) +
                        " and the dividend whole digits within 64 bits");
     if (!shiftFits(*dividend, *divisor))
-        return refusal("\"" + std::string(text) +
-                       "\": the dividend, its point moved as far as the divisor's, would not fit in 64 bits");
+        return refusal(quoted(text) +
+                       ": the dividend, its point moved as far as the divisor's, would not fit in 64 bits");
     division->setDenominatorDotPosition(divisor->dotPosition);
     division->setNumeratorDotPosition(dividend->dotPosition);
     return division;
