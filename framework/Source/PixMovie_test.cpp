@@ -166,12 +166,15 @@ TEST(PixMovie, AtActualSpeedAFrameComesNoEarlierThanItsDistanceOnTheClock) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return log->frames().size() >= count;
     };
-    ASSERT_TRUE(waitForFrames(1, std::chrono::seconds(5))) << "the first frame is due at once";
+    // A frame that is due comes as soon as the decoder has it, which under a sanitizer on a busy machine
+    // can take many seconds; one that is not due must not come within the short wait.
+    constexpr auto kDue = std::chrono::seconds(60);
+    ASSERT_TRUE(waitForFrames(1, kDue)) << "the first frame is due at once";
     for (int frame = 1; frame < 3; ++frame) {
         clock->advanceTo(start + std::chrono::milliseconds(40 * frame - 1));
         EXPECT_FALSE(waitForFrames(frame + 1, std::chrono::milliseconds(30))) << "frame " << frame << " came early";
         clock->advanceTo(start + std::chrono::milliseconds(40 * frame));
-        ASSERT_TRUE(waitForFrames(frame + 1, std::chrono::seconds(5))) << "frame " << frame;
+        ASSERT_TRUE(waitForFrames(frame + 1, kDue)) << "frame " << frame;
     }
     player.join();
     ASSERT_EQ(arrivals.size(), 3u);

@@ -315,6 +315,11 @@ TEST_F(CameraTest, StillsComeAsImageJpegAndPngAndABusyCameraSaysSo) {
     const auto checkedPng = gfx::checkPng(pngTaken.get_future().get());
     ASSERT_TRUE(checkedPng) << checkedPng.error().description;
     EXPECT_EQ(checkedPng->height, kHeight);
+    // The photo's handler still holds the camera after it has answered: the camera must end with the
+    // test, not on the photo output's queue while the program exits and the GL libraries unload.
+    for (int tries = 0; tries < 60000 && camera.use_count() > 1; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(camera.use_count(), 1);
 }
 
 TEST_F(CameraTest, AnOversizedStillIsFittedWhenBgraAndRefusedWhenBiPlanar) {
