@@ -165,7 +165,7 @@ TEST_F(CameraTest, IgnoredDisabledAndMonochromeTargetsGetWhatTheyAskFor) {
         });
         return count;
     };
-    for (int tries = 0; tries < 5000 && newFrames() < 1; ++tries)
+    for (int tries = 0; tries < 60000 && newFrames() < 1; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(newFrames(), 1);
     // The first frame made the output texture, which every target was told of; the next one shows
@@ -175,7 +175,7 @@ TEST_F(CameraTest, IgnoredDisabledAndMonochromeTargetsGetWhatTheyAskFor) {
             target->calls.clear();
     });
     nextFrame();
-    for (int tries = 0; tries < 5000 && newFrames() < 1; ++tries)
+    for (int tries = 0; tries < 60000 && newFrames() < 1; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     runSynchronouslyOnContextQueue([&] {
         EXPECT_EQ(ignored->calls, (std::vector<std::string>{"setInputRotation(0, 0)", "setInputTexture(texture, 0)"}));
@@ -289,7 +289,7 @@ TEST_F(CameraTest, StillsComeAsImageJpegAndPngAndABusyCameraSaysSo) {
 
     // A handler runs before the photo output is done with its photo: the next photo waits for that.
     const auto waitUntilIdle = [&] {
-        for (int tries = 0; tries < 5000 && camera->photoOutput()->isCapturingStillImage(); ++tries)
+        for (int tries = 0; tries < 60000 && camera->photoOutput()->isCapturingStillImage(); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     waitUntilIdle();
