@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -41,14 +40,25 @@ LoadedImage imageHolding(const void* code) {
     return image;
 }
 
+// The C library's own abort: under the thread sanitizer `&abort` is the sanitizer's interceptor.
+const void* cLibraryAbort() {
+    void* library = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+    const void* abortFunction = library ? dlsym(library, "abort") : nullptr;
+    if (library)
+        dlclose(library);
+    return abortFunction;
+}
+
 // The C library keeps only its dynamic symbols; its full symbol table and its lines are in the debug
 // file Debian installs under its build-id, with compressed sections.
 TEST(CLGImageSymbols, TheCLibraryIsNamedWithItsLinesFromItsSeparateDebugFile) {
-    const LoadedImage libc = imageHolding(reinterpret_cast<const void*>(&abort));
+    const void* const abortFunction = cLibraryAbort();
+    ASSERT_TRUE(abortFunction);
+    const LoadedImage libc = imageHolding(abortFunction);
     ASSERT_EQ(libc.uuid.size(), 32u) << libc.path;
     std::unique_ptr<CLGImageSymbols> symbols = CLGImageSymbols::open(libc.path, libc.uuid);
     ASSERT_TRUE(symbols);
-    const std::optional<CLGSymbolInfo> found = symbols->symbolAt(reinterpret_cast<uint64_t>(&abort) - libc.address + 4);
+    const std::optional<CLGSymbolInfo> found = symbols->symbolAt(reinterpret_cast<uint64_t>(abortFunction) - libc.address + 4);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->symbol, "abort");
     EXPECT_EQ(found->offset, 4u);
