@@ -180,23 +180,89 @@ Status createFileAtomically(const std::filesystem::path& path, std::string_view 
     });
 }
 
-Result<std::string> readFile(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid())
-        return fileError(errno, "cannot open", path);
-    std::string content;
+namespace {
+
+// Reads what is left of `file`, at most `limit` bytes; answers 0 or the error of read.
+int readUpTo(int file, std::size_t limit, std::string& content) {
     char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    while (content.size() < limit) {
+        const std::size_t wanted = std::min(sizeof buffer, limit - content.size());
+        const ssize_t count = ::read(file, buffer, wanted);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            return fileError(errno, "cannot read", path);
+            return errno;
         }
         if (count == 0)
             break;
         content.append(buffer, static_cast<size_t>(count));
     }
+    return 0;
+}
+
+const char* kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+Error notRegularFile(mode_t mode, const std::filesystem::path& path) {
+    return Error{std::string(kFileErrorDomain),
+                 EINVAL,
+                 "cannot read " + path.string() + ": it is " + kindOfFile(mode) + ", not a regular file",
+                 {{"path", path.string()}}};
+}
+
+Error fileTooLarge(std::size_t maxBytes, const std::filesystem::path& path) {
+    return Error{std::string(kFileErrorDomain),
+                 EFBIG,
+                 "cannot read " + path.string() + ": it is larger than " + std::to_string(maxBytes) + " bytes",
+                 {{"path", path.string()}}};
+}
+
+} // namespace
+
+Result<std::string> readFile(const std::filesystem::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
+        return fileError(errno, "cannot open", path);
+    std::string content;
+    if (const int code = readUpTo(file.get(), std::string::npos, content))
+        return fileError(code, "cannot read", path);
+    return content;
+}
+
+Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    // Non-blocking, so that opening a FIFO with no writer returns at once; what it is is known only
+    // once it is open (a check by name first could be raced by a rename).
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.valid())
+        return fileError(errno, "cannot open", path);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return fileError(errno, "cannot read", path);
+    if (!S_ISREG(info.st_mode))
+        return notRegularFile(info.st_mode, path);
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return fileTooLarge(maxBytes, path);
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    // One byte past the limit tells a file that grew while it was read.
+    const std::size_t limit = maxBytes == std::string::npos ? maxBytes : maxBytes + 1;
+    if (const int code = readUpTo(file.get(), limit, content))
+        return fileError(code, "cannot read", path);
+    if (content.size() > maxBytes)
+        return fileTooLarge(maxBytes, path);
     return content;
 }
 

@@ -39,6 +39,12 @@ Result<std::filesystem::path> setAsideUnreadable(const std::filesystem::path& fi
 
 Result<std::string> readFile(const std::filesystem::path& path);
 
+// Reads a file that a player or a user's command named, which may be anything: only a regular file
+// (or a link to one) is read; a FIFO, a device, a socket or a folder is refused with what it is, and
+// without blocking on it; a file past `maxBytes` is refused unread (EFBIG), also one that grows past
+// it while it is read.
+Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
 Status createDirectories(const std::filesystem::path& path);
 
 struct DirectoryEntry {

@@ -109,6 +109,43 @@ TEST(Files, MissingFoldersAndFilesAreErrorsNamingThePath) {
     EXPECT_FALSE(listDirectory(folder.path() / "nothing"));
 }
 
+TEST(Files, ReadingAUsersFileTakesOnlyARegularFileWithinItsSize) {
+    TemporaryFolder folder;
+    const fs::path fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path zero = folder.path() / "zero";
+    fs::create_symlink("/dev/zero", zero);
+    const fs::path big = folder.path() / "big";
+    std::ofstream(big) << std::string(101, 'x');
+    const fs::path exact = folder.path() / "exact";
+    std::ofstream(exact) << std::string(100, 'y');
+    fs::create_symlink(exact, folder.path() / "link");
+
+    struct Case {
+        fs::path path;
+        int code; // 0: read whole
+        const char* said;
+    };
+    for (const Case& c : {Case{fifo, EINVAL, "a FIFO"},
+                          Case{zero, EINVAL, "a character device"},
+                          Case{folder.path(), EINVAL, "a folder"},
+                          Case{big, EFBIG, "larger than 100 bytes"},
+                          Case{folder.path() / "absent", ENOENT, "cannot open"},
+                          Case{exact, 0, ""},
+                          Case{folder.path() / "link", 0, ""}}) {
+        SCOPED_TRACE(c.path);
+        const Result<std::string> read = readRegularFile(c.path, 100);
+        if (c.code == 0) {
+            ASSERT_TRUE(read);
+            EXPECT_EQ(*read, std::string(100, 'y'));
+            continue;
+        }
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, c.code);
+        EXPECT_NE(read.error().description.find(c.said), std::string::npos) << read.error().description;
+    }
+}
+
 TEST(Files, ListingIsSortedAndMarksHiddenEntries) {
     TemporaryFolder folder;
     ASSERT_TRUE(createDirectories(folder.path() / "ProblemLists"));
