@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -16,7 +20,10 @@
 namespace zm {
 
 struct PixContext::State {
-    std::shared_ptr<core::DispatchQueue> contextQueue;
+    mutable std::mutex queueMutex;
+    std::shared_ptr<core::DispatchQueue> contextQueue; // null once ended at exit
+    // A queue whose work did not finish in time at exit: kept, never joined.
+    std::shared_ptr<core::DispatchQueue> abandonedQueue;
 
     // Everything below is touched on the processing queue only.
     std::unique_ptr<gl::Context> context;
@@ -32,6 +39,14 @@ namespace {
 std::atomic<GLint> overriddenMaximumTextureSize{0}; // 0: none
 std::atomic<int> overriddenRedTextures{-1};         // -1: none
 
+// Set on the processing queue's thread, which serves that queue alone for its whole life. Asking the
+// thread rather than the queue keeps the answer while the queue itself is being ended at exit.
+thread_local bool t_onContextQueue = false;
+
+// How long the exit waits for the work already on the queue: ample for a frame of a heavy graph on the
+// software rasteriser, short enough that a wedged queue only delays the exit.
+constexpr std::chrono::seconds kEndingWait{3};
+
 } // namespace
 
 void PixContext::overrideDeviceCapabilities(std::optional<GLint> maximumTextureSize, std::optional<bool> redTextures) {
@@ -42,6 +57,9 @@ void PixContext::overrideDeviceCapabilities(std::optional<GLint> maximumTextureS
 PixContext::PixContext()
     : m_state(std::make_unique<State>()) {
     m_state->contextQueue = core::DispatchQueue::serial("org.zembrix.Pix.openGLESContextQueue");
+    // The queue's first work, so its thread knows itself before it runs any other.
+    m_state->contextQueue->async([] { t_onContextQueue = true; });
+    std::atexit(endAtExit);
 }
 
 PixContext& PixContext::sharedImageProcessingContext() {
@@ -50,8 +68,45 @@ PixContext& PixContext::sharedImageProcessingContext() {
     return *shared;
 }
 
+std::shared_ptr<core::DispatchQueue> PixContext::contextQueue() const {
+    const std::lock_guard lock(m_state->queueMutex);
+    return m_state->contextQueue;
+}
+
+// Drawing leaves the driver's per-thread data on the queue's thread (LLVM's, from compiling shaders at
+// the first draw), which only the end of the thread releases. Left running, the thread carries it into
+// the end of the process, where the leak checker scans the thread-local blocks of every thread still
+// running by bounds it guesses, and a wrong guess crashes it. The context is destroyed where it is
+// current, and the thread ended after it. (The display, and with it the rasteriser's own threads,
+// stays: see gl::Context.)
+void PixContext::endAtExit() {
+    if (t_onContextQueue)
+        return; // exiting from the queue's own work: its thread cannot wait for itself
+    State& state = *sharedImageProcessingContext().m_state;
+    std::shared_ptr<core::DispatchQueue> queue;
+    {
+        const std::lock_guard lock(state.queueMutex);
+        queue = std::move(state.contextQueue);
+    }
+    // From here on, work from other threads is dropped; the queue's own work still runs inline.
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> endedInTime = ended->get_future();
+    queue->async([&state, ended] {
+        // Programs are deleted while their context is still current.
+        state.currentShaderProgram.reset();
+        state.shaderProgramCache.clear();
+        state.context.reset();
+        ended->set_value();
+    });
+    if (endedInTime.wait_for(kEndingWait) != std::future_status::ready) {
+        state.abandonedQueue = std::move(queue);
+        return;
+    }
+    queue.reset(); // the last owner: runs nothing more and joins the thread
+}
+
 bool PixContext::isOnContextQueue() {
-    return sharedImageProcessingContext().m_state->contextQueue->isCurrent();
+    return t_onContextQueue;
 }
 
 bool PixContext::useImageProcessingContext() {
@@ -164,19 +219,17 @@ std::shared_ptr<GLProgram> PixContext::programForVertexShaderString(const std::s
 }
 
 void runSynchronouslyOnContextQueue(const std::function<void()>& block) {
-    core::DispatchQueue& queue = *PixContext::sharedImageProcessingContext().m_state->contextQueue;
-    if (queue.isCurrent())
+    if (t_onContextQueue)
         block();
-    else
-        queue.sync(block);
+    else if (const auto queue = PixContext::sharedImageProcessingContext().contextQueue())
+        queue->sync(block);
 }
 
 void runAsynchronouslyOnContextQueue(std::function<void()> block) {
-    core::DispatchQueue& queue = *PixContext::sharedImageProcessingContext().m_state->contextQueue;
-    if (queue.isCurrent())
+    if (t_onContextQueue)
         block();
-    else
-        queue.async(std::move(block));
+    else if (const auto queue = PixContext::sharedImageProcessingContext().contextQueue())
+        queue->async(std::move(block));
 }
 
 } // namespace zm

@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+namespace core {
+class DispatchQueue;
+}
+
 namespace zm {
 
 class GLProgram;
@@ -20,9 +24,14 @@ class GLProgram;
 // Threads: the context is current on the processing queue only (an EGL context is current on one
 // thread at a time), so the device queries go through the queue too and may be asked from any thread.
 // Operations marked "on the queue" must run in work submitted to it.
+//
+// Exit: when the process exits, the queue runs the work already submitted, the GL context is destroyed
+// on it and its thread ends, so no thread of ours is left inside the driver while the process ends. Work
+// submitted after that is dropped: there is nothing left to draw with. A queue still busy after a few
+// seconds is left to run on, so that exiting never hangs on it.
 class PixContext {
 public:
-    // Made on first use, never destroyed.
+    // Made on first use, never destroyed (its GL context and queue end at exit, as said above).
     static PixContext& sharedImageProcessingContext();
 
     // On the queue: makes the GL context current there. False when the machine offers no OpenGL ES 2.0
@@ -64,14 +73,19 @@ private:
     PixContext();
     ~PixContext() = delete;
 
+    // Registered with atexit when the context is made.
+    static void endAtExit();
+    // The processing queue; null once it was ended at exit.
+    std::shared_ptr<core::DispatchQueue> contextQueue() const;
+
     std::unique_ptr<State> m_state;
 };
 
 // Runs the block on the processing queue and waits for it; inline when already on the queue, so a
-// synchronous operation may call another.
+// synchronous operation may call another. Returns without running it once the queue ended at exit.
 void runSynchronouslyOnContextQueue(const std::function<void()>& block);
 // Queues the block and returns at once; inline when already on the queue, which keeps work issued from
-// the queue in program order.
+// the queue in program order. Dropped once the queue ended at exit.
 void runAsynchronouslyOnContextQueue(std::function<void()> block);
 
 } // namespace zm

@@ -1,15 +1,77 @@
 #include "framework/Source/GLProgram.h"
 #include "framework/Source/PixContext.h"
 #include "framework/Source/PixFilter.h"
+#include "framework/Source/PixTestSupport.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace zm {
 namespace {
+
+// The exit test's child process: the queue's thread, work held on the queue until the exit begins, and
+// what that work found.
+pid_t queueThread = 0;
+std::promise<void> exitBegins;
+std::atomic<bool> heldWorkHadTheContext{false};
+
+[[noreturn]] void failTheExit(const char* why) {
+    std::fputs(why, stderr);
+    std::_Exit(1);
+}
+
+// Registered before the shared context is made, so it runs after the context's own exit handler.
+void checkTheContextEnded() {
+    if (!heldWorkHadTheContext)
+        failTheExit("work queued before the exit did not run with the context\n");
+    if (std::filesystem::exists("/proc/self/task/" + std::to_string(queueThread)))
+        failTheExit("the processing queue's thread runs on\n");
+    bool ran = false;
+    runSynchronouslyOnContextQueue([&ran] { ran = true; });
+    if (ran)
+        failTheExit("work ran after the queue ended\n");
+}
+
+// Each runs in a process started afresh, in which the shared context does not exist yet.
+class PixContextDeathTest : public testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(PixContextDeathTest, ExitEndsTheContextAndItsThreadsAfterTheWorkQueuedBefore) {
+    EXPECT_EXIT(
+        {
+            std::atexit(checkTheContextEnded);
+            // A drawn frame: the driver compiled shaders on the queue's thread.
+            pixtest::filtered(PixFilter::create(), 2, 2, std::vector<pixtest::Rgba>(4, {10, 20, 30, 255}));
+            runSynchronouslyOnContextQueue([] { queueThread = gettid(); });
+            runAsynchronouslyOnContextQueue([begins = exitBegins.get_future().share()] { begins.wait(); });
+            runAsynchronouslyOnContextQueue(
+                [] { heldWorkHadTheContext = PixContext::useImageProcessingContext(); });
+            std::atexit([] { exitBegins.set_value(); });
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PixContextDeathTest, ExitingWhileTheQueueIsWedgedEndsAllTheSame) {
+    EXPECT_EXIT(
+        {
+            std::promise<void> neverKept;
+            runAsynchronouslyOnContextQueue([never = neverKept.get_future().share()] { never.wait(); });
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 TEST(PixContext, FitsSizesIntoTheMaximumTextureSizeKeepingTheirAspectRatio) {
     struct Case {
