@@ -93,8 +93,8 @@ public:
     // Rebuilds the threads and the exception's frames, symbolicated.
     void symbolicate(CLGSymbolStore& symbols);
 
-    // Writes the packed session to `path`; false (and nothing, or a cut file) when the record is not
-    // valid or the file cannot be written whole.
+    // Writes the packed session to `path`, whole or not at all (a temporary file renamed into place);
+    // false, and nothing written, when the record is not valid or the file cannot be written whole.
     bool writeCLSFileToPath(const std::filesystem::path& path) const;
 
 private:
