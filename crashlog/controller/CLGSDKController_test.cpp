@@ -195,6 +195,8 @@ TEST_F(CLGSDKControllerTest, AFreshCacheProcessesAtOnceEvenWithCollectionOffAndS
     controller->setCurrentSessionBaseName("thisrun");
     writeRecord("thisrun");
     ASSERT_TRUE(core::writeFileAtomically(crashDirectory / "thisrun.clglog", "log"));
+    // And a child's that the run forked.
+    writeRecord("thisrun-4242");
 
     controller->beginStartupFlowAfterDelay(0.5);
     ASSERT_TRUE(eventually([&] { return recorder.completions == 1; })) << "half a second starts at once";
@@ -204,6 +206,7 @@ TEST_F(CLGSDKControllerTest, AFreshCacheProcessesAtOnceEvenWithCollectionOffAndS
     EXPECT_TRUE(std::filesystem::exists(crashDirectory / "session.clglog"));
     EXPECT_TRUE(std::filesystem::exists(crashDirectory / "thisrun.clgrecord"));
     EXPECT_TRUE(std::filesystem::exists(crashDirectory / "thisrun.clglog"));
+    EXPECT_TRUE(std::filesystem::exists(crashDirectory / "thisrun-4242.clgrecord"));
     EXPECT_FALSE(std::filesystem::exists(crashDirectory / "good.clglog"));
     EXPECT_TRUE(std::filesystem::exists(controller->invalidDirectory() / ".hidden"));
     EXPECT_EQ(filesIn(controller->sendableDirectory()), 0u);

@@ -2,17 +2,23 @@
 
 #include "platform/core/Thread.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <link.h>
 #include <pthread.h>
+#include <random>
 #include <semaphore.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 // The crashing functions have external names, so that a record's frames can be matched to them.
 extern "C" {
@@ -116,6 +122,67 @@ void twoThreads() {
     crasherWait();
 }
 
+// The thread of this process that the kernel names `name`, once it runs (0 when none appears within
+// five seconds).
+pid_t threadNamed(std::string_view name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            std::ifstream comm(entry.path() / "comm");
+            std::string found;
+            if (std::getline(comm, found) && found == name)
+                return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+        }
+    }
+    return 0;
+}
+
+// The reporter's own start-up thread aborts as soon as it runs, while it sets the start up.
+void startupThread() {
+    const pid_t startup = threadNamed(core::Thread::kernelName("com.crashlog.queue"));
+    if (startup == 0) {
+        fprintf(stderr, "the reporter's start-up thread never ran\n");
+        _exit(3);
+    }
+    tgkill(getpid(), startup, SIGABRT);
+    crasherWait();
+}
+
+// A crash signal to a thread of the process, both drawn at random, at a random moment within 300 ms of
+// the start call's return (the moment `started` holds): what a launch that crashes at once may meet.
+// Says on standard output which signal went to which thread when.
+void signalAtARandomMoment(std::chrono::steady_clock::time_point started) {
+    std::random_device seed;
+    std::mt19937 random(seed());
+    const auto moment = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 299'999)(random));
+    std::this_thread::sleep_until(started + moment);
+    std::vector<pid_t> threads;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+        threads.push_back(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
+    const int signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE};
+    const int signal = signals[std::uniform_int_distribution<size_t>(0, std::size(signals) - 1)(random)];
+    const pid_t thread = threads[std::uniform_int_distribution<size_t>(0, threads.size() - 1)(random)];
+    printf("signal %d to thread %d of %zu at %lld us\n", signal, thread, threads.size(),
+           static_cast<long long>(moment.count()));
+    fflush(stdout);
+    tgkill(getpid(), thread, signal);
+}
+
+// A child forked after the start crashes; once it is gone, so does the parent. Says "parent PID child
+// PID" on standard output.
+void forkedChild() {
+    const pid_t child = fork();
+    if (child == 0)
+        crasherNullWrite(nullptr);
+    int status = 0;
+    waitpid(child, &status, 0);
+    printf("parent %d child %d\n", getpid(), child);
+    fflush(stdout);
+    crasherNullWrite(nullptr);
+}
+
 void stackOverflow() {
     // A small stack overflows soon, within the frames a record keeps.
     const rlimit limit{1 << 20, RLIM_INFINITY};
@@ -179,6 +246,13 @@ bool crash(std::string_view name) {
         twoThreads();
     } else if (name == "late-library") {
         crasherLateLibrary();
+    } else if (name == "fork") {
+        forkedChild();
+    } else if (name == "startup-thread") {
+        startupThread();
+    } else if (name == "early-signal") {
+        std::thread([started = std::chrono::steady_clock::now()] { signalAtARandomMoment(started); }).detach();
+        crasherWait();
     } else {
         return false;
     }
@@ -187,12 +261,12 @@ bool crash(std::string_view name) {
 }
 
 bool crashesAtOnce(std::string_view name) {
-    return name == "early";
+    return name == "early" || name == "startup-thread" || name == "early-signal";
 }
 
 const char* caseNames() {
     return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
-           "stack-overflow, thread-stack-overflow, early, two-threads, late-library";
+           "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, late-library, fork";
 }
 
 } // namespace zm::crasher
