@@ -105,6 +105,29 @@ template <typename Body> void startThreads(const char* prefix, int count, Body b
         sem_wait(&started);
 }
 
+// Two threads that block every signal (from their start: a thread begins with its maker's mask) wait
+// where their frames can be found; the main thread faults.
+void threadsBlockingSignals() {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    startThreads("blocked", 2, [](int) { crasherWait(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    crasherNullWrite(nullptr);
+}
+
+// More threads than a record describes, each waiting; the main thread faults.
+void manyThreads() {
+    // Small stacks: the threads only wait.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_setattr_default_np(&attributes);
+    startThreads("many", 600, [](int) { crasherWait(); });
+    crasherNullWrite(nullptr);
+}
+
 void nullWriteWithWorkers() {
     startThreads("worker", 3, [](int) { crasherWait(); });
     announce("crasherNullWrite", reinterpret_cast<void*>(crasherNullWrite));
@@ -246,6 +269,10 @@ bool crash(std::string_view name) {
         twoThreads();
     } else if (name == "late-library") {
         crasherLateLibrary();
+    } else if (name == "blocked-threads") {
+        threadsBlockingSignals();
+    } else if (name == "many-threads") {
+        manyThreads();
     } else if (name == "fork") {
         forkedChild();
     } else if (name == "startup-thread") {
@@ -266,7 +293,7 @@ bool crashesAtOnce(std::string_view name) {
 
 const char* caseNames() {
     return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
-           "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, late-library, fork";
+           "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, late-library, fork, blocked-threads, many-threads";
 }
 
 } // namespace zm::crasher
