@@ -388,9 +388,9 @@ void Crashlog::controllerWillProcessFile(CLGSDKController&, CLGCrashFile& file) 
             CLGUUIDString(executable, uuid);
         file.setProcessingExecutableUUID(uuid);
     }
-    // The tables of the images are read for this record alone: the game's own run to many megabytes.
-    CLGSymbolStore symbols;
-    file.symbolicate(symbols);
+    // The images' tables are read once and kept: the records of a pass (a kill during the last one may
+    // have left dozens) name their frames in the same images.
+    file.symbolicate(m_symbols);
     if (m_lastSessionWasCrash && m_delegate) {
         core::DispatchQueue::main()->async([this, report = std::make_shared<CLGCrashFile>(file)] {
             if (m_delegate)

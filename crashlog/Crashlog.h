@@ -2,6 +2,7 @@
 
 #include "crashlog/capture/CLGCaptureConfiguration.h"
 #include "crashlog/controller/CLGSDKControllerDelegate.h"
+#include "crashlog/report/CLGImageSymbols.h"
 #include "crashlog/report/CLGStackFrame.h"
 #include "crashlog/service/CLGClientDelegate.h"
 #include "platform/core/NotificationCenter.h"
@@ -169,8 +170,9 @@ public:
     // The report controller's questions.
     void controllerCompletedSubmissions(CLGSDKController&) override { m_submissionsSettled = true; }
     void controllerDeferredSubmissions(CLGSDKController&) override { m_submissionsSettled = true; }
-    // A crash record is about to be converted: symbolicate it with the images of this run and, when
-    // this start found the marker, hand it to the delegate.
+    // A crash record is about to be converted: symbolicate it with the images of this run (each image's
+    // tables read once per process and kept) and, when this start found the marker, hand it to the
+    // delegate.
     void controllerWillProcessFile(CLGSDKController& controller, CLGCrashFile& file) override;
     // Whether the list of running processes is collected, now and every 30 s.
     void controllerCollectProcesses(CLGSDKController& controller, bool collect) override;
@@ -228,6 +230,8 @@ private:
     std::atomic<bool> m_collectProcesses = false;
     // The seven device-state observers.
     std::vector<core::NotificationCenter::Observation> m_observations;
+    // The tables of the images that frames were named in, kept for the process (the controller's queue).
+    CLGSymbolStore m_symbols;
 };
 
 } // namespace zm

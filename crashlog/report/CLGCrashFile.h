@@ -110,6 +110,8 @@ private:
     };
     static std::vector<ImageSpan> imageSpansOf(const core::Array* images);
     const ImageSpan* imageSpanContaining(uint64_t address) const;
+    // Names `frame` of the image `span` after `image`'s tables (nothing without them).
+    static void nameFrame(CLGStackFrame& frame, const ImageSpan& span, CLGImageSymbols* image, bool isCaller);
 
     core::Dictionary m_crashData;
     // In the record's order: the first that holds an address is its image.
