@@ -246,6 +246,7 @@ void CLGCrashFile::symbolicate(CLGSymbolStore& symbols) {
                                    static_cast<uint64_t>(crashed->integerValue()) == index;
             thread.setCrashed(isCrashed);
             if (const core::Array* frames = all[index].asArray()) {
+                thread.frames.reserve(frames->size());
                 for (const core::Value& record : *frames) {
                     CLGStackFrame frame = frameFromDictionary(record);
                     symbolicateFrame(frame, !thread.frames.empty());
