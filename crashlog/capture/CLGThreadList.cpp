@@ -200,10 +200,10 @@ bool CLGThreadListSuspend(CLGThreadList& list) {
         for (uint32_t seen = CLGFreezeSlot::Requested; asked[i] && seen != CLGFreezeSlot::Frozen;) {
             const int64_t now = CLGMonotonicNanoseconds();
             // A thread that has not answered yet may block the signal: one that has just started, or
-            // keeps signals out for a moment, lets it in soon; one that keeps every signal out never
-            // does, and is waited for no longer than a moment.
+            // keeps signals out for a moment, lets it in soon; one that sleeps with every signal kept
+            // out never does, and is waited for no longer than a moment.
             if (seen == CLGFreezeSlot::Requested && now >= blockedDeadline &&
-                CLGThreadBlocksSignal(list.threads[i], CLGFreezeSignal()))
+                CLGThreadSleepsBlockingSignal(list.threads[i], CLGFreezeSignal()))
                 break;
             if (now >= deadline)
                 break;

@@ -77,8 +77,8 @@ void CLGThreadListUnwindCurrent(CLGThreadList& list);
 
 // Freezes every listed thread but the current one: all are asked at once, each unwinds itself, and
 // those that have not frozen within a bounded wait are let go (their frames are then walked by frame
-// pointers from the registers they left, if any). A thread that blocks the freeze signal is waited for
-// only a moment. Answers whether all froze.
+// pointers from the registers they left, if any). A thread that sleeps with the freeze signal blocked
+// is waited for only a moment. Answers whether all froze.
 bool CLGThreadListSuspend(CLGThreadList& list);
 // Lets every frozen thread go on.
 bool CLGThreadListResume(CLGThreadList& list);

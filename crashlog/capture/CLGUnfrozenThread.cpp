@@ -46,9 +46,18 @@ uint64_t firstFrameRecord(uint64_t from, const CLGStackBounds& stack, const CLGC
 
 } // namespace
 
-bool CLGThreadBlocksSignal(int32_t thread, int signal) {
+bool CLGThreadSleepsBlockingSignal(int32_t thread, int signal) {
     char status[4096];
     if (CLGReadTaskFile(thread, "status", status, sizeof status) == 0)
+        return false;
+    // "State:\tS (sleeping)": R is running or runnable; S, D and the stopped states wait.
+    const char* state = strstr(status, "State:");
+    if (!state)
+        return false;
+    state += strlen("State:");
+    while (*state == '\t' || *state == ' ')
+        ++state;
+    if (*state == 'R')
         return false;
     const char* at = strstr(status, "SigBlk:");
     if (!at || signal < 1 || signal > 64)

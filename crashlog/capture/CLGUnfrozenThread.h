@@ -21,8 +21,11 @@ struct CLGUnfrozenThread {
     bool waiting() const { return pc != 0; }
 };
 
-// Whether `thread` (of this process) blocks `signal`, as its status says; false when it cannot be read.
-bool CLGThreadBlocksSignal(int32_t thread, int signal);
+// Whether `thread` (of this process) sleeps with `signal` blocked, as its status says: it will not take
+// the signal before something wakes it. A thread that blocks it but is running or about to run (one
+// just made, which starts with every signal blocked, or one keeping signals out for a moment) does not
+// count. False when the status cannot be read.
+bool CLGThreadSleepsBlockingSignal(int32_t thread, int signal);
 
 // Where `thread` stands: its stack pointer and program counter when it waits in the kernel, and the
 // stack that pointer lies in.
