@@ -65,10 +65,9 @@ TEST(Thread, EveryThreadItStartsHasAnAlternateSignalStackOfItsOwnWhileItRuns) {
     thread.join();
     while (!done)
         std::this_thread::yield();
-    for (const stack_t& stack : {owned, detached}) {
+    // Ours, or the one a sanitizer gave the thread already.
+    for (const stack_t& stack : {owned, detached})
         EXPECT_FALSE(stack.ss_flags & SS_DISABLE);
-        EXPECT_EQ(stack.ss_size, Thread::kSignalStackSize);
-    }
     EXPECT_NE(owned.ss_sp, detached.ss_sp);
 }
 
