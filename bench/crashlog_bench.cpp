@@ -12,10 +12,12 @@
 //
 // And the conversion of a crash record of about 1 MB (64 threads of 576 frames each, in this program
 // and the libraries it loaded) into the packed report the controller sends: reading the record, naming
-// every frame from its image's tables and writing the report. A record that large is a stack
-// overflow's, whose frames repeat a few addresses; the worst case, every frame at another address of
-// every image, also reads most of the line tables of the images that have them (the C library's
-// compressed debug file among them).
+// every frame from its image's tables and writing the report ("naming_cpu_ms" is the processor time of
+// the naming alone). A record that large is a stack overflow's, whose frames repeat a few addresses;
+// the worst case, every frame at another address of every image, also reads most of the line tables
+// of the images that have them (the C library's compressed debug file among them). Each is converted
+// with the images' tables read for it, and with the tables an earlier conversion of the process read
+// and kept.
 
 #include "crashlog/Crashlog.h"
 #include "crashlog/capture/CLGBinaryImage.h"
@@ -237,6 +239,8 @@ std::vector<ListedImage> loadedImages() {
 
 void BM_ConvertRecord(benchmark::State& state) {
     const bool overflow = state.range(0) == 0;
+    // Whether an earlier conversion of the process has read the images' tables already.
+    const bool tablesKept = state.range(1) == 1;
     constexpr int kThreads = 64;
     constexpr int kFrames = 576;
     core::TemporaryFolder folder;
@@ -267,6 +271,12 @@ void BM_ConvertRecord(benchmark::State& state) {
     const std::filesystem::path recordPath = folder.path() / "crash.clgrecord";
     record.write(recordPath);
     const std::filesystem::path reportPath = folder.path() / "crash.clg";
+    CLGSymbolStore kept;
+    if (tablesKept) {
+        CLGCrashFile earlier(recordPath);
+        earlier.symbolicate(kept);
+    }
+    double namingCpu = 0;
     for (auto _ : state) {
         CLGCrashFile file(recordPath);
         if (!file.isValid()) {
@@ -274,8 +284,10 @@ void BM_ConvertRecord(benchmark::State& state) {
             return;
         }
         file.setProcessingExecutableUUID(images.front().uuid);
-        CLGSymbolStore symbols;
-        file.symbolicate(symbols);
+        CLGSymbolStore fresh;
+        const int64_t namingStart = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+        file.symbolicate(tablesKept ? kept : fresh);
+        namingCpu += double(nanoseconds(CLOCK_THREAD_CPUTIME_ID) - namingStart) * 1e-6;
         if (!file.writeCLSFileToPath(reportPath)) {
             state.SkipWithError("the report was not written");
             return;
@@ -284,8 +296,10 @@ void BM_ConvertRecord(benchmark::State& state) {
     state.counters["record_kb"] = double(std::filesystem::file_size(recordPath)) / 1024;
     state.counters["report_kb"] = double(std::filesystem::file_size(reportPath)) / 1024;
     state.counters["images"] = double(images.size());
-    state.SetLabel(overflow ? "a stack overflow's record" : "every frame elsewhere");
+    state.counters["naming_cpu_ms"] = namingCpu / double(state.iterations());
+    state.SetLabel(std::string(overflow ? "a stack overflow's record" : "every frame elsewhere") +
+                   (tablesKept ? ", tables kept" : ", tables read"));
 }
-BENCHMARK(BM_ConvertRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ConvertRecord)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -115,11 +115,18 @@ void Crashlog::initializeWithAPIKey(const std::string& apiKey, double delay,
     std::call_once(g_startupOnce, [&] {
         m_apiKey = apiKey;
         m_starting = true;
-        // Crashes are caught from here on, the start's first moments included; the rest of the start
-        // (files, identifiers, the facts of the machine) runs on the queue.
-        CLGCaptureContextInstall();
-        m_queue->async([this, delay, environment] {
-            runStartupSteps(delay, environment);
+        // Crashes are caught from here on, the start's first moments included: the crash files' place
+        // and names are settled and capture installed before the call returns, so that a crash at any
+        // moment after it leaves its record and marker without waiting for anything. The rest of the
+        // start (the facts of the machine, the service) runs on the queue.
+        std::optional<CLGCaptureConfiguration> configuration = prepareCrashFiles(environment);
+        if (!configuration) {
+            m_starting = false;
+            return;
+        }
+        CLGCaptureContextInstall(*configuration);
+        m_queue->async([this, delay, configuration = std::move(*configuration)]() mutable {
+            runStartupSteps(delay, std::move(configuration));
             m_starting = false;
         });
     });
@@ -136,43 +143,23 @@ void Crashlog::afterStart(std::function<void()> work) {
         work();
 }
 
-void Crashlog::runStartupSteps(double delay, const CLGBuildEnvironment& environment) {
+std::optional<CLGCaptureConfiguration> Crashlog::prepareCrashFiles(const CLGBuildEnvironment& environment) {
     m_collectProcesses = false;
     CLGDebugLog("[Crashlog] Welcome to Crashlog %s", std::string(kVersion).c_str());
     const core::Dictionary& info = *core::sharedInfoDictionary();
     // Nothing is sent anywhere unless a person names the service.
-    const std::optional<std::string> endpoint = CLGAPIEndpointOverride(info, std::getenv);
+    m_endpoint = CLGAPIEndpointOverride(info, std::getenv);
     m_crashDirectory = core::FileLocations::shared().caches / "com.crashlog.data" / CLGBundleIdentifier(info);
-    m_controller = CLGSDKController::create(m_crashDirectory, endpoint.value_or(""));
+    m_controller = CLGSDKController::create(m_crashDirectory, m_endpoint.value_or(""));
     m_controller->setDelegate(this);
     m_controller->setAlertPresenter(m_alertPresenter);
-    if (!m_controller->setup()) {
-        CLGCaptureContextAbandon();
-        return;
-    }
-    setupCrashHandling(environment, endpoint);
-    gatherInitialNotificationData();
-    setupNotifications();
+    if (!m_controller->setup())
+        return std::nullopt;
+    // Before capture is installed: a marker found now is the previous run's, never one that a crash
+    // of this run has just left.
     m_lastSessionWasCrash = false;
-    if (endpoint) {
-        m_client = std::make_shared<CLGClient>(*endpoint);
-        m_client->setDelegate(this);
-        m_controller->setClient(m_client);
-    }
     checkForCrashMarker();
-    m_reportsWaiting = m_lastSessionWasCrash || m_controller->hasWaitingFiles();
-    if (endpoint)
-        m_controller->beginStartupFlowAfterDelay(delay);
-    else
-        CLGDebugLog("[Crashlog] No service endpoint (CrashlogAPIEndpoint): crash records wait");
-}
 
-std::filesystem::path Crashlog::crashMarkerFilePath() const {
-    return m_crashDirectory / "crash_marker";
-}
-
-void Crashlog::setupCrashHandling(const CLGBuildEnvironment& environment,
-                                  const std::optional<std::string>& endpoint) {
     bool installIdentifierCreated = false;
     const std::string installIdentifier =
         CLGInstallIdentifier(core::UserDefaults::standard(), &installIdentifierCreated);
@@ -181,12 +168,10 @@ void Crashlog::setupCrashHandling(const CLGBuildEnvironment& environment,
         std::span(reinterpret_cast<const uint8_t*>(segment.data()), segment.size()));
     if (!session) {
         CLGLog("[Crashlog] The clock stands before 1970: no session can be named, and nothing is captured");
-        CLGCaptureContextAbandon();
-        return;
+        return std::nullopt;
     }
     const std::string base = CLGSessionBaseName(session->stringValue());
     m_controller->setCurrentSessionBaseName(base);
-    const core::FileLocations& locations = core::FileLocations::shared();
 
     CLGCaptureConfiguration configuration;
     configuration.apiKey = m_apiKey;
@@ -198,21 +183,41 @@ void Crashlog::setupCrashHandling(const CLGBuildEnvironment& environment,
     configuration.crashLogPath = m_crashDirectory / (base + ".clglog");
     configuration.buildEnvironment = environment;
     configuration.machMaskToLeave = machExceptionMask();
-    configuration.infoPlist = *core::sharedInfoDictionary();
-    configuration.hostFacts = [installIdentifier, documents = locations.documents.string()] {
+    configuration.infoPlist = info;
+    configuration.installIdentifierCreated = installIdentifierCreated;
+    configuration.hostFacts = [installIdentifier, documents = core::FileLocations::shared().documents.string()] {
         return CLGHostFactsGather(installIdentifier, documents);
     };
-    configuration.systemVersion = core::systemFacts().systemVersion;
-    configuration.installIdentifierCreated = installIdentifierCreated;
-    if (endpoint)
+    if (m_endpoint)
         configuration.settingsReloadAction = [controller = m_controller] { controller->loadSettings(); };
+    return configuration;
+}
+
+void Crashlog::runStartupSteps(double delay, CLGCaptureConfiguration configuration) {
+    configuration.systemVersion = core::systemFacts().systemVersion;
     CLGCaptureContextInitialize(configuration);
     // With conversion tracking the settings are loaded again every hour, so that its events keep
     // going out while the application runs.
     if (const CLGCaptureMutablePart& part = *CLGCaptureContextShared().mutablePart; part.settingsReloadAction)
         m_conversionTimer = CLGConversionTimerStart(part.queue, part.settingsReloadAction);
-    if (installIdentifierCreated)
+    if (configuration.installIdentifierCreated)
         core::UserDefaults::standard().synchronize();
+    gatherInitialNotificationData();
+    setupNotifications();
+    if (m_endpoint) {
+        m_client = std::make_shared<CLGClient>(*m_endpoint);
+        m_client->setDelegate(this);
+        m_controller->setClient(m_client);
+    }
+    m_reportsWaiting = m_lastSessionWasCrash || m_controller->hasWaitingFiles();
+    if (m_endpoint)
+        m_controller->beginStartupFlowAfterDelay(delay);
+    else
+        CLGDebugLog("[Crashlog] No service endpoint (CrashlogAPIEndpoint): crash records wait");
+}
+
+std::filesystem::path Crashlog::crashMarkerFilePath() const {
+    return m_crashDirectory / "crash_marker";
 }
 
 uint32_t Crashlog::machExceptionMask() {
@@ -383,9 +388,9 @@ void Crashlog::controllerWillProcessFile(CLGSDKController&, CLGCrashFile& file) 
             CLGUUIDString(executable, uuid);
         file.setProcessingExecutableUUID(uuid);
     }
-    // The tables of the images are read for this record alone: the game's own run to many megabytes.
-    CLGSymbolStore symbols;
-    file.symbolicate(symbols);
+    // The images' tables are read once and kept: the records of a pass (a kill during the last one may
+    // have left dozens) name their frames in the same images.
+    file.symbolicate(m_symbols);
     if (m_lastSessionWasCrash && m_delegate) {
         core::DispatchQueue::main()->async([this, report = std::make_shared<CLGCrashFile>(file)] {
             if (m_delegate)

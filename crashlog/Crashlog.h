@@ -2,6 +2,7 @@
 
 #include "crashlog/capture/CLGCaptureConfiguration.h"
 #include "crashlog/controller/CLGSDKControllerDelegate.h"
+#include "crashlog/report/CLGImageSymbols.h"
 #include "crashlog/report/CLGStackFrame.h"
 #include "crashlog/service/CLGClientDelegate.h"
 #include "platform/core/NotificationCenter.h"
@@ -80,11 +81,13 @@ using CrashlogObject = std::variant<std::monostate, std::string, core::Value, Cr
 // the application setters that attach a user, custom keys and handled exceptions to a later crash
 // record, and answers the questions of the controller and the service client.
 //
-// The start catches crashes before it returns (the arena and the signal handlers are installed on the
-// caller's thread, in well under a millisecond) and runs the rest of its steps on the reporter's own
-// queue: they take tens of milliseconds (files, the capture's facts, the images, the first use of the
-// digests), which a launch should not wait for. A crash meanwhile is recorded once the record's name
-// is known. What the application sets meanwhile is applied as soon as capture is ready.
+// The start catches crashes before it returns: on the caller's thread it settles where the crash files
+// go and what they are called (the crash directory, the installation's and the session's identifiers),
+// takes the previous run's crash marker, and installs the arena and the signal handlers. The rest of
+// its steps run on the reporter's own queue: they take tens of milliseconds (the capture's facts, the
+// images, the service), which a launch should not wait for. A crash meanwhile is recorded all the
+// same, with what has been gathered by then. What the application sets meanwhile is applied as soon as
+// capture is ready.
 //
 // Start, setters and answers may be called from any thread; delegate messages go to the main queue.
 class Crashlog : public CLGSDKControllerDelegate, public CLGClientDelegate {
@@ -109,8 +112,8 @@ public:
     static Crashlog& startWithAPIKey(const std::string& apiKey, CrashlogDelegate* delegate, double delay,
                                      const CLGBuildEnvironment& environment);
 
-    // The start of this reporter: capture is installed at once, the other start-up steps run once per
-    // process on the reporter's queue.
+    // The start of this reporter: the crash files are named and capture is installed at once, the other
+    // start-up steps run once per process on the reporter's queue.
     void initializeWithAPIKey(const std::string& apiKey, double delay, const CLGBuildEnvironment& environment);
     // Where the start-up runs (a caller that must know capture is on waits for it there).
     const std::shared_ptr<core::DispatchQueue>& queue() const { return m_queue; }
@@ -167,8 +170,9 @@ public:
     // The report controller's questions.
     void controllerCompletedSubmissions(CLGSDKController&) override { m_submissionsSettled = true; }
     void controllerDeferredSubmissions(CLGSDKController&) override { m_submissionsSettled = true; }
-    // A crash record is about to be converted: symbolicate it with the images of this run and, when
-    // this start found the marker, hand it to the delegate.
+    // A crash record is about to be converted: symbolicate it with the images of this run (each image's
+    // tables read once per process and kept) and, when this start found the marker, hand it to the
+    // delegate.
     void controllerWillProcessFile(CLGSDKController& controller, CLGCrashFile& file) override;
     // Whether the list of running processes is collected, now and every 30 s.
     void controllerCollectProcesses(CLGSDKController& controller, bool collect) override;
@@ -196,8 +200,11 @@ private:
     // Runs `work` now when capture is ready, after the start-up when one is under way, else never.
     static void afterStart(std::function<void()> work);
 
-    void runStartupSteps(double delay, const CLGBuildEnvironment& environment);
-    void setupCrashHandling(const CLGBuildEnvironment& environment, const std::optional<std::string>& endpoint);
+    // The start-up's steps on the caller's thread: the controller and its work areas, the previous
+    // run's marker and the names of this run's crash files; nothing when crashes cannot be kept.
+    std::optional<CLGCaptureConfiguration> prepareCrashFiles(const CLGBuildEnvironment& environment);
+    // The rest, on the queue.
+    void runStartupSteps(double delay, CLGCaptureConfiguration configuration);
     uint32_t machExceptionMask();
     void gatherInitialNotificationData();
     void setupNotifications();
@@ -213,6 +220,8 @@ private:
     // Runs only while conversion tracking is on.
     std::shared_ptr<core::Timer> m_conversionTimer;
     std::string m_apiKey;
+    // The service that CrashlogAPIEndpoint names, if any.
+    std::optional<std::string> m_endpoint;
     std::filesystem::path m_crashDirectory;
     std::atomic<bool> m_starting = false;
     std::atomic<bool> m_submissionsSettled = false;
@@ -221,6 +230,8 @@ private:
     std::atomic<bool> m_collectProcesses = false;
     // The seven device-state observers.
     std::vector<core::NotificationCenter::Observation> m_observations;
+    // The tables of the images that frames were named in, kept for the process (the controller's queue).
+    CLGSymbolStore m_symbols;
 };
 
 } // namespace zm

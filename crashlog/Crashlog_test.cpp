@@ -279,6 +279,21 @@ TEST_F(CrashlogStartDeathTest, AStartInstallsCaptureOnceAndIdentifiesTheInstalla
     EXPECT_EXIT(startTwice(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(CrashlogStartDeathTest, AMarkerLeftOnceTheStartCallReturnedIsThisRunsAndWaitsForTheNext) {
+    const auto markAfterTheStart = [&] {
+        isolate();
+        Crashlog& crashlog = Crashlog::startWithAPIKey(kKey);
+        // As a crash in the start's first moments leaves it, while the start-up still runs.
+        std::filesystem::create_directories(crashDirectory());
+        CHILD_CHECK(std::ofstream(crashDirectory() / "crash_marker").good());
+        crashlog.queue()->sync([] {});
+        CHILD_CHECK(!crashlog.lastSessionWasCrash());
+        CHILD_CHECK(std::filesystem::exists(crashDirectory() / "crash_marker"));
+        _exit(0);
+    };
+    EXPECT_EXIT(markAfterTheStart(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(CrashlogStartDeathTest, WhatTheApplicationSetsReachesTheContextOnceReady) {
     const auto setEverything = [&] {
         isolate();

@@ -39,6 +39,8 @@ struct CLGCaptureStaticPart {
     const char* sessionIdentifier = nullptr;
     // Seconds since 1970 when start-up began.
     int64_t startedAt = 0;
+    // The process capture was installed in: a crash in another is a forked child's.
+    int32_t capturePid = 0;
     CLGHostInfo host;
     CLGProcessInfo process;
     CLGExecutableInfo executable;
@@ -58,14 +60,6 @@ struct CLGCaptureStaticPart {
     bool conversionTracking = false;
     // Whether this start had to make the install identifier.
     bool installIdentifierCreated = false;
-};
-
-// The start-up's progress as a crash sees it: pending until the record's paths are in the static part
-// (configured), or abandoned when the start-up stopped before that.
-enum : uint32_t {
-    kCLGConfigurationPending = 0,
-    kCLGConfigurationConfigured = 1,
-    kCLGConfigurationAbandoned = 2,
 };
 
 // The part that changes after start-up: on the context queue, or by swapping whole string pointers.
@@ -96,8 +90,6 @@ struct CLGCaptureMutablePart {
     CLGFreezeSlot* freezeSlots = nullptr;
     // The images loaded at the moment of a crash, filled at crash time.
     CLGCrashImages* crashImages = nullptr;
-    // How far the start-up has come, for a crash that happens before it is done (a futex word).
-    std::atomic<uint32_t> configuration = kCLGConfigurationPending;
     // The thread writing this process's crash record (0 before any crash), and whether it is done (a
     // futex word): a second thread that faults meanwhile waits for it.
     std::atomic<int32_t> recordingThread = 0;
@@ -118,25 +110,18 @@ CLGCaptureContext& CLGCaptureContextShared();
 // 1 once the capture start-up has finished, else 0 (also before the context exists).
 int CLGCaptureContextIsReady();
 
-// Makes crash capture catch crashes from now on: the arena with the context's parts, the freeze
-// handler, and the signal handlers with our alternate stack on the calling thread. Quick (a mapping
-// and a few system calls: no file is read, nothing waits), so that the start call can do it before it
-// returns; a crash before CLGCaptureContextInitialize has copied the record's paths in waits a
-// moment for it (CLGCaptureContextAwaitConfiguration). Once per process; later calls do nothing.
-void CLGCaptureContextInstall();
+// Makes crash capture catch crashes from now on: the arena with the context's parts, `configuration`
+// copied in (the record's and the marker's paths among it, so that a crash from here on is recorded
+// without waiting for anything), the freeze handler, and the signal handlers with our alternate stack
+// on the calling thread. Quick (a mapping and a few system calls: no file is read, nothing waits), so
+// that the start call can do it before it returns. Once per process; later calls do nothing.
+void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration);
 
-// Fills the context of the process from `configuration` and marks it ready: installs capture when
-// CLGCaptureContextInstall has not, copies the configuration in, then starts the exception server,
-// the gathered facts, the exception hook and the session log. Once per process; the gatherers run in
-// parallel, and when they are late the context is marked ready without protecting its static part.
+// Fills the context of the process and marks it ready: installs capture from `configuration` when
+// CLGCaptureContextInstall has not, then starts the exception server, the gathered facts, the
+// exception hook and the session log. Once per process; the gatherers run in parallel, and when they
+// are late the context is marked ready without protecting its static part.
 void CLGCaptureContextInitialize(const CLGCaptureConfiguration& configuration);
-
-// The start-up stopped before it could configure capture: a crash no longer waits for it.
-void CLGCaptureContextAbandon();
-
-// Waits, at most `milliseconds`, until the start-up has configured capture or given up. Answers
-// whether the record's paths are known. Crash time.
-bool CLGCaptureContextAwaitConfiguration(int64_t milliseconds);
 
 // Stores one custom key (a member of the record's "custom_attributes") on the context queue; nothing before
 // the context is ready.

@@ -1,7 +1,6 @@
 #include "crashlog/capture/CLGAllocator.h"
 #include "crashlog/capture/CLGCaptureConfiguration.h"
 #include "crashlog/capture/CLGCaptureContext.h"
-#include "crashlog/capture/CLGFutex.h"
 #include "crashlog/capture/CLGMemory.h"
 #include "crashlog/capture/CLGThreadUnwind.h"
 #include "crashlog/log/CLGLog.h"
@@ -30,6 +29,7 @@ void copyConfiguration(CLGCaptureStaticPart& part, CLGCaptureMutablePart& mutabl
     part.generator = kGenerator;
     part.sessionIdentifier = CLGArenaCopyString(arena, configuration.sessionIdentifier);
     part.startedAt = static_cast<int64_t>(time(nullptr));
+    part.capturePid = static_cast<int32_t>(getpid());
     const CLGBuildEnvironment& build = configuration.buildEnvironment;
     part.osMin = build.osMin;
     part.osMax = build.osMax;
@@ -49,7 +49,7 @@ void copyConfiguration(CLGCaptureStaticPart& part, CLGCaptureMutablePart& mutabl
 
 } // namespace
 
-void CLGCaptureContextInstall() {
+void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     CLGCaptureContext& context = CLGCaptureContextShared();
     if (context.mutablePart)
         return;
@@ -74,6 +74,7 @@ void CLGCaptureContextInstall() {
     mutablePart->freezeSlots = slots;
     mutablePart->crashImages =
         new (CLGAllocatorAllocate(arena, sizeof(CLGCrashImages), CLGAllocatorRegionKind::Writable)) CLGCrashImages;
+    copyConfiguration(*part, *mutablePart, configuration, arena);
     context.staticPart = part;
     context.mutablePart = mutablePart;
 
@@ -82,14 +83,11 @@ void CLGCaptureContextInstall() {
 }
 
 void CLGCaptureContextInitialize(const CLGCaptureConfiguration& configuration) {
-    CLGCaptureContextInstall();
+    CLGCaptureContextInstall(configuration);
     CLGCaptureContext& context = CLGCaptureContextShared();
     CLGCaptureStaticPart* part = context.staticPart;
     CLGCaptureMutablePart* mutablePart = context.mutablePart;
     CLGAllocator* arena = context.allocator;
-    copyConfiguration(*part, *mutablePart, configuration, arena);
-    mutablePart->configuration.store(kCLGConfigurationConfigured);
-    CLGFutexWake(mutablePart->configuration);
 
     // The gatherers may finish after start-up has given up waiting for them.
     const auto shared = std::make_shared<const CLGCaptureConfiguration>(configuration);
@@ -127,24 +125,6 @@ void CLGCaptureContextInitialize(const CLGCaptureConfiguration& configuration) {
         CLGDebugLog("[Crashlog] [Context] Memory protection failed");
 
     mutablePart->ready.fetch_add(1);
-}
-
-void CLGCaptureContextAbandon() {
-    CLGCaptureMutablePart* mutablePart = CLGCaptureContextShared().mutablePart;
-    if (!mutablePart)
-        return;
-    uint32_t pending = kCLGConfigurationPending;
-    mutablePart->configuration.compare_exchange_strong(pending, kCLGConfigurationAbandoned);
-    CLGFutexWake(mutablePart->configuration);
-}
-
-bool CLGCaptureContextAwaitConfiguration(int64_t milliseconds) {
-    CLGCaptureMutablePart* mutablePart = CLGCaptureContextShared().mutablePart;
-    if (!mutablePart)
-        return false;
-    const int64_t deadline = CLGMonotonicNanoseconds() + milliseconds * 1'000'000;
-    return CLGFutexWaitWhile(mutablePart->configuration, kCLGConfigurationPending, deadline) ==
-           kCLGConfigurationConfigured;
 }
 
 void CLGCaptureContextSetCustomValue(const char* value, const char* key) {

@@ -7,6 +7,7 @@
 #include "crashlog/record/CLGRecordNames.h"
 #include "crashlog/record/CLGRecordWriter.h"
 
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -17,10 +18,6 @@ namespace {
 
 constexpr uint64_t kSchemaVersion = 1;
 constexpr uint64_t kExpectedLines = 21;
-// Long enough for the start-up's first steps (files read and directories made on a busy disk), as long
-// as the start-up waits for its gatherers: a start-up stuck behind the crashed thread holds the dying
-// process no longer than that.
-constexpr int64_t kConfigurationWaitMilliseconds = 5000;
 
 int64_t secondsSince1970() {
     timespec now{};
@@ -31,6 +28,30 @@ int64_t secondsSince1970() {
 void optionalMember(CLGRecordWriter& writer, const char* name, const char* value) {
     if (value)
         writer.stringMember(name, value);
+}
+
+// A record path with the extension: room for the session's path and a pid.
+constexpr size_t kForkedRecordPathSize = 4096 + 16;
+
+// The record of a child forked by the process: the parent's record name with "-PID" before its
+// extension, in `path`. False when it would not fit.
+bool forkedRecordPath(const char* recordPath, int32_t pid, char (&path)[kForkedRecordPathSize]) {
+    const size_t length = strlen(recordPath);
+    const char* dot = strrchr(recordPath, '.');
+    const size_t stem = dot ? static_cast<size_t>(dot - recordPath) : length;
+    char digits[12];
+    size_t count = 0;
+    for (auto value = static_cast<uint32_t>(pid); count == 0 || value != 0; value /= 10)
+        digits[count++] = static_cast<char>('0' + value % 10);
+    if (length + count + 2 > sizeof path)
+        return false;
+    memcpy(path, recordPath, stem);
+    size_t at = stem;
+    path[at++] = '-';
+    while (count > 0)
+        path[at++] = digits[--count];
+    memcpy(path + at, recordPath + stem, length - stem + 1);
+    return true;
 }
 
 } // namespace
@@ -120,12 +141,21 @@ int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue,
     const CLGCaptureContext& context = CLGCaptureContextShared();
     const CLGCaptureStaticPart* part = context.staticPart;
     CLGCaptureMutablePart* mutablePart = context.mutablePart;
-    // A crash in the first moments after the start waits for the start-up to name the record.
     if (!part || !mutablePart)
         return 1;
-    if (!CLGCaptureContextAwaitConfiguration(kConfigurationWaitMilliseconds)) {
-        CLGSafeLog("Crash capture was not configured: no crash record\n");
-        return 1;
+    // A child forked by the process has a record of its own, under its own pid, and leaves the session
+    // log to its parent.
+    const auto pid = static_cast<int32_t>(getpid());
+    const bool forked = pid != part->capturePid;
+    char childRecordPath[kForkedRecordPathSize];
+    const char* recordPath = part->recordPath;
+    if (forked && recordPath)
+        recordPath = forkedRecordPath(recordPath, pid, childRecordPath) ? childRecordPath : nullptr;
+    CLGProcessInfo process = part->process;
+    if (forked) {
+        process.parentPid = static_cast<int32_t>(getppid());
+        process.parentName = process.name;
+        process.pid = pid;
     }
 
     if (part->crashMarkerPath) {
@@ -133,7 +163,7 @@ int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue,
         if (marker >= 0)
             close(marker);
     }
-    const int fd = part->recordPath ? open(part->recordPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+    const int fd = recordPath ? open(recordPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
     CLGRecordWriter writer(fd);
     CLGWriteSchema(writer);
     CLGWriteMachException(writer, mach);
@@ -152,7 +182,7 @@ int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue,
 
     CLGWriteIdentity(writer, *part);
     CLGWriteBuild(writer, *part);
-    CLGWriteProcessInfo(writer, part->process);
+    CLGWriteProcessInfo(writer, process);
     CLGWriteExternalProcesses(writer, mutablePart->processes.load());
     CLGWriteHost(writer, part->host, mutablePart->deviceState);
     CLGWriteExecutable(writer, part->executable, mutablePart->devPlatform.load(),
@@ -166,7 +196,7 @@ int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue,
     CLGWriteQueueNames(threads, writer);
     CLGWriteRuntime(threads, writer);
     CLGWriteStorage(writer, part->host);
-    CLGWriteUserLogAndKeys(writer, mutablePart->log);
+    CLGWriteUserLogAndKeys(writer, mutablePart->log, forked ? CLGSessionLogMove::Keep : CLGSessionLogMove::Move);
 
     if (fd >= 0)
         close(fd);

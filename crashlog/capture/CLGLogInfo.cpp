@@ -137,7 +137,7 @@ void CLGCaptureContextSetString(std::atomic<char*>& slot, const std::optional<st
     free(slot.exchange(heapCopy(stored)));
 }
 
-void CLGWriteUserLogAndKeys(CLGRecordWriter& writer, const CLGLogInfo& log) {
+void CLGWriteUserLogAndKeys(CLGRecordWriter& writer, const CLGLogInfo& log, CLGSessionLogMove move) {
     const char* identifier = log.userIdentifier.load();
     const char* name = log.userName.load();
     const char* email = log.userEmail.load();
@@ -157,7 +157,8 @@ void CLGWriteUserLogAndKeys(CLGRecordWriter& writer, const CLGLogInfo& log) {
     writer.endObject();
     writer.endLine();
 
-    if (log.runningLogPath && log.crashLogPath && rename(log.runningLogPath, log.crashLogPath) != 0)
+    if (move == CLGSessionLogMove::Move && log.runningLogPath && log.crashLogPath &&
+        rename(log.runningLogPath, log.crashLogPath) != 0)
         CLGSafeLog("[Logging] Unable to rename log log to %s\n");
 
     writer.beginLine("custom_attributes");

@@ -62,8 +62,13 @@ std::string CLGTruncateEscaped(std::string_view text, size_t limit);
 // there is none, and frees what the slot held: a reader sees the old or the new text, never a mix.
 void CLGCaptureContextSetString(std::atomic<char*>& slot, const std::optional<std::string>& text, bool escape);
 
+// Whether the session log moves to its crash-time name with the record: not in a child forked by the
+// process, whose log is still its parent's.
+enum class CLGSessionLogMove { Move, Keep };
+
 // The "user", "log" and "custom_attributes" lines; between the last two the session log moves to
-// its crash-time name. Crash time.
-void CLGWriteUserLogAndKeys(CLGRecordWriter& writer, const CLGLogInfo& log);
+// its crash-time name (unless told to keep it). Crash time.
+void CLGWriteUserLogAndKeys(CLGRecordWriter& writer, const CLGLogInfo& log,
+                            CLGSessionLogMove move = CLGSessionLogMove::Move);
 
 } // namespace zm

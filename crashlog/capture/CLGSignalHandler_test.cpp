@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
+#include <unistd.h>
 
 namespace zm {
 namespace {
@@ -36,6 +39,7 @@ TEST(CLGSignalHandler, EveryCrashIsRecordedThenHandedOnSoThatTheProcessDiesByIts
         {"stack-overflow", SIGSEGV, "SIGSEGV", nullptr},
         {"thread-stack-overflow", SIGSEGV, "SIGSEGV", nullptr},
         {"early", SIGSEGV, "SIGSEGV", "SEGV_MAPERR"},
+        {"startup-thread", SIGABRT, "SIGABRT", nullptr},
         {"two-threads", SIGSEGV, "SIGSEGV", "SEGV_MAPERR"},
         {"late-library", SIGSEGV, "SIGSEGV", "SEGV_MAPERR"},
     };
@@ -120,6 +124,29 @@ TEST(CLGSignalHandler, TheRecordListsEveryThreadByNameAndTheCrashedOneStopsInThe
     // The crashed thread's registers, and its frames past the crashing function.
     EXPECT_EQ(static_cast<uint64_t>(result.at("thread_state", "rip").integerValue()), first);
     EXPECT_GT(frames.size(), 2u);
+}
+
+TEST(CLGSignalHandler, AForkedChildThatCrashesLeavesARecordOfItsOwnWithItsOwnPid) {
+    CLG_SKIP_UNDER_SANITIZER();
+    core::TemporaryFolder folder;
+    const CrasherRun result = runCrasher("fork", folder.path());
+    ASSERT_TRUE(result.child.killedBy(SIGSEGV)) << result.child.err;
+    int parent = 0;
+    int child = 0;
+    ASSERT_EQ(sscanf(result.child.out.c_str() + result.child.out.find("parent "), "parent %d child %d", &parent, &child), 2);
+    ASSERT_EQ(result.records.size(), 2u);
+    std::map<int64_t, int64_t> parentOf;
+    for (const auto& path : result.records) {
+        const core::Dictionary record = CLGRecordParse(path);
+        EXPECT_TRUE(CLGRecordIsValid(record)) << path;
+        const core::Value* process = record.find("process_info");
+        ASSERT_TRUE(process) << path;
+        const int64_t pid = process->find("pid")->integerValue();
+        parentOf[pid] = process->find("parent_pid")->integerValue();
+        // The session log is the parent's: it moves with the parent's record alone.
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::path(path).replace_extension(".clglog")), pid == parent);
+    }
+    EXPECT_EQ(parentOf, (std::map<int64_t, int64_t>{{parent, getpid()}, {child, parent}}));
 }
 
 TEST(CLGSignalHandler, MapsSignalsToExceptionMasksAndSystemVersionsToCodes) {

@@ -1,5 +1,7 @@
 #include "crashlog/capture/CLGStackBounds.h"
 
+#include "crashlog/capture/CLGTaskFile.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,26 +19,13 @@ struct Mapping {
     bool readWrite = false;
 };
 
-uint64_t hexNumber(const char*& at) {
-    uint64_t value = 0;
-    for (;; ++at) {
-        const char letter = *at;
-        if (letter >= '0' && letter <= '9')
-            value = value * 16 + static_cast<uint64_t>(letter - '0');
-        else if (letter >= 'a' && letter <= 'f')
-            value = value * 16 + static_cast<uint64_t>(letter - 'a' + 10);
-        else
-            return value;
-    }
-}
-
 // "start-end perms ..." at the start of a line of the map.
 bool parseMapping(const char* line, Mapping& mapping) {
     const char* at = line;
-    mapping.start = hexNumber(at);
+    mapping.start = CLGHexNumber(at);
     if (*at++ != '-')
         return false;
-    mapping.end = hexNumber(at);
+    mapping.end = CLGHexNumber(at);
     if (*at++ != ' ')
         return false;
     mapping.readWrite = at[0] == 'r' && at[1] == 'w';

@@ -4,6 +4,8 @@
 #include "crashlog/capture/CLGFutex.h"
 #include "crashlog/capture/CLGMemory.h"
 #include "crashlog/capture/CLGSafeLog.h"
+#include "crashlog/capture/CLGTaskFile.h"
+#include "crashlog/capture/CLGUnfrozenThread.h"
 #include "crashlog/record/CLGRecordWriter.h"
 #include "platform/core/ThreadQueueLabels.h"
 
@@ -21,6 +23,10 @@ namespace {
 // thread for the writer to finish.
 constexpr int64_t kFreezeWaitNanoseconds = 2'000'000'000;
 constexpr int64_t kFrozenWaitNanoseconds = 10'000'000'000;
+// How long a thread that blocks the freeze signal is waited for (from the moment all were asked), and
+// how often a thread that has not answered is looked at for that.
+constexpr int64_t kBlockedWaitNanoseconds = 50'000'000;
+constexpr int64_t kBlockedCheckNanoseconds = 10'000'000;
 constexpr size_t kLabelLimit = 128;
 constexpr size_t kNameSize = 64;
 
@@ -67,35 +73,12 @@ void freezeHandler(int, siginfo_t*, void* userContext) {
     errno = savedErrno;
 }
 
-// Writes the decimal digits of `value` (positive) at `out`; answers the end.
-char* appendNumber(char* out, uint32_t value) {
-    char digits[10];
-    size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0)
-        *out++ = digits[--count];
-    return out;
-}
-
 // The kernel's name for `thread` into `name` (NUL-terminated, without the line feed); empty when it
 // cannot be read.
 void readThreadName(int32_t thread, char (&name)[kNameSize]) {
-    char path[48] = "/proc/self/task/";
-    char* end = appendNumber(path + strlen(path), static_cast<uint32_t>(thread));
-    memcpy(end, "/comm", sizeof "/comm");
-    name[0] = '\0';
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    const ssize_t count = read(fd, name, kNameSize - 1);
-    close(fd);
-    size_t length = count > 0 ? static_cast<size_t>(count) : 0;
+    size_t length = CLGReadTaskFile(thread, "comm", name, kNameSize);
     if (length > 0 && name[length - 1] == '\n')
-        --length;
-    name[length] = '\0';
+        name[--length] = '\0';
 }
 
 // The thread ids listed in /proc/self/task, read with getdents64 (no allocation).
@@ -122,6 +105,8 @@ bool listThreads(CLGThreadList& list) {
             }
             if (digits && list.count < kCLGThreadLimit)
                 list.threads[list.count++] = thread;
+            else if (digits)
+                ++list.omitted;
             at += recordLength;
         }
     }
@@ -163,6 +148,7 @@ bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucont
     list.slots = slots;
     list.images = images;
     list.count = 0;
+    list.omitted = 0;
     if (!listThreads(list)) {
         CLGSafeLog("unable to get task threads\n");
         list.count = 0;
@@ -203,16 +189,26 @@ bool CLGThreadListSuspend(CLGThreadList& list) {
         threadOf(slot).store(list.threads[i]);
         asked[i] = syscall(SYS_tgkill, list.task, list.threads[i], CLGFreezeSignal()) == 0;
     }
-    const int64_t deadline = CLGMonotonicNanoseconds() + kFreezeWaitNanoseconds;
+    const int64_t start = CLGMonotonicNanoseconds();
+    const int64_t deadline = start + kFreezeWaitNanoseconds;
+    const int64_t blockedDeadline = start + kBlockedWaitNanoseconds;
     bool all = true;
     for (uint32_t i = 0; i < list.count; ++i) {
         if (list.threads[i] == list.currentThread)
             continue;
         CLGFreezeSlot& slot = list.slots[i];
         for (uint32_t seen = CLGFreezeSlot::Requested; asked[i] && seen != CLGFreezeSlot::Frozen;) {
-            seen = CLGFutexWaitWhile(&slot.state, seen, deadline);
-            if (deadline <= CLGMonotonicNanoseconds())
+            const int64_t now = CLGMonotonicNanoseconds();
+            // A thread that has not answered yet may block the signal: one that has just started, or
+            // keeps signals out for a moment, lets it in soon; one that sleeps with every signal kept
+            // out never does, and is waited for no longer than a moment.
+            if (seen == CLGFreezeSlot::Requested && now >= blockedDeadline &&
+                CLGThreadSleepsBlockingSignal(list.threads[i], CLGFreezeSignal()))
                 break;
+            if (now >= deadline)
+                break;
+            const int64_t wake = now + kBlockedCheckNanoseconds;
+            seen = CLGFutexWaitWhile(&slot.state, seen, wake < deadline ? wake : deadline);
         }
         // A thread that did not freeze in time must not wait later for a release that never comes.
         if (moveState(slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Released)) {
@@ -263,31 +259,59 @@ bool CLGThreadGetContext(const CLGThreadList& list, uint32_t index, CLGMachineCo
     return false;
 }
 
+bool CLGThreadListUnfrozen(const CLGThreadList& list, uint32_t index) {
+    return index < list.count && list.threads[index] != list.currentThread && !list.frozen[index] &&
+           !list.stalled[index];
+}
+
 void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer) {
     writer.beginLine("threads");
     writer.beginArray();
     uint64_t crashedIndex = uint64_t{list.count} + 1;
+    // The stacks of the threads that could not be frozen, for the list after the frames.
+    CLGStackBounds unfrozenStacks[kCLGThreadLimit];
+    bool anyUnfrozen = false;
     for (uint32_t i = 0; i < list.count; ++i) {
         if (list.threads[i] == list.crashedThread)
             crashedIndex = i;
         writer.beginArray();
         CLGThreadFrames walked;
-        const CLGThreadFrames* frames = nullptr;
+        const CLGThreadFrames* frames = &walked;
         if (list.frozen[i]) {
             frames = &list.slots[i].frames;
         } else if (list.stalled[i]) {
             CLGThreadUnwindByFramePointers(list.slots[i].context, list.images, walked);
-            frames = &walked;
-        } else {
-            CLGSafeLog("failed to get thread state\n");
+        } else if (CLGThreadListUnfrozen(list, i)) {
+            const CLGUnfrozenThread unfrozen = CLGUnfrozenThreadRead(list.threads[i]);
+            CLGUnfrozenThreadUnwind(unfrozen, list.images, walked);
+            unfrozenStacks[i] = unfrozen.stack;
+            anyUnfrozen = true;
         }
-        for (uint32_t k = 0; frames && k < frames->count; ++k)
+        for (uint32_t k = 0; k < frames->count; ++k)
             CLGWriteStackFrame(writer, frames->addresses[k], nullptr, nullptr, 0, 0, 0);
         writer.endArray();
     }
     writer.endArray();
     writer.numberMember("crashed_thread", crashedIndex);
     writer.numberMember("thread_count", list.count);
+    if (anyUnfrozen) {
+        writer.key("unfrozen_threads");
+        writer.beginArray();
+        for (uint32_t i = 0; i < list.count; ++i) {
+            if (!CLGThreadListUnfrozen(list, i))
+                continue;
+            writer.beginObject();
+            writer.numberMember("index", i);
+            if (unfrozenStacks[i].known()) {
+                writer.numberMember("stack_low", unfrozenStacks[i].low);
+                writer.numberMember("stack_high", unfrozenStacks[i].high);
+            }
+            writer.endObject();
+        }
+        writer.endArray();
+    }
+    if (list.omitted > 0)
+        writer.numberMember("omitted_thread_count", list.omitted);
     writer.endLine();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crashlog/capture/CLGMachineContext.h"
+#include "crashlog/capture/CLGStackBounds.h"
 #include "crashlog/capture/CLGThreadUnwind.h"
 
 #include <atomic>
@@ -13,7 +14,7 @@ namespace zm {
 class CLGRecordWriter;
 struct CLGCrashImages;
 
-// The most threads a crash record describes; threads past it are left out.
+// The most threads a crash record describes; threads past it are left out (and counted).
 inline constexpr size_t kCLGThreadLimit = 512;
 
 // Where a thread asked to freeze leaves its registers and its own frames and waits: one slot per
@@ -46,6 +47,8 @@ struct CLGThreadList {
     int32_t crashedThread = 0;
     int32_t threads[kCLGThreadLimit] = {};
     uint32_t count = 0;
+    // The threads past kCLGThreadLimit, left out.
+    uint32_t omitted = 0;
     // The crashed thread's user context, when recording from its signal.
     const ucontext_t* userContext = nullptr;
     bool registerDump = true;
@@ -57,6 +60,10 @@ struct CLGThreadList {
     // Whether slot i holds only thread i's registers: it was still unwinding when the wait ended.
     bool stalled[kCLGThreadLimit] = {};
 };
+
+// Whether thread `index` could not be frozen (it blocks the freeze signal, or did not answer in time):
+// it is walked from where it waits in the kernel, and the record says it was not frozen.
+bool CLGThreadListUnfrozen(const CLGThreadList& list, uint32_t index);
 
 // Lists the process's threads (from /proc/self/task). False, with a count of 0, when they cannot be
 // listed.
@@ -70,7 +77,8 @@ void CLGThreadListUnwindCurrent(CLGThreadList& list);
 
 // Freezes every listed thread but the current one: all are asked at once, each unwinds itself, and
 // those that have not frozen within a bounded wait are let go (their frames are then walked by frame
-// pointers from the registers they left, if any). Answers whether all froze.
+// pointers from the registers they left, if any). A thread that sleeps with the freeze signal blocked
+// is waited for only a moment. Answers whether all froze.
 bool CLGThreadListSuspend(CLGThreadList& list);
 // Lets every frozen thread go on.
 bool CLGThreadListResume(CLGThreadList& list);
@@ -79,7 +87,10 @@ bool CLGThreadListResume(CLGThreadList& list);
 // thread left in its slot, the writer's own for the current thread. False when none are known.
 bool CLGThreadGetContext(const CLGThreadList& list, uint32_t index, CLGMachineContext& context);
 
-// The "threads", "thread_state", "thread_names", "dispatch_queue_names" and "runtime" lines.
+// The "threads", "thread_state", "thread_names", "dispatch_queue_names" and "runtime" lines. The
+// "threads" line also lists the threads that could not be frozen ("unfrozen_threads": their index and
+// their stack's bounds, where known) and counts those left out past the limit
+// ("omitted_thread_count"), each only when there are any.
 void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer);
 void CLGWriteThreadState(const CLGThreadList& list, CLGRecordWriter& writer);
 void CLGWriteThreadNames(const CLGThreadList& list, CLGRecordWriter& writer);

@@ -138,6 +138,56 @@ TEST(CLGThreadUnwind, ALibraryOpenedAfterTheStartIsListedWithTheFrameInIt) {
     }
 }
 
+// The index of the thread called `name` in the record's thread order, or -1.
+int64_t threadIndex(const core::Dictionary& record, const char* name) {
+    const core::Array& names = *record.find("thread_names")->asArray();
+    const auto found = std::find(names.begin(), names.end(), core::Value(name));
+    return found == names.end() ? -1 : found - names.begin();
+}
+
+// Threads that block the signal a thread is frozen by cannot be frozen: the record says so, gives
+// their stacks' bounds, and walks each from where it waits in the kernel.
+TEST(CLGThreadUnwind, ThreadsThatBlockEverySignalAreRecordedWithWhatCanBeHadAndMarkedAsNotFrozen) {
+    CLG_SKIP_UNDER_SANITIZER();
+    core::TemporaryFolder folder;
+    const testing::CrasherRun run = testing::runCrasher("blocked-threads", folder.path());
+    ASSERT_EQ(run.records.size(), 1u) << run.child.err;
+    ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
+    const core::Value* unfrozen = run.record.find("unfrozen_threads");
+    ASSERT_TRUE(unfrozen && unfrozen->asArray()) << run.child.err;
+    std::vector<int64_t> marked;
+    for (const core::Value& thread : *unfrozen->asArray()) {
+        marked.push_back(thread.find("index")->integerValue());
+        const core::Value* low = thread.find("stack_low");
+        const core::Value* high = thread.find("stack_high");
+        ASSERT_TRUE(low && high);
+        EXPECT_LT(static_cast<uint64_t>(low->integerValue()), static_cast<uint64_t>(high->integerValue()));
+    }
+    EXPECT_EQ(marked, (std::vector<int64_t>{threadIndex(run.record, "blocked-1"), threadIndex(run.record, "blocked-2")}));
+
+    const auto shown = testing::showRecord(run.records.front());
+    ASSERT_TRUE(shown);
+    for (const int64_t index : marked) {
+        const testing::ShownThread& thread = shown->threads[static_cast<size_t>(index)];
+        EXPECT_TRUE(thread.names("crasherWait")) << shown->text;
+        EXPECT_TRUE(isStackStart(thread.frames.back())) << shown->text;
+    }
+}
+
+TEST(CLGThreadUnwind, TheThreadsPastTheLimitAreCountedAsLeftOut) {
+    CLG_SKIP_UNDER_SANITIZER();
+    core::TemporaryFolder folder;
+    const testing::CrasherRun run = testing::runCrasher("many-threads", folder.path());
+    ASSERT_EQ(run.records.size(), 1u) << run.child.err;
+    ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
+    EXPECT_EQ(run.record.find("thread_count")->integerValue(), 512);
+    const core::Value* omitted = run.record.find("omitted_thread_count");
+    ASSERT_TRUE(omitted);
+    // The crasher's 600 waiting threads, its main thread, and the reporter's and the queues' own.
+    EXPECT_GE(omitted->integerValue(), 601 - 512);
+    EXPECT_LE(omitted->integerValue(), 601 + 32 - 512);
+}
+
 // Unwinding in this process, from a signal's registers, as a frozen thread does in its handler.
 struct Unwound {
     CLGThreadFrames frames;

@@ -148,7 +148,7 @@ bool CLGSDKController::hasWaitingFiles() const {
         });
     }
     enumerateFilesInDirectory(m_cachePath, [&](const std::filesystem::path& path, const std::string& extension) {
-        waiting = waiting || (extension == "clgrecord" && path.stem() != m_currentSessionBaseName);
+        waiting = waiting || (extension == "clgrecord" && !isThisRunsFile(path));
     });
     return waiting;
 }
@@ -278,14 +278,26 @@ void CLGSDKController::startReportingAfterDelay(double delay) {
     afterSeconds(std::trunc(delay), [self = shared_from_this()] { self->processExistingRecords(false); });
 }
 
-void CLGSDKController::processExistingRecords(bool alreadyPermitted) {
-    // What an interrupted run left in processing goes to invalid, except a report it had converted
-    // whole (the record is removed only once its report is written): that one is sent as it is.
+bool CLGSDKController::isThisRunsFile(const std::filesystem::path& path) const {
+    return !m_currentSessionBaseName.empty() && path.stem().string().starts_with(m_currentSessionBaseName);
+}
+
+bool CLGSDKController::takeUpInterruptedPass() {
+    // A report is written to a temporary file and renamed into place: a temporary is a cut report,
+    // and a report file is whole. The report holds its record and log, which may still lie beside it.
+    core::removeAbandonedTemporariesIn(processingDirectory(), "clg");
     enumerateFilesInDirectory(processingDirectory(), [&](const std::filesystem::path& path, const std::string& extension) {
-        if (extension == "clg" && !std::filesystem::exists(std::filesystem::path(path).replace_extension("clgrecord")))
-            moveItemAtPath(path, preparedDirectory());
+        if (extension != "clg" || !moveItemAtPath(path, preparedDirectory()))
+            return;
+        std::error_code ignored;
+        for (const char* converted : {"clgrecord", "clglog"})
+            std::filesystem::remove(std::filesystem::path(path).replace_extension(converted), ignored);
     });
-    if (!moveItemsFromDirectory(processingDirectory(), invalidDirectory())) {
+    return moveItemsFromDirectory(processingDirectory(), invalidDirectory());
+}
+
+void CLGSDKController::processExistingRecords(bool alreadyPermitted) {
+    if (!takeUpInterruptedPass()) {
         CLGDebugLog("[Crashlog] Unable to move preexisting crashes, reporting cannot continue safely.");
         tellDeferred();
         return;
@@ -293,26 +305,34 @@ void CLGSDKController::processExistingRecords(bool alreadyPermitted) {
     bool succeeded = true;
     enumerateFilesInDirectory(m_cachePath, [&](const std::filesystem::path& path, const std::string& extension) {
         const bool crashFile = extension == "clgrecord" || extension == "clglog";
-        // This run's files are its own crash record and log, written (if ever) by a crash that may
-        // come while this pass runs: never earlier records.
-        const bool thisRun = !m_currentSessionBaseName.empty() && path.stem() == m_currentSessionBaseName;
-        if (crashFile && !thisRun && !path.filename().string().ends_with("session.clglog") && succeeded)
+        if (crashFile && !isThisRunsFile(path) && !path.filename().string().ends_with("session.clglog") && succeeded)
             succeeded = moveItemAtPath(path, processingDirectory());
     });
     enumerateFilesInDirectory(processingDirectory(), [&](const std::filesystem::path& path, const std::string& extension) {
         if (extension != "clgrecord")
             return;
-        if (const auto report = processRecordFile(path)) {
-            CLGDebugLog("[Crashlog] Processed file successfully");
-            if (succeeded)
-                succeeded = moveItemAtPath(*report, preparedDirectory());
-            return;
-        }
-        moveItemAtPath(path, invalidDirectory());
+        const ProcessedRecord processed = processRecordFile(path);
         std::filesystem::path log = path;
         log.replace_extension("clglog");
-        if (std::filesystem::exists(log))
-            moveItemAtPath(log, invalidDirectory());
+        switch (processed.outcome) {
+        case ProcessedRecord::Outcome::Converted:
+            CLGDebugLog("[Crashlog] Processed file successfully");
+            if (succeeded)
+                succeeded = moveItemAtPath(processed.report, preparedDirectory());
+            return;
+        case ProcessedRecord::Outcome::Invalid:
+            moveItemAtPath(path, invalidDirectory());
+            if (std::filesystem::exists(log))
+                moveItemAtPath(log, invalidDirectory());
+            return;
+        case ProcessedRecord::Outcome::Unwritten:
+            // A valid record whose report found no room (a full disk) waits where a crash leaves it,
+            // for a later pass: in invalid it would only ever be sent raw.
+            moveItemAtPath(path, m_cachePath);
+            if (std::filesystem::exists(log))
+                moveItemAtPath(log, m_cachePath);
+            return;
+        }
     });
     submitInvalidFiles();
 
@@ -330,10 +350,10 @@ void CLGSDKController::processExistingRecords(bool alreadyPermitted) {
     submitFiles();
 }
 
-std::optional<std::filesystem::path> CLGSDKController::processRecordFile(const std::filesystem::path& recordPath) {
+CLGSDKController::ProcessedRecord CLGSDKController::processRecordFile(const std::filesystem::path& recordPath) {
     if (!ensureReasonableFileAtPath(recordPath)) {
         CLGDebugLog("[Crashlog] Unable to safely read file at %s", recordPath.c_str());
-        return std::nullopt;
+        return {ProcessedRecord::Outcome::Invalid, {}};
     }
     std::filesystem::path reportPath = recordPath;
     reportPath.replace_extension("clg");
@@ -342,18 +362,18 @@ std::optional<std::filesystem::path> CLGSDKController::processRecordFile(const s
     CLGCrashFile file(recordPath);
     if (!file.isValid()) {
         CLGDebugLog("[Crashlog] Unable to process clgrecord file");
-        return std::nullopt;
+        return {ProcessedRecord::Outcome::Invalid, {}};
     }
     if (m_delegate)
         m_delegate->controllerWillProcessFile(*this, file);
     if (!file.writeCLSFileToPath(reportPath)) {
         CLGDebugLog("[Crashlog] Unable to write clg file");
-        return std::nullopt;
+        return {ProcessedRecord::Outcome::Unwritten, {}};
     }
     std::error_code ignored;
     std::filesystem::remove(logPath, ignored);
     std::filesystem::remove(recordPath, ignored);
-    return reportPath;
+    return {ProcessedRecord::Outcome::Converted, reportPath};
 }
 
 } // namespace zm

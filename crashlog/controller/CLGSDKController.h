@@ -49,9 +49,9 @@ public:
     const std::shared_ptr<CLGClient>& client() const { return m_client; }
     void setClient(std::shared_ptr<CLGClient> client) { m_client = std::move(client); }
 
-    // The base name of this run's crash files: a crash of this run while earlier records are being
-    // processed leaves them in the crash directory, where the next start finds them as they are.
-    // Set before the start.
+    // The base name of this run's crash files (a child forked by the run names its own after it): a
+    // crash of this run while earlier records are being processed leaves them in the crash directory,
+    // where the next start finds them as they are. Set before the start.
     void setCurrentSessionBaseName(std::string name) { m_currentSessionBaseName = std::move(name); }
 
     const std::shared_ptr<core::DispatchQueue>& queue() const { return m_queue; }
@@ -102,7 +102,19 @@ private:
     void startReportCollection();
     void startReportingAfterDelay(double delay);
     void processExistingRecords(bool alreadyPermitted);
-    std::optional<std::filesystem::path> processRecordFile(const std::filesystem::path& recordPath);
+    // What an interrupted run left in processing: whole reports go on, the rest to invalid.
+    bool takeUpInterruptedPass();
+    // A record's way out of processing: converted into the report at `report`, not valid (it goes to
+    // invalid), or valid but its report could not be written (it waits for a later pass).
+    struct ProcessedRecord {
+        enum class Outcome { Converted, Invalid, Unwritten };
+        Outcome outcome = Outcome::Invalid;
+        std::filesystem::path report;
+    };
+    ProcessedRecord processRecordFile(const std::filesystem::path& recordPath);
+    // Whether the crash file at `path` is this run's own (or a forked child's of it): a crash of the
+    // run may be writing it now.
+    bool isThisRunsFile(const std::filesystem::path& path) const;
     void settingsLoaded(const core::Dictionary& document, const std::function<void()>& completion);
     void settingsFailed(const std::function<void()>& completion);
 

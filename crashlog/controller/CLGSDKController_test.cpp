@@ -11,8 +11,11 @@
 #include "platform/core/UserDefaults.h"
 
 #include <atomic>
+#include <csignal>
 #include <future>
+#include <map>
 #include <set>
+#include <sys/resource.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -127,6 +130,15 @@ protected:
         const auto entries = core::listDirectory(directory);
         return entries ? entries->size() : 0;
     }
+    // The files the service holds, by name, with their sizes.
+    std::map<std::string, int64_t> heldFiles() {
+        std::map<std::string, int64_t> files;
+        for (const core::Value& report : service.listed("reports")) {
+            const core::Value* file = report.find("file");
+            files[file ? file->stringValue() : "(no file)"] = report.find("size")->integerValue();
+        }
+        return files;
+    }
     std::multiset<std::string> reports(bool invalid) {
         std::multiset<std::string> identifiers;
         for (const core::Value& report : service.listed("reports")) {
@@ -183,6 +195,8 @@ TEST_F(CLGSDKControllerTest, AFreshCacheProcessesAtOnceEvenWithCollectionOffAndS
     controller->setCurrentSessionBaseName("thisrun");
     writeRecord("thisrun");
     ASSERT_TRUE(core::writeFileAtomically(crashDirectory / "thisrun.clglog", "log"));
+    // And a child's that the run forked.
+    writeRecord("thisrun-4242");
 
     controller->beginStartupFlowAfterDelay(0.5);
     ASSERT_TRUE(eventually([&] { return recorder.completions == 1; })) << "half a second starts at once";
@@ -192,10 +206,92 @@ TEST_F(CLGSDKControllerTest, AFreshCacheProcessesAtOnceEvenWithCollectionOffAndS
     EXPECT_TRUE(std::filesystem::exists(crashDirectory / "session.clglog"));
     EXPECT_TRUE(std::filesystem::exists(crashDirectory / "thisrun.clgrecord"));
     EXPECT_TRUE(std::filesystem::exists(crashDirectory / "thisrun.clglog"));
+    EXPECT_TRUE(std::filesystem::exists(crashDirectory / "thisrun-4242.clgrecord"));
     EXPECT_FALSE(std::filesystem::exists(crashDirectory / "good.clglog"));
     EXPECT_TRUE(std::filesystem::exists(controller->invalidDirectory() / ".hidden"));
     EXPECT_EQ(filesIn(controller->sendableDirectory()), 0u);
     EXPECT_EQ(filesIn(controller->processingDirectory()), 0u);
+}
+
+TEST_F(CLGSDKControllerTest, ARecordThatCannotBeConvertedReachesTheServiceWholeWithItsLog) {
+    cacheSettings();
+    writeRecord("bad", false);
+    const std::string log(5000, 'l');
+    ASSERT_TRUE(core::writeFileAtomically(crashDirectory / "bad.clglog", log));
+    const auto recordSize = static_cast<int64_t>(std::filesystem::file_size(crashDirectory / "bad.clgrecord"));
+    controller->beginStartupFlowAfterDelay(0);
+    ASSERT_TRUE(eventually([&] { return recorder.completions == 1; }));
+    EXPECT_EQ(heldFiles(), (std::map<std::string, int64_t>{{"bad.clglog", 5000}, {"bad.clgrecord", recordSize}}));
+    EXPECT_EQ(reports(true), (std::multiset<std::string>{"bad", "bad"}));
+}
+
+// Writing files of any size fails, as on a full disk, while it lives.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, m_limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_limit{};
+    sighandler_t m_signal = SIG_DFL;
+};
+
+TEST_F(CLGSDKControllerTest, AReportThatCannotBeWrittenLeavesItsRecordWaitingAndNothingTakenForAReport) {
+    cacheSettings();
+    writeRecord("crash");
+    ASSERT_TRUE(core::writeFileAtomically(crashDirectory / "crash.clglog", "log"));
+    {
+        const FullDisk full;
+        controller->beginStartupFlowAfterDelay(0);
+        ASSERT_TRUE(eventually([&] { return recorder.completions == 1; }));
+    }
+    EXPECT_TRUE(service.listed("reports").empty());
+    EXPECT_TRUE(std::filesystem::exists(crashDirectory / "crash.clgrecord"));
+    EXPECT_TRUE(std::filesystem::exists(crashDirectory / "crash.clglog"));
+    for (const auto& directory : {controller->processingDirectory(), controller->preparedDirectory(),
+                                  controller->sendableDirectory(), controller->invalidDirectory()})
+        EXPECT_EQ(filesIn(directory), 0u) << directory;
+
+    // With room again, the next start converts and sends it.
+    auto nextStart = makeController();
+    nextStart->beginStartupFlowAfterDelay(0);
+    ASSERT_TRUE(eventually([&] { return recorder.completions == 2; }));
+    EXPECT_EQ(reports(false), std::multiset<std::string>{"crash"});
+    EXPECT_TRUE(reports(true).empty());
+}
+
+TEST_F(CLGSDKControllerTest, WhatAPassKilledMidwayLeftInProcessingGoesOnceAndWhole) {
+    cacheSettings();
+    // Killed after the report was in place, before its record and log were removed.
+    writeRecord("converted");
+    ASSERT_TRUE(CLGCrashFile(crashDirectory / "converted.clgrecord")
+                    .writeCLSFileToPath(controller->processingDirectory() / "converted.clg"));
+    const auto reportSize = static_cast<int64_t>(std::filesystem::file_size(controller->processingDirectory() / "converted.clg"));
+    std::filesystem::rename(crashDirectory / "converted.clgrecord", controller->processingDirectory() / "converted.clgrecord");
+    ASSERT_TRUE(core::writeFileAtomically(controller->processingDirectory() / "converted.clglog", "log"));
+    // Killed while the next report was being written: its record and a part of the report.
+    writeRecord("halfway");
+    std::filesystem::rename(crashDirectory / "halfway.clgrecord", controller->processingDirectory() / "halfway.clgrecord");
+    ASSERT_TRUE(core::writeFileAtomically(controller->processingDirectory() / ".halfway.clg.Ab12Cd", "part"));
+
+    controller->beginStartupFlowAfterDelay(0);
+    ASSERT_TRUE(eventually([&] { return recorder.completions == 1; }));
+    const std::map<std::string, int64_t> held = heldFiles();
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_EQ(held.count("converted.clg") ? held.at("converted.clg") : -1, reportSize);
+    EXPECT_EQ(held.count("halfway.clgrecord"), 1u) << "taken over by the invalid files";
+    EXPECT_EQ(reports(false), std::multiset<std::string>{"converted"});
+    for (const auto& directory : {controller->processingDirectory(), controller->preparedDirectory(),
+                                  controller->sendableDirectory(), controller->invalidDirectory()})
+        EXPECT_EQ(filesIn(directory), 0u) << directory;
 }
 
 TEST_F(CLGSDKControllerTest, FailedUploadsBackOffFromTenToOneHundredSixtySecondsAndASuccessClearsSendable) {

@@ -186,9 +186,13 @@ void CLGCrashFile::symbolicateFrame(CLGStackFrame& frame, CLGSymbolStore& symbol
     if (!lookupUUID(&uuid, &base, frame.address))
         return;
     const ImageSpan& span = *imageSpanContaining(frame.address);
-    CLGImageSymbols* image = span.path ? symbols.imageSymbols(uuid, *span.path) : nullptr;
+    nameFrame(frame, span, span.path ? symbols.imageSymbols(uuid, *span.path) : nullptr, isCaller);
+}
+
+void CLGCrashFile::nameFrame(CLGStackFrame& frame, const ImageSpan& span, CLGImageSymbols* image, bool isCaller) {
     if (!image)
         return;
+    const uint64_t base = span.base;
     uint64_t before = isCaller && frame.address > base ? 1 : 0;
     std::optional<CLGSymbolInfo> found = image->symbolAt(frame.address - base - before);
     // The signal return trampoline is a frame's caller without having called it: its return address
@@ -212,6 +216,20 @@ void CLGCrashFile::symbolicate(CLGSymbolStore& symbols) {
     m_threads.clear();
     m_exceptionFrames.reset();
 
+    // Each image's tables are looked up in the store once for all the frames in it.
+    std::vector<std::optional<CLGImageSymbols*>> imageOf(m_imageSpans.size());
+    const auto symbolicateFrame = [&](CLGStackFrame& frame, bool isCaller) {
+        const ImageSpan* span = imageSpanContaining(frame.address);
+        if (!span) {
+            CLGDebugLog("[Crashlog] [Symbolication] Unable to look up binary image info during symbolication");
+            return;
+        }
+        std::optional<CLGImageSymbols*>& image = imageOf[static_cast<size_t>(span - m_imageSpans.data())];
+        if (!image)
+            image = span->path ? symbols.imageSymbols(span->uuid, *span->path) : nullptr;
+        nameFrame(frame, *span, *image, isCaller);
+    };
+
     const core::Value* threads = m_crashData.find("threads");
     const core::Value* crashed = m_crashData.find("crashed_thread");
     const core::Value* names = m_crashData.find("thread_names");
@@ -228,9 +246,10 @@ void CLGCrashFile::symbolicate(CLGSymbolStore& symbols) {
                                    static_cast<uint64_t>(crashed->integerValue()) == index;
             thread.setCrashed(isCrashed);
             if (const core::Array* frames = all[index].asArray()) {
+                thread.frames.reserve(frames->size());
                 for (const core::Value& record : *frames) {
                     CLGStackFrame frame = frameFromDictionary(record);
-                    symbolicateFrame(frame, symbols, !thread.frames.empty());
+                    symbolicateFrame(frame, !thread.frames.empty());
                     frame.importance = isCrashed ? kCLGImportanceCrashed : 0;
                     thread.frames.push_back(std::move(frame));
                 }
@@ -244,7 +263,7 @@ void CLGCrashFile::symbolicate(CLGSymbolStore& symbols) {
         std::vector<CLGStackFrame> frames;
         for (const core::Value& record : *backtrace) {
             CLGStackFrame frame = frameFromDictionary(record);
-            symbolicateFrame(frame, symbols, !frames.empty());
+            symbolicateFrame(frame, !frames.empty());
             frames.push_back(std::move(frame));
         }
         m_exceptionFrames = std::move(frames);

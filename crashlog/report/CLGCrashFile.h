@@ -93,8 +93,8 @@ public:
     // Rebuilds the threads and the exception's frames, symbolicated.
     void symbolicate(CLGSymbolStore& symbols);
 
-    // Writes the packed session to `path`; false (and nothing, or a cut file) when the record is not
-    // valid or the file cannot be written whole.
+    // Writes the packed session to `path`, whole or not at all (a temporary file renamed into place);
+    // false, and nothing written, when the record is not valid or the file cannot be written whole.
     bool writeCLSFileToPath(const std::filesystem::path& path) const;
 
 private:
@@ -110,6 +110,8 @@ private:
     };
     static std::vector<ImageSpan> imageSpansOf(const core::Array* images);
     const ImageSpan* imageSpanContaining(uint64_t address) const;
+    // Names `frame` of the image `span` after `image`'s tables (nothing without them).
+    static void nameFrame(CLGStackFrame& frame, const ImageSpan& span, CLGImageSymbols* image, bool isCaller);
 
     core::Dictionary m_crashData;
     // In the record's order: the first that holds an address is its image.

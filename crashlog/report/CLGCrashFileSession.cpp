@@ -10,12 +10,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <deque>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace zm {
 namespace {
@@ -399,15 +396,13 @@ bool CLGCrashFile::writeCLSFileToPath(const std::filesystem::path& path) const {
     populateEvent(store, *this, *event);
 
     const size_t size = crashlog__session__get_packed_size(session);
-    std::vector<uint8_t> buffer(size);
-    crashlog__session__pack(session, buffer.data());
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const ssize_t written = fd >= 0 ? write(fd, buffer.data(), size) : -1;
-    const int error = errno;
-    if (fd >= 0)
-        close(fd);
-    if (written != static_cast<ssize_t>(size)) {
-        CLGDebugLog("[Crashlog] Protobuf write failed.  Wrote %zd/%zd (%d)", written, static_cast<ssize_t>(size), error);
+    std::string buffer(size, '\0');
+    crashlog__session__pack(session, reinterpret_cast<uint8_t*>(buffer.data()));
+    // Whole or not at all: a report file is taken for a whole conversion wherever it is found (a full
+    // disk would otherwise leave a cut one behind, sent at the next start as if it were whole).
+    if (const core::Status written = core::writeFileAtomically(path, buffer); !written) {
+        CLGDebugLog("[Crashlog] Protobuf write failed.  Wrote %zd/%zd (%d)", static_cast<ssize_t>(0),
+                    static_cast<ssize_t>(size), static_cast<int>(written.error().code));
         return false;
     }
     return true;

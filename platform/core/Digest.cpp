@@ -4,6 +4,7 @@
 #include <random>
 
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <sys/random.h>
 
 namespace core {
@@ -22,8 +23,19 @@ Bytes digest(const EVP_MD* method, std::string_view bytes) {
 
 } // namespace
 
+// By SHA-1's own routines rather than EVP: the first digest through EVP sets up OpenSSL's providers
+// and reads its configuration (5 ms on a busy machine), which the crash reporter's start call, on the
+// launching thread, should not spend. OpenSSL 3 marks these routines as superseded, and keeps them.
 Bytes sha1(std::string_view bytes) {
-    return digest(EVP_sha1(), bytes);
+    Bytes result(SHA_DIGEST_LENGTH);
+    SHA_CTX context;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    SHA1_Init(&context);
+    SHA1_Update(&context, bytes.data(), bytes.size());
+    SHA1_Final(result.data(), &context);
+#pragma GCC diagnostic pop
+    return result;
 }
 
 Bytes md5(std::string_view bytes) {

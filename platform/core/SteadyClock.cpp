@@ -34,7 +34,7 @@ Clock::TimerId SteadyClock::schedule(TimePoint deadline, Callback fire) {
         std::lock_guard lock(m_mutex);
         id = m_schedule.add(deadline, std::move(fire));
         if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
+            m_thread = Thread("clock.timers", [this] { run(); });
     }
     m_changed.notify_all();
     return id;
@@ -46,7 +46,6 @@ void SteadyClock::cancel(TimerId id) {
 }
 
 void SteadyClock::run() {
-    Thread::setCurrentName("clock.timers");
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         if (auto due = m_schedule.takeDue(now())) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/core/Thread.h"
 #include "platform/core/TimerSchedule.h"
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace core {
 
@@ -35,7 +35,7 @@ private:
     std::condition_variable m_changed;
     TimerSchedule m_schedule;
     bool m_stopping = false;
-    std::thread m_thread;
+    Thread m_thread;
 };
 
 } // namespace core

@@ -4,6 +4,7 @@
 #include "platform/core/SteadyClock.h"
 #include "platform/core/Timer.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ TEST(SteadyClock, FiresCallbacksAlreadyDueOnItsTimerThreadInOrderAndSkipsCancell
     done.wait();
     EXPECT_EQ(fired, (std::vector<std::string>{"first", "second"}));
     EXPECT_GE(clock.now(), past + 1s);
+}
+
+TEST(SteadyClock, ItsTimerThreadHasAnAlternateSignalStack) {
+    SteadyClock clock;
+    stack_t stack{};
+    Semaphore done;
+    clock.schedule(clock.now() - 1s, [&] {
+        sigaltstack(nullptr, &stack);
+        done.signal();
+    });
+    done.wait();
+    EXPECT_FALSE(stack.ss_flags & SS_DISABLE);
 }
 
 TEST(SteadyClock, ItsCalendarIsTheSystems) {

@@ -1,6 +1,10 @@
 #include "platform/core/Thread.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <csignal>
+#include <latch>
+#include <thread>
 #include <pthread.h>
 
 namespace core {
@@ -34,6 +38,37 @@ TEST(Thread, NamedThreadCarriesItsFullAndItsKernelName) {
     thread.join();
     EXPECT_EQ(full, "com.zembrix.analytics.events");
     EXPECT_STREQ(kernel, "events");
+}
+
+// The alternate signal stack the calling thread has (disabled when none).
+stack_t signalStack() {
+    stack_t stack{};
+    sigaltstack(nullptr, &stack);
+    return stack;
+}
+
+TEST(Thread, EveryThreadItStartsHasAnAlternateSignalStackOfItsOwnWhileItRuns) {
+    stack_t owned{};
+    stack_t detached{};
+    std::atomic<bool> done = false;
+    // Neither ends before both have looked: two stacks at once.
+    std::latch looked(2);
+    Thread thread("owned", [&] {
+        owned = signalStack();
+        looked.arrive_and_wait();
+    });
+    Thread::detach("detached", [&] {
+        detached = signalStack();
+        looked.arrive_and_wait();
+        done = true;
+    });
+    thread.join();
+    while (!done)
+        std::this_thread::yield();
+    // Ours, or the one a sanitizer gave the thread already.
+    for (const stack_t& stack : {owned, detached})
+        EXPECT_FALSE(stack.ss_flags & SS_DISABLE);
+    EXPECT_NE(owned.ss_sp, detached.ss_sp);
 }
 
 } // namespace

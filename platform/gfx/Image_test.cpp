@@ -2,8 +2,10 @@
 #include "platform/gfx/ImageContext.h"
 #include "platform/gfx/PixelTesting.h"
 #include "platform/gfx/Png.h"
+#include "platform/core/testing/SignalStackProbe.h"
 
 #include <cstdint>
+#include <future>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -147,6 +149,26 @@ TEST(ImageTest, PngKeepsPicturesOfEveryShape) {
                       0)
                 << width << " x " << height << ", row " << y;
     }
+}
+
+TEST(ImageTest, PngHelpersHaveAnAlternateSignalStack) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one processor: the picture is compressed without helpers";
+    // Noise, opaque: slow to compress, so that the helpers are there long enough to be looked at.
+    std::vector<std::uint8_t> bgra(size_t{1024} * 1024 * 4);
+    std::uint32_t noise = 12345;
+    for (size_t at = 0; at < bgra.size(); ++at) {
+        noise = noise * 1664525 + 1013904223;
+        bgra[at] = at % 4 == 3 ? 255 : static_cast<std::uint8_t>(noise >> 24);
+    }
+    const auto image = Image::fromPixels(bgra, 1024, 1024, 1024 * 4, PixelLayout::PremultipliedBGRA);
+    ASSERT_TRUE(image);
+    core::testing::SignalStackProbe probe;
+    auto encoded = std::async(std::launch::async, [&] { return encodePng(*image); });
+    while (encoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        probe.probe();
+    encoded.get();
+    EXPECT_TRUE(probe.withAlternateStack().contains("gfx.png"));
 }
 
 TEST(ImageTest, DamagedPngIsAnError) {

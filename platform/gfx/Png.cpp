@@ -1,5 +1,7 @@
 #include "platform/gfx/Png.h"
 
+#include "platform/core/Thread.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -190,11 +192,11 @@ std::vector<std::uint8_t> encodePng(const Bitmap& bitmap) {
     };
     const std::size_t helpers =
         std::min<std::size_t>(strips.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
-    std::vector<std::thread> threads;
+    std::vector<core::Thread> threads;
     for (std::size_t helper = 0; helper < helpers; ++helper)
-        threads.emplace_back(work);
+        threads.emplace_back("gfx.png", work);
     work();
-    for (std::thread& thread : threads)
+    for (core::Thread& thread : threads)
         thread.join();
 
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -1,15 +1,20 @@
 #include "platform/core/ApplicationEvents.h"
 #include "platform/core/ManualClock.h"
+#include "platform/core/testing/SignalStackProbe.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PixelTesting.h"
 #include "platform/host/WindowHost.h"
+#include "platform/host/WindowOpening.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -220,6 +225,29 @@ TEST_F(WindowOpeningTest, AFrameDrawnWhileTheWindowOpensShowsWhenItIsOpen) {
     ASSERT_TRUE(screen) << screen.error().text();
     EXPECT_TRUE(pixelNear((*screen)->bitmap(), 100, 100, kGreen));
     EXPECT_TRUE(pixelNear((*screen)->bitmap(), 300, 300, kBlack));
+}
+
+TEST_F(WindowOpeningTest, TheOpeningThreadHasAnAlternateSignalStack) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    core::testing::SignalStackProbe probe;
+    // The thread lives for as long as the window takes to open, and the memory of the first frame to be
+    // made present (much of it here): it is looked at all the while, and the window opened again until
+    // it has been seen.
+    constexpr size_t kPicture = size_t{32} << 20;
+    for (int attempt = 0; attempt < 10 && !probe.withAlternateStack().contains("host.window"); ++attempt) {
+        std::atomic<bool> opened = false;
+        std::thread looking([&] {
+            while (!opened)
+                probe.probe();
+        });
+        // Closed again as it goes, once open.
+        // Left unwritten: fresh pages, which the opening thread makes present one by one.
+        const std::unique_ptr<std::byte[]> picture(new std::byte[kPicture]);
+        WindowOpening("probe", 240, 160, {picture.get(), kPicture});
+        opened = true;
+        looking.join();
+    }
+    EXPECT_TRUE(probe.withAlternateStack().contains("host.window"));
 }
 
 TEST_F(WindowOpeningTest, AWindowShowsBlackUntilTheFirstFrame) {

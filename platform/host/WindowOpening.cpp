@@ -56,7 +56,7 @@ WindowOpening::WindowOpening(std::string title, int width, int height, std::span
     // meanwhile, faults again on its next write. The input method of X (compose keys) needs no bus.
     if (m_namedNoBus)
         setenv(kSessionBusVariable, "disabled:", 1);
-    m_thread = std::thread([this] { open(); });
+    m_thread = core::Thread("host.window", [this] { open(); });
 }
 
 WindowOpening::~WindowOpening() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/core/Thread.h"
 
 #include <cstddef>
 #include <latch>
@@ -8,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 
 struct SDL_Window;
 
@@ -62,7 +62,7 @@ private:
     std::optional<core::Error> m_failure;
     bool m_taken = false;
     bool m_namedNoBus = false; // whether the session bus's address was set here for the thread
-    std::thread m_thread;
+    core::Thread m_thread;
 };
 
 } // namespace host

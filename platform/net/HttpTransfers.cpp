@@ -13,10 +13,7 @@ struct HttpTransfers::Running {
 HttpTransfers::HttpTransfers()
     : m_curl(CurlLibrary::get())
     , m_multi(m_curl ? m_curl->multi_init() : nullptr) {
-    m_worker = std::thread([this] {
-        core::Thread::setCurrentName("net.transfers");
-        run();
-    });
+    m_worker = core::Thread("net.transfers", [this] { run(); });
 }
 
 HttpTransfers::~HttpTransfers() {

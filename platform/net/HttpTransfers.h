@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Thread.h"
 #include "platform/net/HttpRequest.h"
 
 #include <condition_variable>
@@ -7,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 typedef void CURLM;
@@ -56,7 +56,7 @@ private:
     std::vector<std::unique_ptr<Running>> m_arrived; // guarded by m_lock
     bool m_ending = false;                           // guarded by m_lock
     std::map<void*, std::unique_ptr<Running>> m_running; // worker thread only, by easy handle
-    std::thread m_worker;
+    core::Thread m_worker;
 };
 
 } // namespace net

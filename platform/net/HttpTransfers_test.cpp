@@ -2,6 +2,8 @@
 #include "platform/net/testing/LoopbackServer.h"
 
 #include <condition_variable>
+#include <csignal>
+#include <future>
 #include <mutex>
 #include <optional>
 
@@ -103,6 +105,19 @@ TEST(HttpTransfers, AnswersArriveWhileAnotherServerKeepsSilent) {
     const auto late = answers.await("silent");
     ASSERT_TRUE(late && late->ok());
     EXPECT_EQ((*late)->body, "late");
+}
+
+TEST(HttpTransfers, ItsWorkerHasAnAlternateSignalStack) {
+    SilentServer silent;
+    ASSERT_TRUE(silent.started);
+    HttpTransfers transfers;
+    std::promise<stack_t> onWorker;
+    transfers.start({.url = silent.server.url("/echo?q=x")}, [&](core::Result<HttpResponse>) {
+        stack_t stack{};
+        sigaltstack(nullptr, &stack);
+        onWorker.set_value(stack);
+    });
+    EXPECT_FALSE(onWorker.get_future().get().ss_flags & SS_DISABLE);
 }
 
 TEST(HttpTransfers, EveryRequestThatGetsNoAnswerCompletesOnceWithItsReason) {

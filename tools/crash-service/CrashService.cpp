@@ -191,9 +191,9 @@ ServiceHttpResponse CrashService::report(const ServiceHttpRequest& request, cons
     }
     const int status = scriptedStatus(nextScript("report"), 201);
     if (status >= 200 && status <= 299) {
-        // A report held already is answered as the first time: the reporter then lets it go.
+        // A file held already is answered as the first time: the reporter then lets it go.
         const std::string bytes(file->content);
-        m_store.addReport({apiKey, bundle, std::string(form->text("report[identifier]")),
+        m_store.addReport({apiKey, bundle, std::string(form->text("report[identifier]")), std::string(file->fileName),
                            request.field("X-CRASHLOG-INVALID-SESSION") == "1", bytes, summarizeSession(bytes)});
     }
     m_store.addRequest({"report", request.method, request.target, apiKey, "", "", status});

@@ -26,27 +26,50 @@ protected:
             headers.emplace_back("X-CRASHLOG-API-KEY", apiKey);
         return headers;
     }
-    long status(const std::string& method, const std::string& path, net::HttpHeaders headers, std::string body = {}) {
+    long status(const std::string& method, const std::string& path, net::HttpHeaders headers, std::string body = {},
+                const testing::CrashServiceProcess* to = nullptr) {
         net::HttpRequest request;
         request.method = method;
-        request.url = service.url() + path;
+        request.url = (to ? *to : service).url() + path;
         request.headers = std::move(headers);
         request.body = std::move(body);
         const auto response = net::perform(request);
         return response ? response->status : 0;
     }
     // A report upload as the reporter makes it, with the usual key.
-    static std::string uploadBody(const std::string& identifier) {
+    static std::string uploadBody(const std::string& identifier, const std::string& extension = "clg",
+                                  const std::string& content = "not a session") {
         const std::string part = std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=";
         return part + "\"report[identifier]\"\r\n\r\n" + identifier + "\r\n" + part + "\"report[file]\"; filename=\"" +
-               identifier + ".clg\"\r\nContent-Type: application/octet-stream\r\n\r\nnot a session\r\n--" + kBoundary +
-               "--\r\n";
+               identifier + "." + extension + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content +
+               "\r\n--" + kBoundary + "--\r\n";
     }
     long upload(const std::string& identifier, const std::string& body = {},
-                const std::string& contentType = std::string("multipart/form-data; boundary=") + kBoundary) {
+                const std::string& contentType = std::string("multipart/form-data; boundary=") + kBoundary,
+                bool invalid = false, const testing::CrashServiceProcess* to = nullptr) {
         auto headers = reporter(testing::CrashServiceProcess::kAPIKeys[0]);
         headers.emplace_back("Content-Type", contentType);
-        return status("POST", kAppPath + "/reports", std::move(headers), body.empty() ? uploadBody(identifier) : body);
+        if (invalid)
+            headers.emplace_back("X-CRASHLOG-INVALID-SESSION", "1");
+        return status("POST", kAppPath + "/reports", std::move(headers), body.empty() ? uploadBody(identifier) : body, to);
+    }
+    long uploadInvalid(const std::string& identifier, const std::string& extension, const std::string& content) {
+        return upload(identifier, uploadBody(identifier, extension, content),
+                      std::string("multipart/form-data; boundary=") + kBoundary, true);
+    }
+    static std::string fileOf(const core::Value& report) {
+        const core::Value* file = report.find("file");
+        return file ? file->stringValue() : "(no file)";
+    }
+    // The files held, as "IDENTIFIER FILE SIZE" (with " invalid" for an invalid report's).
+    std::vector<std::string> heldFiles() {
+        std::vector<std::string> files;
+        for (const core::Value& report : service.listed("reports")) {
+            files.push_back(report.find("identifier")->stringValue() + " " + fileOf(report) + " " +
+                            std::to_string(report.find("size")->integerValue()) +
+                            (report.find("invalid")->boolValue() ? " invalid" : ""));
+        }
+        return files;
     }
     void onTheStore(const char* sql) const { testing::onTheStore(database, sql); }
 
@@ -95,6 +118,34 @@ TEST_F(CrashServiceProgramTest, AReportTheStoreRefusesIsAnsweredAsFailedAndKeptW
     EXPECT_EQ(upload("6553f1"), 201);
     ASSERT_EQ(service.listed("reports").size(), 1u);
     EXPECT_EQ(service.listed("reports")[0].find("identifier")->stringValue(), "6553f1");
+}
+
+TEST_F(CrashServiceProgramTest, EveryFileOfAReportIsHeldWithItsSizeAndAFileSentAgainOnce) {
+    // A record that could not be converted goes with its log, both under the record's identifier.
+    EXPECT_EQ(uploadInvalid("6553f1", "clgrecord", std::string(300, 'r')), 201);
+    EXPECT_EQ(uploadInvalid("6553f1", "clglog", std::string(20, 'l')), 201);
+    // Sent again by a reporter cut off before it could let the file go.
+    EXPECT_EQ(uploadInvalid("6553f1", "clgrecord", std::string(300, 'r')), 201);
+    EXPECT_EQ(upload("77aa02"), 201);
+    EXPECT_EQ(upload("77aa02"), 201);
+    EXPECT_EQ(heldFiles(), (std::vector<std::string>{"6553f1 6553f1.clgrecord 300 invalid",
+                                                     "6553f1 6553f1.clglog 20 invalid", "77aa02 77aa02.clg 13"}));
+}
+
+TEST_F(CrashServiceProgramTest, AStoreMadeBeforeFilesWereToldApartKeepsItsReportsAndTakesEveryFile) {
+    const std::string older = (folder.path() / "older.sqlite").string();
+    testing::onTheStore(older, "CREATE TABLE reports (serial INTEGER PRIMARY KEY, api_key TEXT, bundle TEXT, "
+                               "identifier TEXT, invalid INTEGER, size INTEGER, summary TEXT, bytes BLOB);"
+                               "CREATE INDEX reports_by_identity ON reports (api_key, bundle, identifier);"
+                               "INSERT INTO reports (api_key, bundle, identifier, invalid, size, summary, bytes) "
+                               "VALUES ('0123abcd', 'com.zembrix.algebra', '11bb03', 0, 2, '', 'xy')");
+    testing::CrashServiceProcess upgraded{{}, {}, older};
+    ASSERT_TRUE(upgraded.running());
+    EXPECT_EQ(upload("11bb03", {}, std::string("multipart/form-data; boundary=") + kBoundary, false, &upgraded), 201);
+    const core::Array reports = upgraded.listed("reports");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(fileOf(reports[0]), "");
+    EXPECT_EQ(fileOf(reports[1]), "11bb03.clg");
 }
 
 TEST_F(CrashServiceProgramTest, AnUploadThatIsNoWholeFormIsRefusedAndTheServiceGoesOn) {

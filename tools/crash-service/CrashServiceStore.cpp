@@ -12,14 +12,26 @@ CREATE TABLE IF NOT EXISTS apps (api_key TEXT NOT NULL, bundle TEXT NOT NULL, fi
 CREATE TABLE IF NOT EXISTS requests (serial INTEGER PRIMARY KEY, endpoint TEXT, method TEXT, target TEXT,
     api_key TEXT, identification TEXT, events TEXT, status INTEGER);
 CREATE TABLE IF NOT EXISTS reports (serial INTEGER PRIMARY KEY, api_key TEXT, bundle TEXT, identifier TEXT,
-    invalid INTEGER, size INTEGER, summary TEXT, bytes BLOB);
--- A report held already is looked up at every upload: without this, by reading every report held.
-CREATE INDEX IF NOT EXISTS reports_by_identity ON reports (api_key, bundle, identifier);
+    file TEXT NOT NULL DEFAULT '', invalid INTEGER, size INTEGER, summary TEXT, bytes BLOB);
 )";
+
+// A file held already is looked up at every upload: without the index, by reading every file held.
+// Made once the table has its file column (a store made before files were told apart has none).
+constexpr const char* kFileIndex = "CREATE INDEX IF NOT EXISTS reports_by_file ON reports (api_key, bundle, identifier, file)";
 
 core::Value jsonValue(const std::string& text) {
     core::Result<core::Value> parsed = core::parseJson(text);
     return parsed ? std::move(parsed.value()) : core::Value();
+}
+
+// A store made before the files of a report were told apart gets its file column (its reports keep
+// an empty file name) and the index that looks files up.
+void addFileColumn(const ServiceDatabase& database) {
+    ServiceStatement column(database, "SELECT 1 FROM pragma_table_info('reports') WHERE name = 'file'");
+    if (!column.step())
+        ServiceStatement(database, "ALTER TABLE reports ADD COLUMN file TEXT NOT NULL DEFAULT ''").step();
+    ServiceStatement(database, "DROP INDEX IF EXISTS reports_by_identity").step();
+    ServiceStatement(database, kFileIndex).step();
 }
 
 } // namespace
@@ -28,6 +40,11 @@ core::Result<std::unique_ptr<CrashServiceStore>> CrashServiceStore::open(const s
     auto database = openServiceDatabase("crash-service", path, kSchema);
     if (!database)
         return database.error();
+    try {
+        addFileColumn(*database);
+    } catch (const ServiceDatabaseError& error) {
+        return core::Error{"crash-service", 2, path + " cannot take the files of a report: " + error.what(), {}};
+    }
     return std::unique_ptr<CrashServiceStore>(new CrashServiceStore(std::move(database).value()));
 }
 
@@ -64,12 +81,13 @@ void CrashServiceStore::addRequest(const Request& request) {
 
 bool CrashServiceStore::addReport(const Report& report) {
     std::lock_guard lock(m_lock);
-    ServiceStatement insert(m_database, "INSERT INTO reports (api_key, bundle, identifier, invalid, size, summary, bytes) "
-                                        "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM reports "
-                                        "WHERE api_key = ?1 AND bundle = ?2 AND identifier = ?3) RETURNING serial");
-    insert.bind(1, report.apiKey).bind(2, report.bundle).bind(3, report.identifier).bind(4, int64_t{report.invalid});
-    insert.bind(5, static_cast<int64_t>(report.bytes.size()));
-    insert.bind(6, report.summary ? core::toJson(*report.summary) : std::string()).bindBlob(7, report.bytes);
+    ServiceStatement insert(m_database, "INSERT INTO reports (api_key, bundle, identifier, file, invalid, size, summary, bytes) "
+                                        "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8 WHERE NOT EXISTS (SELECT 1 FROM reports "
+                                        "WHERE api_key = ?1 AND bundle = ?2 AND identifier = ?3 AND file = ?4) "
+                                        "RETURNING serial");
+    insert.bind(1, report.apiKey).bind(2, report.bundle).bind(3, report.identifier).bind(4, report.file);
+    insert.bind(5, int64_t{report.invalid}).bind(6, static_cast<int64_t>(report.bytes.size()));
+    insert.bind(7, report.summary ? core::toJson(*report.summary) : std::string()).bindBlob(8, report.bytes);
     return insert.step();
 }
 
@@ -94,14 +112,16 @@ core::Value CrashServiceStore::listing() {
                                             {"events", selectRequests.text(5)},
                                             {"status", selectRequests.integer(6)}});
     core::Array reports;
-    ServiceStatement selectReports(m_database, "SELECT api_key, bundle, identifier, invalid, size, summary FROM reports ORDER BY serial");
+    ServiceStatement selectReports(m_database, "SELECT api_key, bundle, identifier, file, invalid, size, summary FROM reports "
+                                               "ORDER BY serial");
     while (selectReports.step()) {
         core::Dictionary report{{"api_key", selectReports.text(0)},
                                 {"bundle", selectReports.text(1)},
                                 {"identifier", selectReports.text(2)},
-                                {"invalid", selectReports.integer(3) != 0},
-                                {"size", selectReports.integer(4)}};
-        if (const std::string summary = selectReports.text(5); !summary.empty())
+                                {"file", selectReports.text(3)},
+                                {"invalid", selectReports.integer(4) != 0},
+                                {"size", selectReports.integer(5)}};
+        if (const std::string summary = selectReports.text(6); !summary.empty())
             report.set("session", jsonValue(summary));
         reports.push_back(std::move(report));
     }

@@ -15,7 +15,8 @@ namespace zm {
 
 // What the crash service holds, in one SQLite file: the applications registered (by API key and
 // bundle identifier), every request as it came (with its identification and event headers
-// decrypted), and the reports uploaded, each once.
+// decrypted), and the files of the reports uploaded, each once. A report is one file (a session), or
+// more (a record that could not be converted goes with its log, under the same identifier).
 //
 // An operation the file refuses (locked past the busy timeout, full, read-only) throws
 // ServiceDatabaseError, so that no request it serves is answered as done.
@@ -37,6 +38,8 @@ public:
         std::string apiKey;
         std::string bundle;
         std::string identifier;
+        // The uploaded file's own name.
+        std::string file;
         bool invalid = false;
         std::string bytes;
         // What could be read of the session: {"signal": ..., "crashed_thread": ...}, or nothing.
@@ -54,12 +57,13 @@ public:
     // Registers or replaces the application's fields.
     void configure(const std::string& apiKey, const std::string& bundle, const core::Dictionary& fields);
     void addRequest(const Request& request);
-    // Keeps the report unless one of the same identifier (for the same API key and bundle) is held
-    // already: a reporter cut off between our answer and its removal of the file sends it again, and
-    // it is still one report. Answers whether it was new.
+    // Keeps the report's file unless the same file of the same report (its identifier, for the same
+    // API key and bundle) is held already: a reporter cut off between our answer and its removal of
+    // the file sends it again, and it is still one file. Answers whether it was new.
     bool addReport(const Report& report);
 
-    // Everything held: {"apps": [...], "requests": [...], "reports": [...]} (reports without bytes).
+    // Everything held: {"apps": [...], "requests": [...], "reports": [...]} (one entry per file held,
+    // with its name and size but without its bytes).
     core::Value listing();
 
 private:

@@ -2,17 +2,23 @@
 
 #include "platform/core/Thread.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <link.h>
 #include <pthread.h>
+#include <random>
 #include <semaphore.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 // The crashing functions have external names, so that a record's frames can be matched to them.
 extern "C" {
@@ -99,6 +105,29 @@ template <typename Body> void startThreads(const char* prefix, int count, Body b
         sem_wait(&started);
 }
 
+// Two threads that block every signal (from their start: a thread begins with its maker's mask) wait
+// where their frames can be found; the main thread faults.
+void threadsBlockingSignals() {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    startThreads("blocked", 2, [](int) { crasherWait(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    crasherNullWrite(nullptr);
+}
+
+// More threads than a record describes, each waiting; the main thread faults.
+void manyThreads() {
+    // Small stacks: the threads only wait.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_setattr_default_np(&attributes);
+    startThreads("many", 600, [](int) { crasherWait(); });
+    crasherNullWrite(nullptr);
+}
+
 void nullWriteWithWorkers() {
     startThreads("worker", 3, [](int) { crasherWait(); });
     announce("crasherNullWrite", reinterpret_cast<void*>(crasherNullWrite));
@@ -114,6 +143,67 @@ void twoThreads() {
         crasherNullWrite(nullptr);
     });
     crasherWait();
+}
+
+// The thread of this process that the kernel names `name`, once it runs (0 when none appears within
+// five seconds).
+pid_t threadNamed(std::string_view name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            std::ifstream comm(entry.path() / "comm");
+            std::string found;
+            if (std::getline(comm, found) && found == name)
+                return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+        }
+    }
+    return 0;
+}
+
+// The reporter's own start-up thread aborts as soon as it runs, while it sets the start up.
+void startupThread() {
+    const pid_t startup = threadNamed(core::Thread::kernelName("com.crashlog.queue"));
+    if (startup == 0) {
+        fprintf(stderr, "the reporter's start-up thread never ran\n");
+        _exit(3);
+    }
+    tgkill(getpid(), startup, SIGABRT);
+    crasherWait();
+}
+
+// A crash signal to a thread of the process, both drawn at random, at a random moment within 300 ms of
+// the start call's return (the moment `started` holds): what a launch that crashes at once may meet.
+// Says on standard output which signal went to which thread when.
+void signalAtARandomMoment(std::chrono::steady_clock::time_point started) {
+    std::random_device seed;
+    std::mt19937 random(seed());
+    const auto moment = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 299'999)(random));
+    std::this_thread::sleep_until(started + moment);
+    std::vector<pid_t> threads;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+        threads.push_back(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
+    const int signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE};
+    const int signal = signals[std::uniform_int_distribution<size_t>(0, std::size(signals) - 1)(random)];
+    const pid_t thread = threads[std::uniform_int_distribution<size_t>(0, threads.size() - 1)(random)];
+    printf("signal %d to thread %d of %zu at %lld us\n", signal, thread, threads.size(),
+           static_cast<long long>(moment.count()));
+    fflush(stdout);
+    tgkill(getpid(), thread, signal);
+}
+
+// A child forked after the start crashes; once it is gone, so does the parent. Says "parent PID child
+// PID" on standard output.
+void forkedChild() {
+    const pid_t child = fork();
+    if (child == 0)
+        crasherNullWrite(nullptr);
+    int status = 0;
+    waitpid(child, &status, 0);
+    printf("parent %d child %d\n", getpid(), child);
+    fflush(stdout);
+    crasherNullWrite(nullptr);
 }
 
 void stackOverflow() {
@@ -179,6 +269,17 @@ bool crash(std::string_view name) {
         twoThreads();
     } else if (name == "late-library") {
         crasherLateLibrary();
+    } else if (name == "blocked-threads") {
+        threadsBlockingSignals();
+    } else if (name == "many-threads") {
+        manyThreads();
+    } else if (name == "fork") {
+        forkedChild();
+    } else if (name == "startup-thread") {
+        startupThread();
+    } else if (name == "early-signal") {
+        std::thread([started = std::chrono::steady_clock::now()] { signalAtARandomMoment(started); }).detach();
+        crasherWait();
     } else {
         return false;
     }
@@ -187,12 +288,12 @@ bool crash(std::string_view name) {
 }
 
 bool crashesAtOnce(std::string_view name) {
-    return name == "early";
+    return name == "early" || name == "startup-thread" || name == "early-signal";
 }
 
 const char* caseNames() {
     return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
-           "stack-overflow, thread-stack-overflow, early, two-threads, late-library";
+           "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, late-library, fork, blocked-threads, many-threads";
 }
 
 } // namespace zm::crasher

@@ -4,8 +4,11 @@
 //
 // Starts crash reporting the way the game does (Crashlog::startWithAPIKey), with DIRECTORY as its
 // data root, and crashes the way CASE names; the crash record is then
-// DIRECTORY/.../com.crashlog.data/<bundle>/<session>.clgrecord. Every case but "early" waits for the
-// start-up to finish first (a crash during play); "early" crashes as soon as the start call returns.
+// DIRECTORY/.../com.crashlog.data/<bundle>/<session>.clgrecord. Every case but the early ones waits for
+// the start-up to finish first (a crash during play); "early" crashes as soon as the start call returns,
+// "startup-thread" aborts the reporter's start-up thread as soon as it runs, and "early-signal" sends a
+// crash signal to a thread drawn at random at a moment drawn at random within 300 ms of the start
+// call's return.
 // Before the start the program installs, as sanitizers and other crash handlers do, an alternate
 // signal stack and a handler of its own for the crash signals, which says "earlier handler" on
 // standard error and then lets the signal end the process: capture must hand every crash on to it.
