@@ -1,11 +1,9 @@
 #pragma once
 
 #include "model/Expr.h"
-#include "model/solver/SolverPlan.h"
 #include "platform/core/Geometry.h"
 #include "playground/executors/MoveFinder.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,11 +54,10 @@ struct TapPacing {
 // refuse): the first move and every move after a mix or fail move is a progress move; otherwise a
 // quarter are mix moves, a quarter fail moves.
 //
-// The players that solve by the model's steps take their progress moves from one road (see
-// SolverPlan): the path the next-step search finds, walked a step at a time. A demonstration never
-// shows an expression it has shown before, and a mix move is played only where the road from it is
-// no longer than the road it leaves, so the moves aside never make the way longer: the progress moves
-// are those of the path found, and a mix or fail move always comes after one of them.
+// A demonstration ends when the expression is done, when the player finds no move, or when its owner
+// stops it. A topic's player whose choice plays nothing (a step it cannot show as a gesture) stops
+// too, rather than leave the finger hanging over the playground; the tutorial's players wait until
+// their slide stops them.
 //
 // Each gesture is a fixed sequence of timed operations on an operation queue of its own, built whole
 // and then released. Every operation, and the choice of the next move, runs on the main queue: the
@@ -148,19 +145,11 @@ protected:
     virtual void mixStep() { m_progressed = false; }
     virtual void failStep() { m_progressed = false; }
 
+    // Whether the player stops when a choice plays nothing. Base: yes.
+    virtual bool endsWhenIdle() const { return true; }
+
     // The move finders over the main expression as it is now.
     MoveFinder moves() const { return MoveFinder(mainExpr()); }
-
-    // The demonstration's road: its path to a simplified expression, and the expressions it showed.
-    SolverPlan& plan() { return m_plan; }
-    // The road's next step on the main expression; null when no road is found.
-    std::shared_ptr<Step> plannedStep();
-    // Plays a rearrangement drawn by `draw` that leads somewhere the demonstration has not been (and,
-    // `Road::Kept`, that the road admits), drawing at most `kRearrangementDraws` times; answers
-    // whether one was played.
-    enum class Road { Kept, Ignored };
-    bool playRearrangement(const std::function<std::shared_ptr<Step>()>& draw, Road road = Road::Kept);
-    static constexpr int kRearrangementDraws = 3;
 
     // Plays a step as a gesture; a step with no gesture plays nothing.
     virtual void animateStep(const std::shared_ptr<Step>& step);
@@ -212,8 +201,8 @@ protected:
     static constexpr float kFingerSpeed = 142;
 
 private:
-    // Whether the road admits `step` as a move aside that leaves no more steps than are left now.
-    bool admitsAside(const ExprPtr& expr, const Step& step);
+    // Chooses the next move; stops the player when that plays nothing and it `endsWhenIdle`.
+    void chooseNextMove();
     static std::shared_ptr<ui::View> superviewOf(const std::shared_ptr<PlaygroundView>& view);
     // Puts the finger, invisible, on its resting place when it is not in the container.
     void placeIndicatorIfNeeded();
@@ -237,7 +226,6 @@ private:
     std::weak_ptr<ui::View> m_restingView;
     std::weak_ptr<ui::View> m_containerView;
     bool m_progressed = false;
-    SolverPlan m_plan;
 };
 
 } // namespace zm

@@ -21,9 +21,11 @@ void MoveAndTapExecutor::failStep() {
         playMix(Fallback::Allowed);
 }
 
+// Progress and mix moves hand over to each other when they find nothing; the second hand-over would
+// only lead back, so the demonstration ends there.
 void MoveAndTapExecutor::playProgress(Fallback fallback) {
     AIExecutor::progressStep();
-    if (std::shared_ptr<Step> step = plannedStep())
+    if (std::shared_ptr<Step> step = moves().randomSuccessfulAddOrMultiplyStep())
         animateStep(step);
     else if (fallback == Fallback::Allowed)
         playMix(Fallback::Spent);
@@ -31,12 +33,18 @@ void MoveAndTapExecutor::playProgress(Fallback fallback) {
         cancelAnimations();
 }
 
-std::shared_ptr<Step> MoveAndTapExecutor::drawCommute() const {
+void MoveAndTapExecutor::playMix(Fallback fallback) {
+    AIExecutor::mixStep();
     const ExprPtr expr = mainExpr();
     auto* list = dynamic_cast<const ExprList*>(expr.get());
-    if (!list)
-        return nullptr;
-    // Inner lists are commuted as often as the outer list's members, one each.
+    if (!list) {
+        if (fallback == Fallback::Allowed)
+            playProgress(Fallback::Spent);
+        else
+            cancelAnimations();
+        return;
+    }
+    // The lists among the members are commuted as often as one member each.
     std::vector<const ExprList*> innerLists;
     for (const ExprPtr& member : list->exprs()) {
         if (auto* inner = dynamic_cast<const ExprList*>(member.get()))
@@ -44,17 +52,7 @@ std::shared_ptr<Step> MoveAndTapExecutor::drawCommute() const {
     }
     const size_t choice = randomIndex(list->exprs().size() + innerLists.size());
     const ExprList& commuted = choice < list->exprs().size() ? *list : *randomElement(innerLists);
-    return MoveFinder::commuteStepFromExprList(commuted);
-}
-
-void MoveAndTapExecutor::playMix(Fallback fallback) {
-    AIExecutor::mixStep();
-    if (playRearrangement([this] { return drawCommute(); }))
-        return;
-    if (fallback == Fallback::Allowed)
-        playProgress(Fallback::Spent);
-    else
-        cancelAnimations();
+    animateStep(MoveFinder::commuteStepFromExprList(commuted));
 }
 
 } // namespace zm
