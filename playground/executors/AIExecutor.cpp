@@ -57,6 +57,7 @@ void AIExecutor::startFindingSteps() {
     if (m_operational)
         return;
     m_operational = true;
+    m_movesFrom.clear();
     placeIndicatorIfNeeded();
     chooseNextMove();
 }
@@ -65,7 +66,7 @@ void AIExecutor::chooseNextMove() {
     const std::shared_ptr<core::OperationQueue> before = m_queue;
     findNextStep();
     // Every move is a gesture on a queue of its own: a move that made none played nothing.
-    if (m_operational && m_queue == before && endsWhenIdle())
+    if (m_operational && m_queue == before && stopsWhenStuck())
         cancelAnimations();
 }
 
@@ -130,6 +131,10 @@ bool AIExecutor::isExprDone() const {
 void AIExecutor::findNextStep() {
     if (!m_operational || playModalMove() || isExprDone())
         return;
+    if (goesRoundInCircles()) {
+        cancelAnimations();
+        return;
+    }
     if (!m_progressed) {
         progressStep();
         return;
@@ -145,6 +150,11 @@ void AIExecutor::findNextStep() {
         progressStep();
         break;
     }
+}
+
+bool AIExecutor::goesRoundInCircles() {
+    const ExprPtr expr = mainExpr();
+    return stopsWhenStuck() && expr && ++m_movesFrom[expr->description()] > kMovesFromOneExpression;
 }
 
 // Queries.

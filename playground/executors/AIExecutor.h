@@ -5,6 +5,8 @@
 #include "playground/executors/MoveFinder.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -55,9 +57,11 @@ struct TapPacing {
 // quarter are mix moves, a quarter fail moves.
 //
 // A demonstration ends when the expression is done, when the player finds no move, or when its owner
-// stops it. A topic's player whose choice plays nothing (a step it cannot show as a gesture) stops
-// too, rather than leave the finger hanging over the playground; the tutorial's players wait until
-// their slide stops them.
+// stops it. A topic's player also stops when it is stuck: when its choice plays nothing (a step it
+// cannot show as a gesture), rather than leave the finger hanging over the playground, and when it
+// goes round in circles: on an expression its rules never finish, a player may rearrange it for ever,
+// or repeat a move the rules refuse, so one that comes to choose a ninth move from one expression
+// stops there. The tutorial's players repeat themselves by design, until their slide stops them.
 //
 // Each gesture is a fixed sequence of timed operations on an operation queue of its own, built whole
 // and then released. Every operation, and the choice of the next move, runs on the main queue: the
@@ -131,6 +135,10 @@ public:
     // The positions (0 to 1, and a little beyond) at which a slider drag sets the distribution
     // slider, one after another.
     static std::vector<float> sliderPositions();
+    // A topic's player stops going round in circles when it would choose one move more than this
+    // from one expression. The posed problems never take more than a few: refused moves, and
+    // rearrangements that happen to come back.
+    static constexpr int kMovesFromOneExpression = 8;
 
 protected:
     // Whether the demonstration is over. Base: the main expression is simplified.
@@ -145,8 +153,8 @@ protected:
     virtual void mixStep() { m_progressed = false; }
     virtual void failStep() { m_progressed = false; }
 
-    // Whether the player stops when a choice plays nothing. Base: yes.
-    virtual bool endsWhenIdle() const { return true; }
+    // Whether the player stops when a choice plays nothing or it goes round in circles. Base: yes.
+    virtual bool stopsWhenStuck() const { return true; }
 
     // The move finders over the main expression as it is now.
     MoveFinder moves() const { return MoveFinder(mainExpr()); }
@@ -201,8 +209,11 @@ protected:
     static constexpr float kFingerSpeed = 142;
 
 private:
-    // Chooses the next move; stops the player when that plays nothing and it `endsWhenIdle`.
+    // Chooses the next move; stops the player when that plays nothing and it `stopsWhenStuck`.
     void chooseNextMove();
+    // Notes a move from the main expression; whether the player `stopsWhenStuck` and has chosen
+    // more than `kMovesFromOneExpression` moves from it.
+    bool goesRoundInCircles();
     static std::shared_ptr<ui::View> superviewOf(const std::shared_ptr<PlaygroundView>& view);
     // Puts the finger, invisible, on its resting place when it is not in the container.
     void placeIndicatorIfNeeded();
@@ -226,6 +237,8 @@ private:
     std::weak_ptr<ui::View> m_restingView;
     std::weak_ptr<ui::View> m_containerView;
     bool m_progressed = false;
+    // The moves chosen from each expression (by its text) since the player started.
+    std::unordered_map<std::string, int> m_movesFrom;
 };
 
 } // namespace zm

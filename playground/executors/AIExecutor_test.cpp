@@ -44,10 +44,11 @@ public:
     std::vector<double> choices;
     std::vector<Move> played;
     size_t maxMoves = 1;
+    // Whether it stops when stuck: when a move plays nothing, or it goes round in circles.
     bool endsIdle = false;
 
 protected:
-    bool endsWhenIdle() const override { return endsIdle; }
+    bool stopsWhenStuck() const override { return endsIdle; }
     void findNextStep() override {
         choices.push_back(now());
         AIExecutor::findNextStep();
@@ -394,6 +395,23 @@ TEST_F(AIExecutorTest, APlayerWhoseChoicePlaysNothingStopsAndTheFingerGoesHome) 
     stage.host.advance(5);
     EXPECT_TRUE(waiting->operational());
     EXPECT_EQ(waiting->played.size(), 1u);
+}
+
+TEST_F(AIExecutorTest, APlayerGoingRoundInCirclesStopsAtItsNinthMoveFromOneExpression) {
+    // Every move leaves "1 + 2" as it was, as a refused one would.
+    auto executor = makeExecutor(true);
+    executor->endsIdle = true;
+    executor->maxMoves = 100;
+    executor->startFindingSteps();
+    stage.host.advance(5);
+    EXPECT_FALSE(executor->operational());
+    EXPECT_EQ(executor->played.size(), size_t(AIExecutor::kMovesFromOneExpression));
+    EXPECT_EQ(executor->choices.size(), size_t(AIExecutor::kMovesFromOneExpression) + 1);
+
+    // Started again, it counts afresh.
+    executor->startFindingSteps();
+    stage.host.advance(5);
+    EXPECT_EQ(executor->played.size(), 2 * size_t(AIExecutor::kMovesFromOneExpression));
 }
 
 TEST_F(AIExecutorTest, APlayerThatGoesAwayLeavesItsGestureUnplayed) {

@@ -13,7 +13,7 @@ public:
 protected:
     bool isExprDone() const override { return false; }
     // A slide's player with nothing to play waits until the slide stops it.
-    bool endsWhenIdle() const override { return false; }
+    bool stopsWhenStuck() const override { return false; }
     void mixStep() override;
     void failStep() override;
 

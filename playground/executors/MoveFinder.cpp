@@ -109,8 +109,12 @@ std::vector<std::shared_ptr<Step>> MoveFinder::tapSteps(const std::vector<Operat
     return steps;
 }
 
+std::vector<std::shared_ptr<Step>> MoveFinder::successfulAddOrMultiplySteps() const {
+    return tapSteps(plusAndTimesOps(), true);
+}
+
 std::shared_ptr<Step> MoveFinder::randomSuccessfulAddOrMultiplyStep() const {
-    return randomElement(tapSteps(plusAndTimesOps(), true));
+    return randomElement(successfulAddOrMultiplySteps());
 }
 
 std::shared_ptr<Step> MoveFinder::randomSuccessfulNonVarAddOrMultiplyStep() const {
@@ -121,6 +125,20 @@ std::shared_ptr<Step> MoveFinder::randomSuccessfulNonVarAddOrMultiplyStep() cons
 
 std::vector<std::shared_ptr<Step>> MoveFinder::unchangingAddOrMultiplySteps() const {
     return tapSteps(plusAndTimesOps(), false);
+}
+
+bool MoveFinder::commuteLeadsToSuccessfulTap(const ExprList& list) const {
+    for (const ExprPtr& moved : list.exprs()) {
+        for (const ExprPtr& onto : list.exprs()) {
+            if (moved == onto)
+                continue;
+            const auto commute = StepCommute::stepCommuteWithPrincipal(moved, onto);
+            const ExprPtr rearranged = commute ? applyToIdCopy(*commute, *m_mainExpr) : nullptr;
+            if (rearranged && !MoveFinder(rearranged).successfulAddOrMultiplySteps().empty())
+                return true;
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<StepCommute> MoveFinder::commuteStepFromExprList(const ExprList& list) {

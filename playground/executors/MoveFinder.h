@@ -40,8 +40,13 @@ public:
     // plain numbers.
     std::shared_ptr<Step> randomSuccessfulAddOrMultiplyStep() const;
     std::shared_ptr<Step> randomSuccessfulNonVarAddOrMultiplyStep() const;
-    // The taps on "+" and "*" that change nothing (the rules refuse them).
+    // The taps on "+" and "*" that change the expression, and those that change nothing (the rules
+    // refuse them).
+    std::vector<std::shared_ptr<Step>> successfulAddOrMultiplySteps() const;
     std::vector<std::shared_ptr<Step>> unchangingAddOrMultiplySteps() const;
+    // Whether carrying one member of `list`, a list of the expression, onto another leads to a tap
+    // that changes the expression (two members that combine, brought together).
+    bool commuteLeadsToSuccessfulTap(const ExprList& list) const;
 
     // A random member of the list carried onto another random member.
     static std::shared_ptr<StepCommute> commuteStepFromExprList(const ExprList& list);

@@ -140,8 +140,9 @@ bool all(const std::vector<std::string>& results, const std::string& result) {
 TEST(MoveAndTapExecutor, ItsMovesHandOverWhenTheyFindNothing) {
     core::ScopedRandomSource draws(core::makeSeededRandom(4));
     ExecutorStage stage(ui::Idiom::Phone);
-    // No tap changes anything: the progress move becomes a commute.
-    stage.start("x+y+z");
+    // No tap changes anything, but like terms can be brought together: the progress move becomes a
+    // commute.
+    stage.start("2x+3+4x");
     auto player = stage.makeExecutor<Chooser<MoveAndTapExecutor>>();
     player->progressStep();
     EXPECT_TRUE(std::dynamic_pointer_cast<StepCommute>(player->take()));
@@ -176,6 +177,14 @@ TEST(MoveAndTapExecutor, MixesTheOuterListThreeTimesInFourWhenOneOfThreeMembersI
 TEST(MoveAndTapExecutor, StopsWithNothingToTapAndNoListToCommute) {
     // Progress hands over to mix, which hands back: once round, not for ever.
     PlayerRun run("MoveAndTapExecutor", "x^2/x^0", 10);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.stage.moves(), 0);
+}
+
+TEST(MoveAndTapExecutor, StopsWhereNoRearrangementLeadsToATap) {
+    // A factor times a sum, as a player may leave it by factoring out: no tap changes it, nor would
+    // any of its rearrangements.
+    PlayerRun run("MoveAndTapExecutor", "2*(3+x)", 10);
     EXPECT_TRUE(run.stopped);
     EXPECT_EQ(run.stage.moves(), 0);
 }
