@@ -1,172 +1,147 @@
 // links: model shell
-// The next-step solver on what the game poses: a sweep of a thousand seeds of every generator whose
-// problems the solver answers (how many it leaves without a step, and the most nodes one needs),
-// the next step of the problem that needs the most nodes and of the slowest of those that need many, and
-// sums of 6 to 10 terms whose like terms lie apart. With ZEMBRIX_SOLVER_ANSWERS naming a file, the sweep
-// writes every problem's answer there (the haste that found it, the nodes expanded, the steps of the
-// path, the step and the expression it reaches), so that two builds of the search can be compared answer
-// by answer.
+// The next-step search on what the game poses. A sweep: the seeds of every generator whose problems
+// are simplified by the model's steps (the factors problems, split rather than searched, and the
+// master exponents problems, worked in their own playground, aside), each searched up to a ceiling far
+// beyond the search's bound. Its counters, per generator: the problems, how many the search answers
+// within its bound, how many only beyond it (within the ceiling), how many it leaves unanswered (its
+// waiting nodes ran out, or the ceiling was reached), the most expansions an answer within the bound
+// took, and the most processor time one took. Then the next step of the problem that needed the most
+// expansions within the bound, of sums of 6 to 10 terms whose like terms lie apart, and of an equation
+// that no step solves (x = x + 1), which takes the search to its bound.
+// ZEMBRIX_SOLVER_SEEDS sets the seeds per generator (1000), ZEMBRIX_SOLVER_CEILING the ceiling (four
+// times the bound).
 
+#include "model/ExprEquation.h"
 #include "model/ExprSoloist.h"
 #include "model/ExprSum.h"
 #include "model/solver/SolverNode.h"
 #include "shell/generator/testing/PosedProblems.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 namespace {
 
 using namespace zm;
 
-constexpr uint64_t kSeeds = 1000;
+uint64_t fromEnvironment(const char* name, uint64_t fallback) {
+    const char* text = std::getenv(name);
+    return text ? std::strtoull(text, nullptr, 10) : fallback;
+}
 
-struct Answer {
-    // The haste of the search when it found the answer; 0 when it found none.
-    uint32_t haste = 0;
+uint64_t seeds() {
+    return fromEnvironment("ZEMBRIX_SOLVER_SEEDS", 1000);
+}
+
+size_t ceiling() {
+    return fromEnvironment("ZEMBRIX_SOLVER_CEILING", 4 * SolverNode::kMaxExpansions);
+}
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct Search {
+    bool found = false;
     size_t expansions = 0;
-    size_t steps = 0;
-    StepPtr step;
+    double seconds = 0;
 };
 
-Answer answerOf(const ExprPtr& problem) {
-    const SolverSearch search = SolverSearch::solve(problem, {}, SolverNode::kMaxExpansions);
-    Answer answer;
-    answer.expansions = search.expansions();
-    if (search.found()) {
-        answer.haste = search.haste();
-        answer.steps = search.foundPath().shapes.size();
-        answer.step = search.found()->originalStep();
-    }
-    return answer;
-}
-
-// The answer as findNextStepForExpr gives it, with the work of the search.
-std::string answerLine(const ExprPtr& problem, const Answer& answer) {
-    std::string line = problem->description() + " | haste " + std::to_string(answer.haste) + ", " +
-                       std::to_string(answer.expansions) + " nodes, " + std::to_string(answer.steps) +
-                       " steps";
-    if (answer.step)
-        line +=
-            " | " + answer.step->description() + " | " + applyToIdCopy(*answer.step, *problem)->description();
-    return line;
-}
-
-// The nodes expanded to answer; 0 for no answer.
-size_t expansionsToAnswer(const ExprPtr& problem) {
-    const Answer answer = answerOf(problem);
-    return answer.step ? answer.expansions : 0;
+// The search of `findNextStepForExpr`, allowed up to `limit` expansions.
+Search search(const ExprPtr& problem, size_t limit) {
+    const double started = threadSeconds();
+    SolverSearch running(problem);
+    SolverSearch::Outcome outcome = SolverSearch::Outcome::Expanded;
+    while (outcome == SolverSearch::Outcome::Expanded && running.expansions() < limit)
+        outcome = running.expandNext();
+    return {outcome == SolverSearch::Outcome::Found, running.expansions(), threadSeconds() - started};
 }
 
 struct Sweep {
-    size_t problems = 0;
-    size_t unanswered = 0;
+    int problems = 0;
+    int withinBound = 0;
+    int beyondBound = 0;
+    int unanswered = 0;
     size_t mostExpansions = 0;
-    // The most nodes expanded for a problem answered at the first haste.
-    size_t mostFirstHasteExpansions = 0;
+    double slowest = 0;
     ExprPtr hardest;
-    std::string hardestName;
-    // The problems that need at least three quarters of the most nodes, with their generators: the
-    // slowest of them is found by timing each.
-    std::vector<std::pair<ExprPtr, std::string>> heavy;
+    std::string firstBeyond;
+    std::string firstUnanswered;
 };
 
-const Sweep& sweep() {
-    static const Sweep result = [] {
-        Sweep sweep;
-        struct Answered {
-            size_t expansions;
-            ExprPtr problem;
-            std::string name;
-        };
-        std::vector<Answered> answered;
-        const char* answersPath = std::getenv("ZEMBRIX_SOLVER_ANSWERS");
-        std::ofstream answers;
-        if (answersPath)
-            answers.open(answersPath);
-        for (const testing::PosedGenerator& generator : testing::kPosedGenerators) {
-            if (generator.factors)
-                continue;
-            for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
-                const ExprPtr problem = testing::posedProblem(generator, seed);
-                const Answer answer = answerOf(problem);
-                const size_t expansions = answer.step ? answer.expansions : 0;
-                answered.push_back({expansions, problem, generator.name});
-                ++sweep.problems;
-                if (!answer.step)
-                    ++sweep.unanswered;
-                if (answer.haste == SolverNode::kHasteStages[0].haste)
-                    sweep.mostFirstHasteExpansions = std::max(sweep.mostFirstHasteExpansions, expansions);
-                if (expansions > sweep.mostExpansions) {
-                    sweep.mostExpansions = expansions;
-                    sweep.hardest = problem;
-                    sweep.hardestName = generator.name;
-                }
-                if (answers.is_open())
-                    answers << generator.name << " " << seed << " | " << answerLine(problem, answer) << "\n";
-            }
+Sweep sweep(const zm::testing::PosedGenerator& generator) {
+    Sweep sweep;
+    for (uint64_t seed = 1; seed <= seeds(); ++seed) {
+        const ExprPtr problem = zm::testing::posedProblem(generator, seed);
+        const Search result = search(problem, ceiling());
+        ++sweep.problems;
+        if (!result.found) {
+            ++sweep.unanswered;
+            if (sweep.firstUnanswered.empty())
+                sweep.firstUnanswered = problem->description();
+            continue;
         }
-        for (const Answered& each : answered) {
-            if (4 * each.expansions >= 3 * sweep.mostExpansions)
-                sweep.heavy.emplace_back(each.problem, each.name);
+        if (result.expansions > SolverNode::kMaxExpansions) {
+            ++sweep.beyondBound;
+            if (sweep.firstBeyond.empty())
+                sweep.firstBeyond = problem->description();
+            continue;
         }
-        return sweep;
-    }();
-    return result;
+        ++sweep.withinBound;
+        sweep.slowest = std::max(sweep.slowest, result.seconds);
+        if (result.expansions > sweep.mostExpansions) {
+            sweep.mostExpansions = result.expansions;
+            sweep.hardest = problem;
+        }
+    }
+    return sweep;
 }
 
-void BM_PosedProblemsSweep(benchmark::State& state) {
+// The hardest problem answered within the bound, over every generator swept so far.
+ExprPtr& hardestPosed() {
+    static ExprPtr hardest;
+    return hardest;
+}
+size_t& hardestExpansions() {
+    static size_t expansions = 0;
+    return expansions;
+}
+
+void BM_PosedProblemsSweep(benchmark::State& state, const zm::testing::PosedGenerator& generator) {
+    Sweep result;
     for (auto _ : state)
-        benchmark::DoNotOptimize(sweep());
-    state.counters["problems"] = static_cast<double>(sweep().problems);
-    state.counters["unanswered"] = static_cast<double>(sweep().unanswered);
-    state.counters["mostExpansions"] = static_cast<double>(sweep().mostExpansions);
-    state.counters["mostFirstHaste"] = static_cast<double>(sweep().mostFirstHasteExpansions);
+        result = sweep(generator);
+    state.counters["problems"] = result.problems;
+    state.counters["withinBound"] = result.withinBound;
+    state.counters["beyondBound"] = result.beyondBound;
+    state.counters["unanswered"] = result.unanswered;
+    state.counters["mostExpansions"] = static_cast<double>(result.mostExpansions);
+    state.counters["slowestMs"] = result.slowest * 1000;
+    state.SetLabel((result.firstBeyond.empty() ? "" : "beyond: " + result.firstBeyond + " ") +
+                   (result.firstUnanswered.empty() ? "" : "unanswered: " + result.firstUnanswered));
+    if (result.hardest && result.mostExpansions > hardestExpansions()) {
+        hardestExpansions() = result.mostExpansions;
+        hardestPosed() = result.hardest;
+    }
 }
 
 void BM_HardestPosedNextStep(benchmark::State& state) {
-    const Sweep& posed = sweep();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SolverNode::findNextStepForExpr(posed.hardest));
-    state.SetLabel(posed.hardestName + ": " + posed.hardest->description());
-}
-
-// Of the problems that need the most nodes, the one whose answer takes longest: each is timed by
-// the best of five runs.
-const std::pair<ExprPtr, std::string>& slowest() {
-    static const std::pair<ExprPtr, std::string> result = [] {
-        std::pair<ExprPtr, std::string> found;
-        double longest = 0;
-        for (const auto& [problem, name] : sweep().heavy) {
-            double best = 1e9;
-            for (int run = 0; run < 5; ++run) {
-                const auto started = std::chrono::steady_clock::now();
-                benchmark::DoNotOptimize(SolverNode::findNextStepForExpr(problem));
-                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-                best = std::min(best, took.count());
-            }
-            if (best > longest) {
-                longest = best;
-                found = {problem, name};
-            }
-        }
-        return found;
-    }();
-    return result;
-}
-
-void BM_SlowestPosedNextStep(benchmark::State& state) {
-    const auto& [problem, name] = slowest();
+    const ExprPtr& problem = hardestPosed();
+    if (!problem) {
+        state.SkipWithError("the sweep found no problem");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(SolverNode::findNextStepForExpr(problem));
-    state.SetLabel(name + ": " + problem->description() + " (of " + std::to_string(sweep().heavy.size()) +
-                   ")");
+    state.counters["expansions"] = static_cast<double>(hardestExpansions());
+    state.SetLabel(problem->description());
 }
 
 // Terms in x, a number and terms in y in turn, so that no two like terms are neighbours.
@@ -191,17 +166,41 @@ ExprPtr mixedSum(int terms) {
 
 void BM_MixedSumNextStep(benchmark::State& state) {
     const ExprPtr problem = mixedSum(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SolverNode::findNextStepForExpr(problem));
+    const Search result = search(problem, SolverNode::kMaxExpansions);
+    state.counters["answered"] = result.found ? 1 : 0;
+    state.counters["expansions"] = static_cast<double>(result.expansions);
+    state.SetLabel(problem->description());
+}
+
+void BM_UnsolvableNextStep(benchmark::State& state) {
+    const ExprPtr problem = ExprEquation::equationWithLeft(
+        ExprSoloist::soloWithCoef(1, "x"),
+        ExprSum::sumWithArray({ExprSoloist::soloWithCoef(1, "x"), ExprSoloist::soloWithCoef(1)}));
     bool answered = false;
     for (auto _ : state)
         answered = SolverNode::findNextStepForExpr(problem) != nullptr;
     state.counters["answered"] = answered ? 1 : 0;
-    state.counters["expansions"] = static_cast<double>(expansionsToAnswer(problem));
     state.SetLabel(problem->description());
 }
 
-BENCHMARK(BM_PosedProblemsSweep)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_HardestPosedNextStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SlowestPosedNextStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MixedSumNextStep)->DenseRange(6, 10)->Unit(benchmark::kMillisecond);
+const bool registered = [] {
+    for (const zm::testing::PosedGenerator& generator : zm::testing::kPosedGenerators) {
+        if (generator.factors)
+            continue;
+        benchmark::RegisterBenchmark((std::string("BM_PosedProblemsSweep/") + generator.name).c_str(),
+                                     BM_PosedProblemsSweep, generator)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+    }
+    benchmark::RegisterBenchmark("BM_HardestPosedNextStep", BM_HardestPosedNextStep)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_MixedSumNextStep", BM_MixedSumNextStep)
+        ->DenseRange(6, 10)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_UnsolvableNextStep", BM_UnsolvableNextStep)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

@@ -57,8 +57,17 @@ void AIExecutor::startFindingSteps() {
     if (m_operational)
         return;
     m_operational = true;
+    m_movesFrom.clear();
     placeIndicatorIfNeeded();
+    chooseNextMove();
+}
+
+void AIExecutor::chooseNextMove() {
+    const std::shared_ptr<core::OperationQueue> before = m_queue;
     findNextStep();
+    // Every move is a gesture on a queue of its own: a move that made none played nothing.
+    if (m_operational && m_queue == before && stopsWhenStuck())
+        cancelAnimations();
 }
 
 void AIExecutor::placeIndicatorIfNeeded() {
@@ -111,7 +120,7 @@ void AIExecutor::finishedQueue() {
     if (isExprDone())
         cancelAnimations();
     else
-        findNextStep();
+        chooseNextMove();
 }
 
 bool AIExecutor::isExprDone() const {
@@ -122,8 +131,10 @@ bool AIExecutor::isExprDone() const {
 void AIExecutor::findNextStep() {
     if (!m_operational || playModalMove() || isExprDone())
         return;
-    if (const ExprPtr expr = mainExpr())
-        m_plan.show(*expr);
+    if (goesRoundInCircles()) {
+        cancelAnimations();
+        return;
+    }
     if (!m_progressed) {
         progressStep();
         return;
@@ -141,29 +152,9 @@ void AIExecutor::findNextStep() {
     }
 }
 
-bool AIExecutor::admitsAside(const ExprPtr& expr, const Step& step) {
-    const std::optional<size_t> left = m_plan.stepsLeftFrom(expr);
-    return left && m_plan.admits(expr, step, *left);
-}
-
-std::shared_ptr<Step> AIExecutor::plannedStep() {
-    return m_plan.nextStep(mainExpr());
-}
-
-bool AIExecutor::playRearrangement(const std::function<std::shared_ptr<Step>()>& draw, Road road) {
+bool AIExecutor::goesRoundInCircles() {
     const ExprPtr expr = mainExpr();
-    if (!expr)
-        return false;
-    for (int drawn = 0; drawn < kRearrangementDraws; ++drawn) {
-        const std::shared_ptr<Step> step = draw();
-        if (!step)
-            return false;
-        if (road == Road::Ignored ? m_plan.leadsSomewhereNew(*expr, *step) : admitsAside(expr, *step)) {
-            animateStep(step);
-            return true;
-        }
-    }
-    return false;
+    return stopsWhenStuck() && expr && ++m_movesFrom[expr->description()] > kMovesFromOneExpression;
 }
 
 // Queries.

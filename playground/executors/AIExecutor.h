@@ -1,12 +1,12 @@
 #pragma once
 
 #include "model/Expr.h"
-#include "model/solver/SolverPlan.h"
 #include "platform/core/Geometry.h"
 #include "playground/executors/MoveFinder.h"
 
-#include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -56,11 +56,12 @@ struct TapPacing {
 // refuse): the first move and every move after a mix or fail move is a progress move; otherwise a
 // quarter are mix moves, a quarter fail moves.
 //
-// The players that solve by the model's steps take their progress moves from one road (see
-// SolverPlan): the path the next-step search finds, walked a step at a time. A demonstration never
-// shows an expression it has shown before, and a mix move is played only where the road from it is
-// no longer than the road it leaves, so the moves aside never make the way longer: the progress moves
-// are those of the path found, and a mix or fail move always comes after one of them.
+// A demonstration ends when the expression is done, when the player finds no move, or when its owner
+// stops it. A topic's player also stops when it is stuck: when its choice plays nothing (a step it
+// cannot show as a gesture), rather than leave the finger hanging over the playground, and when it
+// goes round in circles: on an expression its rules never finish, a player may rearrange it for ever,
+// or repeat a move the rules refuse, so one that comes to choose a ninth move from one expression
+// stops there. The tutorial's players repeat themselves by design, until their slide stops them.
 //
 // Each gesture is a fixed sequence of timed operations on an operation queue of its own, built whole
 // and then released. Every operation, and the choice of the next move, runs on the main queue: the
@@ -134,6 +135,10 @@ public:
     // The positions (0 to 1, and a little beyond) at which a slider drag sets the distribution
     // slider, one after another.
     static std::vector<float> sliderPositions();
+    // A topic's player stops going round in circles when it would choose one move more than this
+    // from one expression. The posed problems never take more than a few: refused moves, and
+    // rearrangements that happen to come back.
+    static constexpr int kMovesFromOneExpression = 8;
 
 protected:
     // Whether the demonstration is over. Base: the main expression is simplified.
@@ -148,19 +153,11 @@ protected:
     virtual void mixStep() { m_progressed = false; }
     virtual void failStep() { m_progressed = false; }
 
+    // Whether the player stops when a choice plays nothing or it goes round in circles. Base: yes.
+    virtual bool stopsWhenStuck() const { return true; }
+
     // The move finders over the main expression as it is now.
     MoveFinder moves() const { return MoveFinder(mainExpr()); }
-
-    // The demonstration's road: its path to a simplified expression, and the expressions it showed.
-    SolverPlan& plan() { return m_plan; }
-    // The road's next step on the main expression; null when no road is found.
-    std::shared_ptr<Step> plannedStep();
-    // Plays a rearrangement drawn by `draw` that leads somewhere the demonstration has not been (and,
-    // `Road::Kept`, that the road admits), drawing at most `kRearrangementDraws` times; answers
-    // whether one was played.
-    enum class Road { Kept, Ignored };
-    bool playRearrangement(const std::function<std::shared_ptr<Step>()>& draw, Road road = Road::Kept);
-    static constexpr int kRearrangementDraws = 3;
 
     // Plays a step as a gesture; a step with no gesture plays nothing.
     virtual void animateStep(const std::shared_ptr<Step>& step);
@@ -212,8 +209,11 @@ protected:
     static constexpr float kFingerSpeed = 142;
 
 private:
-    // Whether the road admits `step` as a move aside that leaves no more steps than are left now.
-    bool admitsAside(const ExprPtr& expr, const Step& step);
+    // Chooses the next move; stops the player when that plays nothing and it `stopsWhenStuck`.
+    void chooseNextMove();
+    // Notes a move from the main expression; whether the player `stopsWhenStuck` and has chosen
+    // more than `kMovesFromOneExpression` moves from it.
+    bool goesRoundInCircles();
     static std::shared_ptr<ui::View> superviewOf(const std::shared_ptr<PlaygroundView>& view);
     // Puts the finger, invisible, on its resting place when it is not in the container.
     void placeIndicatorIfNeeded();
@@ -237,7 +237,8 @@ private:
     std::weak_ptr<ui::View> m_restingView;
     std::weak_ptr<ui::View> m_containerView;
     bool m_progressed = false;
-    SolverPlan m_plan;
+    // The moves chosen from each expression (by its text) since the player started.
+    std::unordered_map<std::string, int> m_movesFrom;
 };
 
 } // namespace zm

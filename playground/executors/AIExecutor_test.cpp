@@ -21,7 +21,7 @@ using namespace zm::testing;
 
 // A player whose moves the test gives. Every choice of a move is noted with its time, and every move
 // the player makes with its kind; the test's next gesture, if any, is then built (without one, a short
-// pause ends the move, until `maxMoves`).
+// pause ends the move, until `maxMoves`; after that it plays nothing and, unless `endsIdle`, waits).
 class ScriptedExecutor : public AIExecutor {
 public:
     using AIExecutor::addPathToQueue;
@@ -44,8 +44,11 @@ public:
     std::vector<double> choices;
     std::vector<Move> played;
     size_t maxMoves = 1;
+    // Whether it stops when stuck: when a move plays nothing, or it goes round in circles.
+    bool endsIdle = false;
 
 protected:
+    bool stopsWhenStuck() const override { return endsIdle; }
     void findNextStep() override {
         choices.push_back(now());
         AIExecutor::findNextStep();
@@ -372,6 +375,43 @@ TEST_F(AIExecutorTest, TheFirstMoveAndEveryMoveAfterAMixOrAFailAreProgressMoves)
         kinds.push_back(move.kind);
     EXPECT_EQ(kinds, (std::vector<std::string>{"progress", "mix", "progress", "progress", "fail", "progress",
                                                "progress", "mix"}));
+}
+
+TEST_F(AIExecutorTest, APlayerWhoseChoicePlaysNothingStopsAndTheFingerGoesHome) {
+    auto executor = makeExecutor(true);
+    executor->endsIdle = true;
+    executor->maxMoves = 2;
+    executor->startFindingSteps();
+    EXPECT_TRUE(executor->operational()) << "the first move paused";
+    stage.host.advance(1);
+    EXPECT_EQ(executor->played.size(), 2u);
+    EXPECT_FALSE(executor->operational()) << "the second played nothing";
+    stage.host.advance(1.1);
+    EXPECT_EQ(executor->indicatorView()->superview(), nullptr);
+
+    // Waiting instead, as the tutorial's players do.
+    auto waiting = makeExecutor(true);
+    waiting->startFindingSteps();
+    stage.host.advance(5);
+    EXPECT_TRUE(waiting->operational());
+    EXPECT_EQ(waiting->played.size(), 1u);
+}
+
+TEST_F(AIExecutorTest, APlayerGoingRoundInCirclesStopsAtItsNinthMoveFromOneExpression) {
+    // Every move leaves "1 + 2" as it was, as a refused one would.
+    auto executor = makeExecutor(true);
+    executor->endsIdle = true;
+    executor->maxMoves = 100;
+    executor->startFindingSteps();
+    stage.host.advance(5);
+    EXPECT_FALSE(executor->operational());
+    EXPECT_EQ(executor->played.size(), size_t(AIExecutor::kMovesFromOneExpression));
+    EXPECT_EQ(executor->choices.size(), size_t(AIExecutor::kMovesFromOneExpression) + 1);
+
+    // Started again, it counts afresh.
+    executor->startFindingSteps();
+    stage.host.advance(5);
+    EXPECT_EQ(executor->played.size(), 2 * size_t(AIExecutor::kMovesFromOneExpression));
 }
 
 TEST_F(AIExecutorTest, APlayerThatGoesAwayLeavesItsGestureUnplayed) {

@@ -10,6 +10,10 @@ AnimationOperation::animationOperationWithDuration(float duration, std::function
     return std::make_shared<AnimationOperation>(duration, std::move(block));
 }
 
+std::shared_ptr<AnimationOperation> AnimationOperation::animationOperationAnimationBlock(std::function<void()> block) {
+    return animationOperationWithDuration(kDefaultDuration, std::move(block));
+}
+
 void AnimationOperation::begin() {
     ui::AnimationParameters parameters;
     parameters.duration = m_duration;

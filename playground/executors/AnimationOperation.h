@@ -14,6 +14,9 @@ class AnimationOperation : public CustomOperation {
 public:
     static std::shared_ptr<AnimationOperation> animationOperationWithDuration(float duration,
                                                                               std::function<void()> block);
+    // The same over half a second.
+    static std::shared_ptr<AnimationOperation> animationOperationAnimationBlock(std::function<void()> block);
+    static constexpr float kDefaultDuration = 0.5f;
 
     float duration() const { return m_duration; }
     const std::function<void()>& animationBlock() const { return m_animationBlock; }

@@ -1,41 +1,67 @@
 #include "playground/executors/DistributionExecutor.h"
 
+#include "model/ExprList.h"
+#include "model/ExprSoloist.h"
 #include "model/Operator.h"
+#include "model/steps/StepCommute.h"
 #include "model/steps/StepDistribute.h"
+#include "model/steps/StepFactorize.h"
 
 namespace zm {
 
-std::shared_ptr<Step> DistributionExecutor::distributionFirst() {
+void DistributionExecutor::cancelAnimations() {
+    AIExecutor::cancelAnimations();
+    m_factoredOut = false;
+}
+
+std::vector<std::shared_ptr<Step>> DistributionExecutor::factorOutSteps() const {
+    std::vector<std::shared_ptr<Step>> steps;
     const ExprPtr expr = mainExpr();
-    if (!expr)
-        return nullptr;
-    if (!m_allowance) {
-        const std::optional<size_t> left = plan().stepsLeftFrom(expr);
-        m_allowance = left ? 2 * *left : 0;
-    }
-    if (*m_allowance == 0)
-        return nullptr;
-    for (const OperatorPtr& times : moves().timesOps()) {
-        auto step = StepDistribute::stepDistributeFromTimes(std::static_pointer_cast<OpTimes>(times));
-        // This move, and the road from where it leads, within the allowance.
-        if (step && plan().admits(expr, *step, *m_allowance - 1)) {
-            --*m_allowance;
-            return step;
+    const auto solos = expr ? expr->getSolos() : std::vector<ExprSoloistPtr>{};
+    for (const ExprSoloistPtr& a : solos) {
+        for (const ExprSoloistPtr& b : solos) {
+            if (a == b)
+                continue;
+            if (auto step = StepFactorOut::stepFactorOutWithSolos({a, b}))
+                steps.push_back(std::move(step));
         }
     }
-    return nullptr;
+    return steps;
 }
 
 void DistributionExecutor::progressStep() {
-    if (!m_onRoad) {
-        if (std::shared_ptr<Step> step = distributionFirst()) {
-            AIExecutor::progressStep();
+    AIExecutor::progressStep();
+    const MoveFinder finder = moves();
+    for (const OperatorPtr& times : finder.timesOps()) {
+        if (auto step = StepDistribute::stepDistributeFromTimes(std::static_pointer_cast<OpTimes>(times))) {
             animateStep(step);
             return;
         }
-        m_onRoad = true;
     }
-    EquationExecutor::progressStep();
+    const std::vector<std::shared_ptr<Step>> factorOuts = factorOutSteps();
+    if (!factorOuts.empty() && !m_factoredOut) {
+        m_factoredOut = true;
+        animateStep(randomElement(factorOuts));
+        return;
+    }
+    if (std::shared_ptr<Step> step = finder.findSolveStep()) {
+        animateStep(step);
+        return;
+    }
+    if (auto* list = dynamic_cast<const ExprList*>(finder.mainExpr().get()))
+        animateStep(MoveFinder::commuteStepFromExprList(*list));
+    else
+        cancelAnimations();
+}
+
+void DistributionExecutor::mixStep() {
+    AIExecutor::mixStep();
+    progressStep();
+}
+
+void DistributionExecutor::failStep() {
+    AIExecutor::failStep();
+    progressStep();
 }
 
 } // namespace zm

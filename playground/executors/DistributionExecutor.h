@@ -1,32 +1,33 @@
 #pragma once
 
-#include "playground/executors/EquationExecutor.h"
-
-#include <cstddef>
-#include <optional>
+#include "playground/executors/AIExecutor.h"
 
 namespace zm {
 
-// Demonstrates distribution: first every factor times a sum that can be distributed is tapped, which
-// opens the distribution playground whose slider the player then drags; then every move is the
-// road's next step, as in an equation's demonstration. A distribution is played only to an
-// expression not shown yet and only while the demonstration stays within twice the steps of the
-// road it started with. Stops when no road is found.
-class DistributionExecutor : public EquationExecutor {
+// Demonstrates distribution: a factor times a sum is tapped, which opens the distribution playground
+// whose slider the player then drags; with nothing left to distribute, a like term is factored out of
+// two members of a sum once, and from then on the small equation solver plays (see
+// MoveFinder::findSolveStep), with a commute where it finds nothing. Stops when there is not even a
+// list to commute.
+class DistributionExecutor : public AIExecutor {
 public:
-    using EquationExecutor::EquationExecutor;
+    using AIExecutor::AIExecutor;
+
+    // Whether the demonstration has factored out already; a stopped player may factor out again.
+    bool factoredOut() const { return m_factoredOut; }
+
+    void cancelAnimations() override;
 
 protected:
     void progressStep() override;
+    void mixStep() override;
+    void failStep() override;
 
 private:
-    // The distribution to play first, if there is one that keeps within the allowance.
-    std::shared_ptr<Step> distributionFirst();
+    // The factor-out moves between two different terms, in both orders.
+    std::vector<std::shared_ptr<Step>> factorOutSteps() const;
 
-    // Until the road is taken: the moves the demonstration may still play in all, twice the road's
-    // steps at the start less the distributions played since.
-    std::optional<size_t> m_allowance;
-    bool m_onRoad = false;
+    bool m_factoredOut = false;
 };
 
 } // namespace zm

@@ -5,11 +5,14 @@
 namespace zm {
 
 class ExprQuotient;
+class StepFactorize;
 
-// Demonstrates cancelling across a fraction bar by the road's steps: equal factors above and below
-// are crossed out, sums are added up first, and numbers that share a factor are first split (through
-// the factor-pair playground) so that the shared factor shows; now and then the factors of the
-// numerator or the denominator are rearranged. It plays no refused move of its own.
+// Demonstrates cancelling across a fraction bar: equal factors above and below are crossed out, sums
+// are added up first, and numbers that share a factor are first split (through the factor-pair
+// playground) so that the shared factor shows; now and then the factors of the numerator or the
+// denominator are rearranged. It plays no refused move of its own. On an expression that is not a
+// fraction it has nothing to cancel: it only adds and multiplies, where that changes something, and
+// stops when nothing does.
 class EliminationExecutor : public AIExecutor {
 public:
     using AIExecutor::AIExecutor;
@@ -23,8 +26,9 @@ protected:
     void failStep() override;
 
 private:
-    // A commute within the numerator, or else the denominator, when one is a list.
-    std::shared_ptr<Step> drawCommute() const;
+    void progressOnFraction(const ExprQuotient& fraction);
+    // A split of a numerator or denominator number that shows a factor it shares across the bar.
+    std::shared_ptr<StepFactorize> sharedFactorSplit(const ExprQuotient& fraction) const;
 };
 
 } // namespace zm

@@ -6,7 +6,7 @@ namespace zm {
 
 void EquationExecutor::progressStep() {
     AIExecutor::progressStep();
-    if (std::shared_ptr<Step> step = plannedStep())
+    if (std::shared_ptr<Step> step = moves().findSolveStep())
         animateStep(step);
     else
         cancelAnimations();

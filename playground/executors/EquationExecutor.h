@@ -4,8 +4,8 @@
 
 namespace zm {
 
-// Demonstrates solving an equation: every move is the road's next step; the demonstration stops when
-// no road is found.
+// Demonstrates solving an equation: every move is the small equation solver's next step (see
+// MoveFinder::findSolveStep); the demonstration stops when it finds none.
 class EquationExecutor : public AIExecutor {
 public:
     using AIExecutor::AIExecutor;

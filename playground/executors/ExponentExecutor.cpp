@@ -4,7 +4,6 @@
 #include "model/ExprQuotient.h"
 #include "model/ExprSoloist.h"
 #include "model/Operator.h"
-#include "model/solver/SolverNode.h"
 #include "playground/PlaygroundExponents.h"
 #include "playground/PlaygroundView.h"
 #include "playground/executors/QVStraightPath.h"
@@ -86,8 +85,7 @@ void ExponentExecutor::playQuotient() {
         tapPoint(centerOfExpr(a > b ? top.get() : bottom.get()));
         return;
     }
-    const std::vector<StepPtr> eliminations = SolverNode::eliminationStepsForExprQuotient(*quotient);
-    if (std::shared_ptr<Step> elimination = randomElement(eliminations))
+    if (std::shared_ptr<Step> elimination = randomElement(MoveFinder::equivalentEliminations(*quotient)))
         animateStep(elimination);
     else
         cancelAnimations();

@@ -48,19 +48,17 @@ void FactorizeExecutor::progressStep() {
         cancelAnimations();
         return;
     }
+    // A term with several pairs opens the factor-pair playground, where the player picks this one.
+    setReplacement(split->replacement());
     animateStep(split);
 }
 
 void FactorizeExecutor::mixStep() {
     AIExecutor::mixStep();
-    // The splits are the same whatever the order: any rearrangement not shown yet will do.
-    const bool played = playRearrangement(
-        [this]() -> std::shared_ptr<Step> {
-            auto* list = dynamic_cast<const ExprList*>(mainExpr().get());
-            return list ? MoveFinder::commuteStepFromExprList(*list) : nullptr;
-        },
-        Road::Ignored);
-    if (!played)
+    const ExprPtr expr = mainExpr();
+    if (auto* list = dynamic_cast<const ExprList*>(expr.get()))
+        animateStep(MoveFinder::commuteStepFromExprList(*list));
+    else
         progressStep();
 }
 

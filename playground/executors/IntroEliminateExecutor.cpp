@@ -2,7 +2,6 @@
 
 #include "JTMathParser/ExprTextReader.h"
 #include "model/ExprQuotient.h"
-#include "model/solver/SolverNode.h"
 #include "platform/core/OperationQueue.h"
 #include "playground/PlaygroundView.h"
 
@@ -19,9 +18,9 @@ void IntroEliminateExecutor::progressStep() {
     IntroExecutor::progressStep();
     if (!operational())
         return;
-    std::vector<StepPtr> eliminations;
+    std::vector<std::shared_ptr<Step>> eliminations;
     if (auto quotient = asExactly<ExprQuotient>(mainExpr()))
-        eliminations = SolverNode::eliminationStepsForExprQuotient(*quotient);
+        eliminations = MoveFinder::equivalentEliminations(*quotient);
     // One line at a time, even where several pairs could be cancelled.
     if (std::shared_ptr<Step> elimination = randomElement(eliminations))
         animateStep(elimination);

@@ -12,6 +12,8 @@ public:
 
 protected:
     bool isExprDone() const override { return false; }
+    // A slide's player with nothing to play waits until the slide stops it.
+    bool stopsWhenStuck() const override { return false; }
     void mixStep() override;
     void failStep() override;
 

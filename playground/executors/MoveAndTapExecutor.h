@@ -4,10 +4,11 @@
 
 namespace zm {
 
-// Demonstrates simplifying by taps and drags: the road's steps (additions, multiplications and the
-// commutes that bring like terms together), with commutes aside in between and now and then a tap
-// the rules refuse. It stops when the expression is simplified, or when it has neither a road nor a
-// commute to play.
+// Demonstrates simplifying by taps and drags: a random tap on a "+" or "*" that changes the
+// expression, now and then a commute of the expression's members (or of a list among them), and now
+// and then a tap the rules refuse. A move of one kind that finds nothing hands over to the other, once,
+// and a progress move hands over to a commute only where rearranging can lead to a tap: an expression
+// with nothing to tap that no commute helps ends the demonstration.
 class MoveAndTapExecutor : public AIExecutor {
 public:
     using AIExecutor::AIExecutor;
@@ -18,13 +19,15 @@ protected:
     void failStep() override;
 
 private:
-    // Each kind may hand over to the other once when it finds nothing; after that the player stops.
     enum class Fallback { Allowed, Spent };
     void playProgress(Fallback fallback);
     void playMix(Fallback fallback);
-    // A random member of the expression, or of a list in it, carried past another: null when the
-    // expression is not a list.
-    std::shared_ptr<Step> drawCommute() const;
+    // Whether a commute of the expression's members, or of those of a list among them, leads to a tap
+    // that changes the expression.
+    bool rearrangingLeadsToATap() const;
+    // The lists the mix move rearranges: the expression, when it is a list, and the lists among its
+    // members.
+    std::vector<const ExprList*> mixedLists() const;
 };
 
 } // namespace zm

@@ -1,4 +1,6 @@
+#include "JTMathParser/ExprTextReader.h"
 #include "model/testing/Trees.h"
+#include "platform/core/Random.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "playground/executors/AIExecutor.h"
@@ -197,6 +199,40 @@ TEST_F(Help, ATouchTakesOverFromTheDemonstration) {
     EXPECT_NE(text(), reached) << "the touch itself was played";
     solveByTapping();
     EXPECT_EQ(solved(), 1u);
+}
+
+// Every topic's player, started by the Help button on the topic's own screen, plays its problem to the
+// topic's goal: the completion shows, and the problem does not count.
+TEST_F(Help, EveryTopicsDemonstrationReachesTheGoalOnItsScreen) {
+    const struct {
+        std::string_view topic;
+        std::string_view difficulty;
+        const char* problem;
+    } cases[] = {
+        {AlgebraTopicLikeTerms, AlgebraDifficultyNovice, "3y+2+4y"},
+        {AlgebraTopicOrderOfOperations, AlgebraDifficultyMaster, "5*2+3*4"},
+        {AlgebraTopicFactorization, AlgebraDifficultyNovice, "36"},
+        {AlgebraTopicElimination, AlgebraDifficultyNovice, "(5*7)/5"},
+        {AlgebraTopicEquations, AlgebraDifficultyNovice, "x+5=12"},
+        {AlgebraTopicDistribution, AlgebraDifficultyNovice, "3*(2+x)"},
+        {AlgebraTopicExponents, AlgebraDifficultyMaster, "x^7/x^3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.topic << " " << c.difficulty << ": " << c.problem);
+        core::ScopedRandomSource draws(core::makeSeededRandom(1));
+        store().selectDifficulty(c.difficulty, c.topic);
+        ASSERT_TRUE(open(c.topic));
+        play(ExprTextReader::parseString(c.problem));
+        pressHelp();
+        for (int wait = 0; wait < 400 && !screen->showingCompleted(); ++wait)
+            host->settle(0.5);
+        EXPECT_TRUE(screen->showingCompleted()) << "stopped at " << text();
+        EXPECT_TRUE(screen->isComplete()) << text();
+        EXPECT_EQ(store().totalCompletedForTopic(c.topic, c.difficulty), 0u);
+        host->settle(1.5);
+        EXPECT_FALSE(demonstrating());
+        EXPECT_FALSE(player()->indicatorView()->superview()) << "the finger went home";
+    }
 }
 
 TEST_F(Help, ADemonstrationThatSolvesTheProblemCountsNothing) {

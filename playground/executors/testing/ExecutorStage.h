@@ -57,11 +57,11 @@ public:
         return executor;
     }
 
-    // Moves time on until the player stops, or `limit` seconds have passed; answers whether it
-    // stopped.
+    // Moves time on, drawing no frame, until the player stops, or `limit` seconds have passed;
+    // answers whether it stopped.
     bool runUntilStopped(const AIExecutor& executor, double limit) {
         for (double elapsed = 0; elapsed < limit && executor.operational(); elapsed += kSlice)
-            host.advance(kSlice);
+            host.settle(kSlice);
         return !executor.operational();
     }
 
