@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 namespace gfx {
 namespace {
@@ -95,6 +96,44 @@ TEST(Jpeg, ACutShortJpegIsDamagedUnlessDrawnAsFarAsItGoes) {
     ASSERT_TRUE(drawn) << drawn.error().text();
     EXPECT_TRUE(pixelNear(drawn.value()->bitmap(), 3, 3, kRed, 4)) << "the part that was there";
     EXPECT_TRUE(decodeImage(jpeg)) << "a whole file is no warning";
+}
+
+// A JPEG of printing inks (CMYK, stored inverted as Photoshop and libjpeg-turbo write them) is read as the
+// colours the inks print.
+TEST(Jpeg, ReadsTheColoursOfAPrintersCmykJpeg) {
+    // Quarters of red, green, blue and white ink mixes, inverted: 255 is no ink.
+    std::vector<std::uint8_t> cmyk;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool right = x >= 8, bottom = y >= 8;
+            const std::uint8_t noInk = 255, fullInk = 0;
+            if (!right && !bottom) // red: magenta and yellow
+                cmyk.insert(cmyk.end(), {noInk, fullInk, fullInk, noInk});
+            else if (right && !bottom) // green: cyan and yellow
+                cmyk.insert(cmyk.end(), {fullInk, noInk, fullInk, noInk});
+            else if (!right) // blue: cyan and magenta
+                cmyk.insert(cmyk.end(), {fullInk, fullInk, noInk, noInk});
+            else // white paper, then black ink at half over it
+                cmyk.insert(cmyk.end(), {noInk, noInk, noInk, std::uint8_t(x >= 12 ? 128 : 255)});
+        }
+    }
+    tjhandle compressor = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(compressor, cmyk.data(), 16, 16 * 4, 16, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 95, 0), 0)
+        << tjGetErrorStr2(compressor);
+    const std::vector<std::uint8_t> bytes(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(compressor);
+
+    const auto decoded = decodeImage(bytes);
+    ASSERT_TRUE(decoded) << decoded.error().text();
+    const Bitmap& bitmap = decoded.value()->bitmap();
+    EXPECT_TRUE(pixelNear(bitmap, 3, 3, kRed, 4));
+    EXPECT_TRUE(pixelNear(bitmap, 11, 3, kGreen, 4));
+    EXPECT_TRUE(pixelNear(bitmap, 3, 11, kBlue, 4));
+    EXPECT_TRUE(pixelNear(bitmap, 9, 11, kWhite, 4));
+    EXPECT_TRUE(pixelNear(bitmap, 14, 11, Pixel{128, 128, 128, 255}, 4));
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+#include "platform/gfx/Png.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace gfx {
+namespace {
+
+void putBigEndian(std::vector<std::uint8_t>& to, std::uint32_t value) {
+    for (const int shift : {24, 16, 8, 0})
+        to.push_back(std::uint8_t(value >> shift));
+}
+
+void appendChunk(std::vector<std::uint8_t>& file, const char* type, const std::vector<std::uint8_t>& data) {
+    putBigEndian(file, std::uint32_t(data.size()));
+    const std::size_t typeAt = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    putBigEndian(file, std::uint32_t(crc32(0, file.data() + typeAt, uInt(4 + data.size()))));
+}
+
+// A PNG file of 16-bit samples, as another program writes one: a colour type (0 grey, 2 RGB, 4 grey and
+// alpha, 6 RGBA), every pixel the same samples, and the chunks given before the pixels.
+std::vector<std::uint8_t> sixteenBitPng(int colourType, const std::vector<std::uint16_t>& samples,
+                                        const std::vector<std::pair<const char*, std::vector<std::uint8_t>>>& chunks) {
+    constexpr int kSide = 4;
+    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> header;
+    putBigEndian(header, kSide);
+    putBigEndian(header, kSide);
+    header.insert(header.end(), {16, std::uint8_t(colourType), 0, 0, 0});
+    appendChunk(file, "IHDR", header);
+    for (const auto& [type, data] : chunks)
+        appendChunk(file, type, data);
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < kSide; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < kSide; ++x) {
+            for (const std::uint16_t sample : samples)
+                rows.insert(rows.end(), {std::uint8_t(sample >> 8), std::uint8_t(sample)});
+        }
+    }
+    uLongf length = compressBound(uLong(rows.size()));
+    std::vector<std::uint8_t> deflated(length);
+    EXPECT_EQ(compress(deflated.data(), &length, rows.data(), uLong(rows.size())), Z_OK);
+    deflated.resize(length);
+    appendChunk(file, "IDAT", deflated);
+    appendChunk(file, "IEND", {});
+    return file;
+}
+
+std::vector<std::uint8_t> gamma(std::uint32_t timesHundredThousand) {
+    std::vector<std::uint8_t> data;
+    putBigEndian(data, timesHundredThousand);
+    return data;
+}
+
+// The 8-bit level of a 16-bit one.
+int level(std::uint16_t sample) {
+    return int(sample / 257.0 + 0.5);
+}
+
+// A 16-bit PNG that says nothing of its gamma is sRGB, as image viewers take it, and its levels come
+// through within one step of 8 bits; one that says its gamma is read by it.
+TEST(Png, SixteenBitSamplesWithoutAGammaAreSRGB) {
+    struct Case {
+        const char* name;
+        int colourType;
+        std::vector<std::uint16_t> samples;
+        std::vector<std::pair<const char*, std::vector<std::uint8_t>>> chunks;
+        std::array<int, 4> rgba; // as read, straight
+    };
+    const Case cases[] = {
+        {"grey", 0, {40000}, {}, {level(40000), level(40000), level(40000), 255}},
+        {"RGB", 2, {40000, 1000, 65535}, {}, {level(40000), level(1000), 255, 255}},
+        {"grey and alpha", 4, {40000, 65535}, {}, {level(40000), level(40000), level(40000), 255}},
+        {"RGBA, half covered", 6, {50000, 20000, 0, 32768}, {}, {level(50000), level(20000), 0, 128}},
+        {"grey saying sRGB", 0, {40000}, {{"sRGB", {0}}}, {level(40000), level(40000), level(40000), 255}},
+        // Linear light at 0.61 is sRGB level 204.
+        {"grey saying linear", 0, {40000}, {{"gAMA", gamma(100000)}}, {204, 204, 204, 255}},
+    };
+    for (const Case& c : cases) {
+        const auto image = decodePng(sixteenBitPng(c.colourType, c.samples, c.chunks));
+        ASSERT_TRUE(image) << c.name << ": " << image.error().text();
+        const Pixel pixel = image.value()->bitmap().pixel(1, 2);
+        // The bitmap keeps colours premultiplied.
+        const auto premultiplied = [&c](int colour) { return (colour * c.rgba[3] + 127) / 255; };
+        const std::array<int, 4> expected = {premultiplied(c.rgba[0]), premultiplied(c.rgba[1]),
+                                             premultiplied(c.rgba[2]), c.rgba[3]};
+        const std::array<int, 4> read = {pixel.red, pixel.green, pixel.blue, pixel.alpha};
+        for (std::size_t channel = 0; channel < 4; ++channel)
+            EXPECT_LE(std::abs(read[channel] - expected[channel]), 1)
+                << c.name << " channel " << channel << ": " << read[channel] << ", not " << expected[channel];
+    }
+}
+
+} // namespace
+} // namespace gfx
