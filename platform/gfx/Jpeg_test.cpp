@@ -1,13 +1,14 @@
 #include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Jpeg.h"
+#include "platform/gfx/JpegTesting.h"
 #include "platform/gfx/PixelTesting.h"
 #include "platform/gfx/Png.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 namespace gfx {
 namespace {
@@ -101,30 +102,18 @@ TEST(Jpeg, ACutShortJpegIsDamagedUnlessDrawnAsFarAsItGoes) {
 // A JPEG of printing inks (CMYK, stored inverted as Photoshop and libjpeg-turbo write them) is read as the
 // colours the inks print.
 TEST(Jpeg, ReadsTheColoursOfAPrintersCmykJpeg) {
-    // Quarters of red, green, blue and white ink mixes, inverted: 255 is no ink.
-    std::vector<std::uint8_t> cmyk;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const bool right = x >= 8, bottom = y >= 8;
-            const std::uint8_t noInk = 255, fullInk = 0;
-            if (!right && !bottom) // red: magenta and yellow
-                cmyk.insert(cmyk.end(), {noInk, fullInk, fullInk, noInk});
-            else if (right && !bottom) // green: cyan and yellow
-                cmyk.insert(cmyk.end(), {fullInk, noInk, fullInk, noInk});
-            else if (!right) // blue: cyan and magenta
-                cmyk.insert(cmyk.end(), {fullInk, fullInk, noInk, noInk});
-            else // white paper, then black ink at half over it
-                cmyk.insert(cmyk.end(), {noInk, noInk, noInk, std::uint8_t(x >= 12 ? 128 : 255)});
-        }
-    }
-    tjhandle compressor = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    ASSERT_EQ(tjCompress2(compressor, cmyk.data(), 16, 16 * 4, 16, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 95, 0), 0)
-        << tjGetErrorStr2(compressor);
-    const std::vector<std::uint8_t> bytes(jpeg, jpeg + size);
-    tjFree(jpeg);
-    tjDestroy(compressor);
+    // Quarters of red, green and blue ink mixes, and white paper with black ink at half on its right.
+    constexpr std::uint8_t noInk = 255, fullInk = 0;
+    const std::vector<std::uint8_t> bytes = testing_jpeg::cmykJpeg(16, 16, [](int x, int y) {
+        const bool right = x >= 8, bottom = y >= 8;
+        if (!right && !bottom) // red: magenta and yellow
+            return std::array<std::uint8_t, 4>{noInk, fullInk, fullInk, noInk};
+        if (!bottom) // green: cyan and yellow
+            return std::array<std::uint8_t, 4>{fullInk, noInk, fullInk, noInk};
+        if (!right) // blue: cyan and magenta
+            return std::array<std::uint8_t, 4>{fullInk, fullInk, noInk, noInk};
+        return std::array<std::uint8_t, 4>{noInk, noInk, noInk, std::uint8_t(x >= 12 ? 128 : 255)};
+    });
 
     const auto decoded = decodeImage(bytes);
     ASSERT_TRUE(decoded) << decoded.error().text();
