@@ -158,6 +158,15 @@ TEST(PixFilterPipeline, ReadsTypedTexts) {
         ASSERT_TRUE(value) << c.text;
         EXPECT_EQ(value.value(), c.value) << c.text;
     }
+    // A text up to the longest value is read; a longer one is refused for its length, quoted short.
+    const std::string longest = "NSString(" + std::string(kPixPipelineMostValueBytes - 10, 'a') + ")";
+    const auto read = readPixPipelineValue(core::Value(longest));
+    ASSERT_TRUE(read) << read.error().description.substr(0, 200);
+    EXPECT_EQ(read.value().text.size(), kPixPipelineMostValueBytes - 10);
+    const auto tooLong = readPixPipelineValue(core::Value(longest + " "));
+    ASSERT_FALSE(tooLong);
+    EXPECT_NE(tooLong.error().description.find("is longer than any value a filter takes"), std::string::npos);
+    EXPECT_LT(tooLong.error().description.size(), 300u);
 }
 
 TEST(PixFilterPipeline, RefusesWhatItCannotReadAndConnectsNothing) {

@@ -38,6 +38,9 @@ const core::Regex& typedTextExpression() {
 
 // A typed text: its type and the values inside its brackets.
 core::Result<PixPipelineValue> readTypedText(std::string_view text) {
+    if (text.size() > kPixPipelineMostValueBytes)
+        return refusal(PixQuotedText(text) + " is longer than any value a filter takes (" +
+                       std::to_string(kPixPipelineMostValueBytes) + " bytes).");
     const auto match = typedTextExpression().firstMatch(text);
     const std::string_view type = match ? match->group(text, 1) : std::string_view{};
     PixPipelineValue value;

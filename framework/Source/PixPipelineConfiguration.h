@@ -30,6 +30,9 @@ struct PixPipelineFilterDescription {
     std::vector<PixPipelineAttribute> attributes;
 };
 
+// The longest typed text a configuration may hold: past a path or a number by far.
+inline constexpr std::size_t kPixPipelineMostValueBytes = std::size_t{64} << 10;
+
 // The most filters a configuration may list: each is a GL program and framebuffers of the picture's size.
 inline constexpr std::size_t kPixPipelineMostFilters = 100;
 

@@ -322,6 +322,7 @@ TEST(PixPipelineTool, RefusesAFileThatIsNotWhatAFilterOrAPictureNeeds) {
     for (const Case& c : filterCases) {
         write(folder.path() / "pipeline.plist",
               pipeline(filter(c.filter, "<key>" + c.selector + "</key><string>NSString(" + c.file + ")</string>")));
+        std::filesystem::remove(at("out.png"));
         const Outcome ran = run(folder, {at("pipeline.plist"), at("in.png"), at("out.png")});
         EXPECT_EQ(ran.status, 1) << c.selector << " " << c.file << ": " << ran.err;
         EXPECT_NE(ran.err.find(c.filter + " (filter 1): " + c.selector + " "), std::string::npos) << ran.err;
@@ -339,6 +340,7 @@ TEST(PixPipelineTool, RefusesAFileThatIsNotWhatAFilterOrAPictureNeeds) {
         {{at("fifo"), at("in.png"), at("out.png")}, fifo},
     };
     for (const auto& [arguments, saying] : otherCases) {
+        std::filesystem::remove(at("out.png"));
         const Outcome ran = run(folder, arguments);
         EXPECT_EQ(ran.status, 1) << saying << ": " << ran.err;
         EXPECT_NE(ran.err.find(saying), std::string::npos) << ran.err;
