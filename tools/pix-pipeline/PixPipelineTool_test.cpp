@@ -408,4 +408,42 @@ TEST(PixPipelineTool, QuotesALongValueShort) {
     }
 }
 
+// The README's examples run as they stand on the samples shipped beside the program: the photo blurred,
+// and multiplied by the paper, each written whole (read back through libpng) at the photo's size.
+TEST(PixPipelineTool, TheReadmesExamplesRunOnTheSamples) {
+    core::TemporaryFolder folder;
+    const std::filesystem::path samples = PIX_PIPELINE_SAMPLES;
+    const auto photo = gfx::readImageFile(samples / "photo.jpg");
+    ASSERT_TRUE(photo) << photo.error().description;
+    const std::vector<std::string> examples[] = {
+        {(samples / "blur.plist").string(), (samples / "photo.jpg").string(), (folder.path() / "out.png").string()},
+        {"--second", (samples / "paper.png").string(), (samples / "multiply.plist").string(),
+         (samples / "photo.jpg").string(), (folder.path() / "out.png").string()},
+    };
+    for (const std::vector<std::string>& example : examples) {
+        const Outcome ran = run(folder, example);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const auto written = core::readFile(folder.path() / "out.png");
+        ASSERT_TRUE(written);
+        const auto png =
+            gfx::checkPng({reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        ASSERT_TRUE(png) << png.error().description;
+        EXPECT_EQ(png.value().width, photo.value()->pixelWidth());
+        EXPECT_EQ(png.value().height, photo.value()->pixelHeight());
+        // Changed from the photo, and not blank.
+        const auto read = gfx::decodePng({reinterpret_cast<const std::uint8_t*>(written.value().data()),
+                                          written.value().size()});
+        ASSERT_TRUE(read);
+        int changed = 0;
+        for (int y = 0; y < png.value().height; y += 8) {
+            for (int x = 0; x < png.value().width; x += 8) {
+                const gfx::Pixel before = photo.value()->bitmap().pixel(x, y), after = read.value()->bitmap().pixel(x, y);
+                changed += std::abs(before.green - after.green) > 4;
+                EXPECT_EQ(after.alpha, 255) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(changed, 100) << example[0];
+    }
+}
+
 } // namespace
