@@ -43,7 +43,8 @@ GLProgram::GLProgram(const std::string& vertexShaderString, const std::string& f
 core::Result<std::string> GLProgram::readShaderFile(const std::string& name, const std::string& type) {
     auto text = readPixResource(name, type, kMaxShaderFileBytes);
     if (text && !core::isValidUtf8(text.value()))
-        return core::Error{"GLProgram", 1, "the shader " + PixQuotedText(name) + " (" + type + ") is not UTF-8 text", {}};
+        return core::Error{
+            "GLProgram", 1, "the shader " + PixQuotedText(name) + " (" + type + ") is not UTF-8 text", {}};
     return text;
 }
 
@@ -56,12 +57,14 @@ GLProgram::createWithVertexShaderStringFragmentShaderFilename(const std::string&
     return std::make_shared<GLProgram>(vertexShaderString, fragmentShaderString.value());
 }
 
-core::Result<std::shared_ptr<GLProgram>> GLProgram::createWithVertexShaderFilename(const std::string& vertexShaderFilename,
-                                                                                  const std::string& fragmentShaderFilename) {
+core::Result<std::shared_ptr<GLProgram>>
+GLProgram::createWithVertexShaderFilename(const std::string& vertexShaderFilename,
+                                          const std::string& fragmentShaderFilename) {
     const auto vertexShaderString = readShaderFile(vertexShaderFilename, "vsh");
     if (!vertexShaderString)
         return vertexShaderString.error();
-    return createWithVertexShaderStringFragmentShaderFilename(vertexShaderString.value(), fragmentShaderFilename);
+    return createWithVertexShaderStringFragmentShaderFilename(vertexShaderString.value(),
+                                                              fragmentShaderFilename);
 }
 
 GLProgram::~GLProgram() {

@@ -30,7 +30,8 @@ public:
     createWithVertexShaderStringFragmentShaderFilename(const std::string& vertexShaderString,
                                                        const std::string& fragmentShaderFilename);
     static core::Result<std::shared_ptr<GLProgram>>
-    createWithVertexShaderFilename(const std::string& vertexShaderFilename, const std::string& fragmentShaderFilename);
+    createWithVertexShaderFilename(const std::string& vertexShaderFilename,
+                                   const std::string& fragmentShaderFilename);
     // The text of a shader resource, as the two above read it.
     static core::Result<std::string> readShaderFile(const std::string& name, const std::string& type);
     ~GLProgram();

@@ -90,7 +90,8 @@ TEST_F(GLProgramTest, ProgramsOfShaderFilesAreThoseOfTheirTexts) {
 
     const auto fromFiles = GLProgram::createWithVertexShaderFilename("offset", "brightness");
     ASSERT_TRUE(fromFiles) << fromFiles.error().text();
-    const auto fromText = GLProgram::createWithVertexShaderStringFragmentShaderFilename(kVertexShader, "brightness");
+    const auto fromText =
+        GLProgram::createWithVertexShaderStringFragmentShaderFilename(kVertexShader, "brightness");
     ASSERT_TRUE(fromText) << fromText.error().text();
     for (const auto& program : {fromFiles.value(), fromText.value()}) {
         program->addAttribute("position");
@@ -111,23 +112,28 @@ TEST_F(GLProgramTest, ProgramsOfShaderFilesAreThoseOfTheirTexts) {
         {".", "is not the name of a resource"},
     };
     for (const Case& c : cases) {
-        const auto program = GLProgram::createWithVertexShaderStringFragmentShaderFilename(kVertexShader, c.name);
+        const auto program =
+            GLProgram::createWithVertexShaderStringFragmentShaderFilename(kVertexShader, c.name);
         ASSERT_FALSE(program) << c.name;
-        EXPECT_NE(program.error().description.find(c.saying), std::string::npos) << program.error().description;
+        EXPECT_NE(program.error().description.find(c.saying), std::string::npos)
+            << program.error().description;
     }
     // A vertex shader's file is read first, and refused alike.
     const auto noVertexShader = GLProgram::createWithVertexShaderFilename("missing", "brightness");
     ASSERT_FALSE(noVertexShader);
     EXPECT_NE(noVertexShader.error().description.find("missing.vsh"), std::string::npos);
     // Files that are no shader files at all: a FIFO, a device, one past the size.
-    for (const pixtest::PixUnreadableFile& file : pixtest::unreadableFiles(folder.path(), GLProgram::kMaxShaderFileBytes)) {
+    for (const pixtest::PixUnreadableFile& file :
+         pixtest::unreadableFiles(folder.path(), GLProgram::kMaxShaderFileBytes)) {
         std::filesystem::create_directories(pixtest::PixTestResources::pathOf("x", "fsh").parent_path());
         const std::filesystem::path named = pixtest::PixTestResources::pathOf("special", "fsh");
         std::filesystem::remove(named);
         std::filesystem::create_symlink(file.path, named);
-        const auto program = GLProgram::createWithVertexShaderStringFragmentShaderFilename(kVertexShader, "special");
+        const auto program =
+            GLProgram::createWithVertexShaderStringFragmentShaderFilename(kVertexShader, "special");
         ASSERT_FALSE(program) << file.name;
-        EXPECT_NE(program.error().description.find(file.saying), std::string::npos) << program.error().description;
+        EXPECT_NE(program.error().description.find(file.saying), std::string::npos)
+            << program.error().description;
     }
 }
 

@@ -96,7 +96,8 @@ std::shared_ptr<PixFilter> PixFilter::create(const std::string& vertexShaderStri
     return std::shared_ptr<PixFilter>(new PixFilter(vertexShaderString, fragmentShaderString));
 }
 
-core::Result<std::shared_ptr<PixFilter>> PixFilter::createWithFragmentShaderFromFile(const std::string& fragmentShaderFilename) {
+core::Result<std::shared_ptr<PixFilter>>
+PixFilter::createWithFragmentShaderFromFile(const std::string& fragmentShaderFilename) {
     const auto refused = [&fragmentShaderFilename](const core::Error& error) {
         core::log(core::LogLevel::Error, "A filter of the shader " + PixQuotedText(fragmentShaderFilename) +
                                              " cannot be made: " + error.description);
@@ -113,7 +114,8 @@ core::Result<std::shared_ptr<PixFilter>> PixFilter::createWithFragmentShaderFrom
         const auto program = PixContext::sharedImageProcessingContext().programForVertexShaderString(
             PixDefaultVertexShader, fragmentShaderString.value());
         if (!linkProgram(*program, {}))
-            unlinkable = core::Error{"PixFilter", 1,
+            unlinkable = core::Error{"PixFilter",
+                                     1,
                                      "the shader " + PixQuotedText(fragmentShaderFilename) +
                                          " does not compile: " + firstLineOf(program->fragmentShaderLog()),
                                      {}};

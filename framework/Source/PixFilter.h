@@ -52,7 +52,8 @@ public:
     // A filter of the fragment shader in the resource of the name (type "fsh": GLProgram) over the default
     // vertex shader. A shader file that cannot be read, or does not compile, is refused with an error that
     // says why (logged); no filter is made of it.
-    static core::Result<std::shared_ptr<PixFilter>> createWithFragmentShaderFromFile(const std::string& fragmentShaderFilename);
+    static core::Result<std::shared_ptr<PixFilter>>
+    createWithFragmentShaderFromFile(const std::string& fragmentShaderFilename);
     ~PixFilter() override;
 
     // The texture coordinates of the full-screen quad's four corners that sample an input turned so.

@@ -28,7 +28,8 @@ std::shared_ptr<const gfx::Image> PixFilterNode::imageByFilteringImage(const gfx
                                   gfx::PixelLayout::StraightRGBA, imageToFilter.scale());
 }
 
-gl::RgbaImage PixFilterNode::filteredFromPicture(const gfx::Image& imageToFilter, ImageOrientation orientation) {
+gl::RgbaImage PixFilterNode::filteredFromPicture(const gfx::Image& imageToFilter,
+                                                 ImageOrientation orientation) {
     const auto picture = PixPicture::create(imageToFilter);
     if (!picture)
         return {};

@@ -16,8 +16,10 @@ using pixtest::Rgba;
 // and lets the node go again.
 TEST(PixFilterNode, FiltersOnePictureInOneCall) {
     // 2 x 2, top row first; brightened by 0.2 (51 levels), alpha kept.
-    const std::vector<Rgba> pixels = {{0, 0, 0, 255}, {100, 50, 0, 255}, {200, 200, 200, 255}, {10, 20, 30, 255}};
-    const std::vector<Rgba> brighter = {{51, 51, 51, 255}, {151, 101, 51, 255}, {251, 251, 251, 255}, {61, 71, 81, 255}};
+    const std::vector<Rgba> pixels = {
+        {0, 0, 0, 255}, {100, 50, 0, 255}, {200, 200, 200, 255}, {10, 20, 30, 255}};
+    const std::vector<Rgba> brighter = {
+        {51, 51, 51, 255}, {151, 101, 51, 255}, {251, 251, 251, 255}, {61, 71, 81, 255}};
     auto filter = PixBrightnessFilter::create();
     filter->setBrightness(0.2f);
     auto group = PixFilterGroup::create();
@@ -27,12 +29,13 @@ TEST(PixFilterNode, FiltersOnePictureInOneCall) {
     group->setInitialFilters({member});
     group->setTerminalFilter(member);
 
-    for (const std::shared_ptr<PixFilterNode>& node : {std::static_pointer_cast<PixFilterNode>(filter),
-                                                       std::static_pointer_cast<PixFilterNode>(group)}) {
+    for (const std::shared_ptr<PixFilterNode>& node :
+         {std::static_pointer_cast<PixFilterNode>(filter), std::static_pointer_cast<PixFilterNode>(group)}) {
         EXPECT_TRUE(pixelsNear(node->newImageByFilteringImage(pixtest::rgbaImage(2, 2, pixels)), brighter));
         // The orientation is the picture's to carry: the pixels are those drawn.
-        EXPECT_TRUE(pixelsNear(node->newImageByFilteringImage(pixtest::rgbaImage(2, 2, pixels), ImageOrientationLeft),
-                               brighter));
+        EXPECT_TRUE(
+            pixelsNear(node->newImageByFilteringImage(pixtest::rgbaImage(2, 2, pixels), ImageOrientationLeft),
+                       brighter));
         const auto image = pixtest::makeImage(2, 2, pixels, 2);
         EXPECT_TRUE(pixelsNear(node->newImageByFilteringImage(*image), brighter));
         const auto filtered = node->imageByFilteringImage(*image);

@@ -35,11 +35,14 @@ PixFilterPipeline::createWithConfiguration(const core::Value& configuration, std
                                            " cannot be made here (a resource it needs is missing).",
                                        {}});
         for (const PixPipelineAttribute& attribute : description.attributes) {
-            const core::Status called = filterClass.methods.find(attribute.selector)
-                                            ->second.call(*filter, attribute.value ? &*attribute.value : nullptr);
+            const core::Status called =
+                filterClass.methods.find(attribute.selector)
+                    ->second.call(*filter, attribute.value ? &*attribute.value : nullptr);
             if (!called)
-                return refusal(core::Error{std::string(kPixPipelineErrorDomain), 4,
-                                           description.filterName + " (filter " + std::to_string(filters.size() + 1) +
+                return refusal(core::Error{std::string(kPixPipelineErrorDomain),
+                                           4,
+                                           description.filterName + " (filter " +
+                                               std::to_string(filters.size() + 1) +
                                                "): " + attribute.selector + " " + called.error().description,
                                            {}});
         }
@@ -153,7 +156,8 @@ std::shared_ptr<const gfx::Image> PixFilterPipeline::currentFilteredFrame() {
     return filter ? filter->imageFromCurrentlyProcessedOutput() : nullptr;
 }
 
-std::shared_ptr<const gfx::Image> PixFilterPipeline::currentFilteredFrameWithOrientation(ImageOrientation imageOrientation) {
+std::shared_ptr<const gfx::Image>
+PixFilterPipeline::currentFilteredFrameWithOrientation(ImageOrientation imageOrientation) {
     const auto filter = lastFilter();
     return filter ? filter->imageFromCurrentlyProcessedOutputWithOrientation(imageOrientation) : nullptr;
 }
@@ -163,9 +167,11 @@ gl::RgbaImage PixFilterPipeline::newImageFromCurrentFilteredFrame() {
     return filter ? filter->newImageFromCurrentlyProcessedOutput() : gl::RgbaImage{};
 }
 
-gl::RgbaImage PixFilterPipeline::newImageFromCurrentFilteredFrameWithOrientation(ImageOrientation imageOrientation) {
+gl::RgbaImage
+PixFilterPipeline::newImageFromCurrentFilteredFrameWithOrientation(ImageOrientation imageOrientation) {
     const auto filter = lastFilter();
-    return filter ? filter->newImageFromCurrentlyProcessedOutputWithOrientation(imageOrientation) : gl::RgbaImage{};
+    return filter ? filter->newImageFromCurrentlyProcessedOutputWithOrientation(imageOrientation)
+                  : gl::RgbaImage{};
 }
 
 PixFilterPipeline::Filters PixFilterPipeline::filters() const {

@@ -179,7 +179,8 @@ TEST(PixFilterPipeline, RefusesWhatItCannotReadAndConnectsNothing) {
         {"no filters", "<plist><dict/></plist>", "no \"Filters\""},
         {"filters that are no array", "<plist><dict><key>Filters</key><string>x</string></dict></plist>",
          "no \"Filters\""},
-        {"a filter that is no dictionary", "<plist><dict><key>Filters</key><array><string/></array></dict></plist>",
+        {"a filter that is no dictionary",
+         "<plist><dict><key>Filters</key><array><string/></array></dict></plist>",
          "Filter 1 is not a dictionary"},
         {"no class name", "<plist><dict><key>Filters</key><array><dict/></array></dict></plist>",
          "Filter 1 has no \"FilterName\""},
@@ -190,8 +191,10 @@ TEST(PixFilterPipeline, RefusesWhatItCannotReadAndConnectsNothing) {
         {"a number instead of a text", "", "neither a typed text nor an array"},
         {"numbers among points", "", "setControlPoints: of Recorder takes an array of CGPoint()"},
         {"attributes that are no dictionary", "", "attributes of Recorder are not a dictionary"},
-        {"too few numbers", "", "setRegion: of Recorder takes an array of 4 float(), not an array of 3 values"},
-        {"a count out of its range", "", "setPasses: of Recorder takes float() from 1 to 8: passes; 9 is not from 1 to 8"},
+        {"too few numbers", "",
+         "setRegion: of Recorder takes an array of 4 float(), not an array of 3 values"},
+        {"a count out of its range", "",
+         "setPasses: of Recorder takes float() from 1 to 8: passes; 9 is not from 1 to 8"},
         {"two initialisers", "", "Recorder is made by initWithLevel: or initWithDepth:, not both"},
         {"too many filters", "", "lists 101 filters; a pipeline holds at most 100"},
         {"a missing file", "missing.plist", "cannot open "},
@@ -286,7 +289,8 @@ TEST(PixFilterPipeline, GivesTheCurveFilterItsCurveFileByPath) {
                                                   (folder.path() / "missing.acv").string() + ")</string>")),
         input, nullptr);
     ASSERT_FALSE(refused);
-    EXPECT_TRUE(refused.error().description.starts_with("PixToneCurveFilter (filter 1): setPointsWithACVURL: cannot open "))
+    EXPECT_TRUE(refused.error().description.starts_with(
+        "PixToneCurveFilter (filter 1): setPointsWithACVURL: cannot open "))
         << refused.error().description;
     EXPECT_EQ(input->targets().size(), 1u) << "still the first pipeline's filter alone";
 }
@@ -296,12 +300,12 @@ TEST(PixFilterPipeline, GivesTheCurveFilterItsCurveFileByPath) {
 TEST(PixFilterPipeline, ReadsBackTheLastFiltersFrameWithOrWithoutAnOrientation) {
     const std::vector<pixtest::Rgba> stored = {{255, 0, 0, 255}, {0, 255, 0, 255}};
     auto input = PixTestImageSource::create(2, 1, stored);
-    auto pipeline = PixFilterPipeline::createWithOrderedFilters({PixBrightnessFilter::create(), PixFilter::create()},
-                                                                input, nullptr);
+    auto pipeline = PixFilterPipeline::createWithOrderedFilters(
+        {PixBrightnessFilter::create(), PixFilter::create()}, input, nullptr);
     input->push();
     EXPECT_TRUE(pixtest::pixelsNear(pipeline->newImageFromCurrentFilteredFrame(), stored, 0));
-    EXPECT_TRUE(pixtest::pixelsNear(pipeline->newImageFromCurrentFilteredFrameWithOrientation(ImageOrientationRight),
-                                    stored, 0));
+    EXPECT_TRUE(pixtest::pixelsNear(
+        pipeline->newImageFromCurrentFilteredFrameWithOrientation(ImageOrientationRight), stored, 0));
     const auto upright = pipeline->currentFilteredFrame();
     ASSERT_TRUE(upright);
     EXPECT_EQ(upright->pixelWidth(), 2);
@@ -350,7 +354,8 @@ TEST(PixFilterPipeline, EveryRegisteredFilterIsMadeAndTakesEachOfItsMethods) {
             } else {
                 // A text names a file, and there is none of the name "value": that alone may be refused.
                 const core::Status called = method.call(*filter, &value);
-                EXPECT_TRUE(called || method.argument == PixFilterRegistry::Argument::String) << name << " " << selector;
+                EXPECT_TRUE(called || method.argument == PixFilterRegistry::Argument::String)
+                    << name << " " << selector;
             }
         }
     }

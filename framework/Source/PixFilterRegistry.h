@@ -227,10 +227,11 @@ public:
     // A setter of one value, named with its colon ("setBlurSize:"); it may be declared on a base of T, and
     // may answer whether it took the value (a core::Status).
     template <class Base, class Value, class Answer>
-    requires std::is_base_of_v<Base, T> Registration& set(const std::string& selector, Answer (Base::*method)(Value),
-                                                          Taking taking = {}) {
-        return set<Value>(selector, [method](T& filter, Value value) { return (filter.*method)(std::move(value)); },
-                          std::move(taking));
+    requires std::is_base_of_v<Base, T> Registration& set(const std::string& selector,
+                                                          Answer (Base::*method)(Value), Taking taking = {}) {
+        return set<Value>(
+            selector, [method](T& filter, Value value) { return (filter.*method)(std::move(value)); },
+            std::move(taking));
     }
 
     // A method of several values, given as one array of as many numbers, named with all its keywords

@@ -202,8 +202,9 @@ TEST(PixFilter, AFilterOfAShaderFileDrawsItOrIsRefused) {
     ASSERT_TRUE(filter) << filter.error().text();
     filter.value()->setFloat(0.2f, "offset");
     auto source = PixTestImageSource::create(2, 2, {A, B, C, D});
-    EXPECT_TRUE(pixelsNear(filterOnce(source, filter.value()),
-                           {{255, 51, 51, 255}, {51, 255, 51, 255}, {51, 51, 255, 255}, {255, 255, 255, 128}}));
+    EXPECT_TRUE(
+        pixelsNear(filterOnce(source, filter.value()),
+                   {{255, 51, 51, 255}, {51, 255, 51, 255}, {51, 51, 255, 255}, {255, 255, 255, 128}}));
 
     const core::LogCapture log;
     const std::pair<const char*, const char*> refused[] = {

@@ -106,11 +106,12 @@ core::Status PixMosaicFilter::setTileSet(const std::string& tileSetName) {
     auto tileSet = PixPicture::createWithURL(file, true);
     if (!tileSet) {
         const core::Error& cause = tileSet.error();
-        const core::Error error{cause.domain, cause.code,
+        const core::Error error{cause.domain,
+                                cause.code,
                                 cause.userInfo.contains("path")
                                     ? "the tile set cannot be read: " + PixFileErrorText(cause)
-                                    : "the tile set " + PixQuotedText(file.string()) + " cannot be read: " +
-                                          cause.description,
+                                    : "the tile set " + PixQuotedText(file.string()) +
+                                          " cannot be read: " + cause.description,
                                 {}};
         core::log(core::LogLevel::Error, "Mosaic: " + error.description);
         return error;

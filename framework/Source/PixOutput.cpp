@@ -114,8 +114,8 @@ std::shared_ptr<const gfx::Image> PixOutput::imageFromCurrentlyProcessedOutput()
 
 std::shared_ptr<const gfx::Image>
 PixOutput::imageFromCurrentlyProcessedOutputWithOrientation(ImageOrientation imageOrientation) {
-    const gl::RgbaImage pixels =
-        PixImageAsSeen(newImageFromCurrentlyProcessedOutputWithOrientation(imageOrientation), imageOrientation);
+    const gl::RgbaImage pixels = PixImageAsSeen(
+        newImageFromCurrentlyProcessedOutputWithOrientation(imageOrientation), imageOrientation);
     if (pixels.empty())
         return nullptr;
     return gfx::Image::fromPixels(pixels.bytes, pixels.width, pixels.height, pixels.width * 4,

@@ -64,7 +64,8 @@ public:
     std::shared_ptr<const gfx::Image> imageFromCurrentlyProcessedOutput();
     // The same as a picture of the orientation is seen: turned and mirrored upright, Left and Right
     // with width and height exchanged.
-    std::shared_ptr<const gfx::Image> imageFromCurrentlyProcessedOutputWithOrientation(ImageOrientation imageOrientation);
+    std::shared_ptr<const gfx::Image>
+    imageFromCurrentlyProcessedOutputWithOrientation(ImageOrientation imageOrientation);
     // Readies the source for a read-back of its next frame; nothing to do for most sources.
     virtual void prepareForImageCapture() {}
     // Whether the frames handed on are luminance only.

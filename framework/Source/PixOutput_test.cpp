@@ -135,8 +135,8 @@ TEST(PixOutput, AFilterForcedToASizeNeitherConservesNorPassesTheRequestOn) {
 // A picture read back with an orientation is the picture as one of that orientation is seen; its pixels
 // read as they are stored, whatever the orientation. A group reads back its terminal filter.
 TEST(PixOutput, AnOrientedReadBackShowsThePictureAsSeenAndKeepsThePixelsAsStored) {
-    const Rgba A{255, 0, 0, 255}, B{0, 255, 0, 255}, C{0, 0, 255, 255}, D{255, 255, 0, 255}, E{0, 255, 255, 255},
-        F{255, 0, 255, 255};
+    const Rgba A{255, 0, 0, 255}, B{0, 255, 0, 255}, C{0, 0, 255, 255}, D{255, 255, 0, 255},
+        E{0, 255, 255, 255}, F{255, 0, 255, 255};
     // 3 x 2, top row first: A B C / D E F.
     const std::vector<Rgba> stored = {A, B, C, D, E, F};
     struct Case {
@@ -170,10 +170,12 @@ TEST(PixOutput, AnOrientedReadBackShowsThePictureAsSeenAndKeepsThePixelsAsStored
         EXPECT_EQ(image->scale(), 1.0f);
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x)
-                EXPECT_EQ(pixtest::premultipliedPixel(*image, x, y), c.seen[static_cast<std::size_t>(y * c.width + x)])
+                EXPECT_EQ(pixtest::premultipliedPixel(*image, x, y),
+                          c.seen[static_cast<std::size_t>(y * c.width + x)])
                     << "orientation " << c.orientation << " at " << x << ", " << y;
         }
-        EXPECT_TRUE(pixelsNear(group->newImageFromCurrentlyProcessedOutputWithOrientation(c.orientation), stored, 0))
+        EXPECT_TRUE(
+            pixelsNear(group->newImageFromCurrentlyProcessedOutputWithOrientation(c.orientation), stored, 0))
             << c.orientation;
     }
 }

@@ -71,8 +71,10 @@ std::string whatIsGiven(const core::Value& given, const PixPipelineValue& read) 
 core::Result<core::Value> readPixPipelineConfigurationFile(const std::filesystem::path& configurationFile) {
     const auto text = core::readRegularFile(configurationFile, kPixPipelineMostFileBytes);
     if (!text)
-        return core::Error{std::string(kPixPipelineErrorDomain), kPixPipelineUnreadableFile,
-                           PixFileErrorText(text.error()), {}};
+        return core::Error{std::string(kPixPipelineErrorDomain),
+                           kPixPipelineUnreadableFile,
+                           PixFileErrorText(text.error()),
+                           {}};
     auto configuration = core::parsePropertyList(text.value());
     if (!configuration)
         return refusal(PixQuotedText(configurationFile.string()) +
@@ -130,7 +132,8 @@ readPixPipelineConfiguration(const core::Value& configuration, const PixFilterRe
             for (const auto& [selector, value] : attributes->asDictionary()->entries()) {
                 const auto found = filterClass->methods.find(selector);
                 if (found == filterClass->methods.end())
-                    return refusal(description.filterName + " has no method " + PixQuotedText(selector) + ".");
+                    return refusal(description.filterName + " has no method " + PixQuotedText(selector) +
+                                   ".");
                 const PixFilterRegistry::Method& method = found->second;
                 PixPipelineAttribute attribute{selector, std::nullopt};
                 // An action takes nothing, and its value is not read.

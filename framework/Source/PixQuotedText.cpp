@@ -39,7 +39,8 @@ std::string PixFileErrorText(const core::Error& error) {
     if (path == error.userInfo.end() || path->second.size() <= kMostQuoted)
         return error.description;
     std::string text = error.description;
-    for (std::size_t at = text.find(path->second); at != std::string::npos; at = text.find(path->second, at)) {
+    for (std::size_t at = text.find(path->second); at != std::string::npos;
+         at = text.find(path->second, at)) {
         const std::string quoted = PixQuotedText(path->second);
         text.replace(at, path->second.size(), quoted);
         at += quoted.size();

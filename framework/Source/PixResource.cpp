@@ -26,13 +26,17 @@ bool isPlainFileName(std::string_view name) {
 } // namespace
 
 std::filesystem::path PixResourcePath(std::string_view name, std::string_view type) {
-    return core::FileLocations::shared().resources / folderOf(type) / std::string(name).append(".").append(type);
+    return core::FileLocations::shared().resources / folderOf(type) /
+           std::string(name).append(".").append(type);
 }
 
-core::Result<std::string> readPixResource(std::string_view name, std::string_view type, std::size_t maxBytes) {
+core::Result<std::string> readPixResource(std::string_view name, std::string_view type,
+                                          std::size_t maxBytes) {
     if (!isPlainFileName(name))
-        return core::Error{std::string(core::kFileErrorDomain), EINVAL,
-                           PixQuotedText(name) + " is not the name of a resource (" + std::string(type) + ")", {}};
+        return core::Error{std::string(core::kFileErrorDomain),
+                           EINVAL,
+                           PixQuotedText(name) + " is not the name of a resource (" + std::string(type) + ")",
+                           {}};
     auto bytes = core::readRegularFile(PixResourcePath(name, type), maxBytes);
     if (!bytes)
         return core::Error{bytes.error().domain, bytes.error().code, PixFileErrorText(bytes.error()),

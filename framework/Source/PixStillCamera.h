@@ -32,8 +32,9 @@ public:
         std::function<void(const std::shared_ptr<const gfx::Image>& processedImage, const std::optional<core::Error>& error)>;
     using DataHandler =
         std::function<void(const std::vector<std::uint8_t>& processedData, const std::optional<core::Error>& error)>;
-    using SampleBufferHandler = std::function<void(const std::shared_ptr<media::SampleBuffer>& imageSampleBuffer,
-                                                   const std::optional<core::Error>& error)>;
+    using SampleBufferHandler =
+        std::function<void(const std::shared_ptr<media::SampleBuffer>& imageSampleBuffer,
+                           const std::optional<core::Error>& error)>;
 
     // Photo quality from the back camera.
     static std::shared_ptr<PixStillCamera> create();

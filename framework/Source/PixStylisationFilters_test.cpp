@@ -164,7 +164,8 @@ TEST(PixStylisationFilters, TheMosaicTakesTheSizeOfItsPictureAndTilesFromTheSet)
 // the tiles stay as they were.
 TEST(PixStylisationFilters, TheMosaicRefusesATileSetItCannotReadAndKeepsItsTiles) {
     const core::TemporaryFolder folder;
-    std::vector<pixtest::PixUnreadableFile> files = pixtest::unreadableFiles(folder.path(), gfx::kMaxImageFileBytes);
+    std::vector<pixtest::PixUnreadableFile> files =
+        pixtest::unreadableFiles(folder.path(), gfx::kMaxImageFileBytes);
     const std::filesystem::path text = folder.path() / "tiles.png";
     ASSERT_TRUE(core::writeFileAtomically(text, "these are no tiles"));
     files.push_back({"a file that is no picture", text, "not a PNG or JPEG image"});

@@ -9,9 +9,8 @@
 #include "platform/gfx/PngTesting.h"
 
 #include <algorithm>
-#include <filesystem>
-
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include <sys/stat.h>

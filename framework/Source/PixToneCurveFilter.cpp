@@ -52,7 +52,8 @@ std::shared_ptr<PixToneCurveFilter> PixToneCurveFilter::create() {
     return std::shared_ptr<PixToneCurveFilter>(new PixToneCurveFilter);
 }
 
-core::Result<std::shared_ptr<PixToneCurveFilter>> PixToneCurveFilter::createWithACV(const std::string& curveFilename) {
+core::Result<std::shared_ptr<PixToneCurveFilter>>
+PixToneCurveFilter::createWithACV(const std::string& curveFilename) {
     auto filter = create();
     return withCurves(filter, filter->setPointsWithACV(curveFilename));
 }
@@ -93,7 +94,8 @@ core::Status PixToneCurveFilter::setPointsWithACV(const std::string& curveFilena
 core::Status PixToneCurveFilter::setPointsWithACVURL(const std::filesystem::path& curveFile) {
     auto contents = core::readRegularFile(curveFile, kMaxCurveFileBytes);
     if (!contents)
-        contents = core::Error{contents.error().domain, contents.error().code, PixFileErrorText(contents.error()), {}};
+        contents = core::Error{
+            contents.error().domain, contents.error().code, PixFileErrorText(contents.error()), {}};
     return setPointsFromFile(contents, PixQuotedText(curveFile.string()));
 }
 
@@ -112,8 +114,11 @@ core::Status PixToneCurveFilter::setPointsFromFile(const core::Result<std::strin
         return contents.error();
     }
     const std::string& bytes = contents.value();
-    if (core::Status set = setPointsWithACVData({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}); !set)
-        return core::Error{set.error().domain, set.error().code, fileName + " is " + set.error().description, {}};
+    if (core::Status set =
+            setPointsWithACVData({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        !set)
+        return core::Error{
+            set.error().domain, set.error().code, fileName + " is " + set.error().description, {}};
     return {};
 }
 

@@ -27,8 +27,10 @@ public:
     // file or is larger than kMaxCurveFileBytes, and bytes that are no curve file, are refused with an
     // error that says which (logged); no filter is made.
     static core::Result<std::shared_ptr<PixToneCurveFilter>> createWithACV(const std::string& curveFilename);
-    static core::Result<std::shared_ptr<PixToneCurveFilter>> createWithACVURL(const std::filesystem::path& curveFile);
-    static core::Result<std::shared_ptr<PixToneCurveFilter>> createWithACVData(std::span<const std::uint8_t> curveData);
+    static core::Result<std::shared_ptr<PixToneCurveFilter>>
+    createWithACVURL(const std::filesystem::path& curveFile);
+    static core::Result<std::shared_ptr<PixToneCurveFilter>>
+    createWithACVData(std::span<const std::uint8_t> curveData);
     ~PixToneCurveFilter() override;
 
     // The same for an existing filter; a refused file leaves its curves as they were.

@@ -99,7 +99,8 @@ TEST(PixACVFile, ReadsWhatItsDataHoldsAndRefusesWhatItDoesNot) {
         EXPECT_EQ(!log.messages().empty(), c.refused) << c.name;
         if (c.refused) {
             EXPECT_NE(file.error().description.find("not a curve file"), std::string::npos) << c.name;
-            EXPECT_NE(log.messages()[0].find("failed to init ACVFile with data"), std::string::npos) << c.name;
+            EXPECT_NE(log.messages()[0].find("failed to init ACVFile with data"), std::string::npos)
+                << c.name;
             continue;
         }
         const PixACVFile::Curve* curves[] = {&file->rgbCompositeCurvePoints, &file->redCurvePoints,
@@ -131,11 +132,17 @@ TEST(PixToneCurveFilter, BakesTheCurvesIntoItsTable) {
     const auto same = [](int level) { return level; };
     const Case cases[] = {
         {"at first", [](PixToneCurveFilter&) {}, same, same, same},
-        {"red through (0, 0) and (1, 0.5)", [](PixToneCurveFilter& f) { f.setRedControlPoints({{0, 0}, {1, 0.5f}}); },
+        {"red through (0, 0) and (1, 0.5)",
+         [](PixToneCurveFilter& f) {
+             f.setRedControlPoints({{0, 0}, {1, 0.5f}});
+         },
          [](int level) { return level / 2; }, same, same},
         {"the composite inverted over the identity",
-         [](PixToneCurveFilter& f) { f.setRgbCompositeControlPoints({{0, 1}, {1, 0}}); },
-         [](int level) { return 255 - level; }, [](int level) { return 255 - level; }, [](int level) { return 255 - level; }},
+         [](PixToneCurveFilter& f) {
+             f.setRgbCompositeControlPoints({{0, 1}, {1, 0}});
+         },
+         [](int level) { return 255 - level; }, [](int level) { return 255 - level; },
+         [](int level) { return 255 - level; }},
         {"the composite after the channel",
          [](PixToneCurveFilter& f) {
              f.setRGBControlPoints({{0, 0}, {1, 0.5f}});
@@ -146,16 +153,18 @@ TEST(PixToneCurveFilter, BakesTheCurvesIntoItsTable) {
         {"a curve file of four identities",
          [](PixToneCurveFilter& f) {
              f.setRedControlPoints({{0, 0}, {1, 0.5f}});
-             EXPECT_TRUE(f.setPointsWithACVData(
-                 curveFile({1, 4, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255})));
+             EXPECT_TRUE(f.setPointsWithACVData(curveFile(
+                 {1, 4, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255})));
          },
          same, same, same},
-        {"a curve too short keeps the table", [](PixToneCurveFilter& f) {
+        {"a curve too short keeps the table",
+         [](PixToneCurveFilter& f) {
              f.setBlueControlPoints({{0, 1}, {1, 0}});
              f.setGreenControlPoints({{0.5f, 0.5f}});
          },
          same, same, [](int level) { return 255 - level; }},
-        {"an unreadable curve file keeps the curves", [](PixToneCurveFilter& f) {
+        {"an unreadable curve file keeps the curves",
+         [](PixToneCurveFilter& f) {
              f.setRedControlPoints({{0, 0}, {1, 0.5f}});
              EXPECT_FALSE(f.setPointsWithACVData(curveFile({1, 4, 2, 0, 0})));
          },
@@ -231,10 +240,8 @@ TEST(PixToneCurveFilter, RefusesACurveFileItCannotReadAndKeepsItsCurves) {
 
     // A resource is named by a plain file name, and is there.
     const std::pair<std::string, const char*> names[] = {
-        {"missing", "No such file or directory"},
-        {"../curves/text", "is not the name of a resource"},
-        {"", "is not the name of a resource"},
-        {"text", "is not a curve file"},
+        {"missing", "No such file or directory"},      {"../curves/text", "is not the name of a resource"},
+        {"", "is not the name of a resource"},         {"text", "is not a curve file"},
         {std::string(300, 'n'), "File name too long"},
     };
     for (const auto& [name, saying] : names) {

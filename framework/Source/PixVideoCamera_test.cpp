@@ -17,10 +17,10 @@
 #include "platform/media/PixelBufferConversion.h"
 #include "platform/media/SampleBuffer.h"
 
-#include <gtest/gtest.h>
-
 #include <future>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 namespace zm {
 namespace {

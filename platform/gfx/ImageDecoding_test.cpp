@@ -1,7 +1,6 @@
-#include "platform/gfx/ImageDecoding.h"
-
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Png.h"
 
 #include <filesystem>
@@ -21,7 +20,8 @@ TEST(ImageDecoding, ReadsOnlyAPictureFileWithinItsSize) {
     const core::TemporaryFolder folder;
     const fs::path picture = folder.path() / "picture.png";
     const std::vector<std::uint8_t> rgba = {10, 20, 30, 255};
-    const std::vector<std::uint8_t> png = encodePng(*Image::fromPixels(rgba, 1, 1, 4, PixelLayout::StraightRGBA));
+    const std::vector<std::uint8_t> png =
+        encodePng(*Image::fromPixels(rgba, 1, 1, 4, PixelLayout::StraightRGBA));
     ASSERT_TRUE(core::writeFileAtomically(picture, {reinterpret_cast<const char*>(png.data()), png.size()}));
     const fs::path fifo = folder.path() / "fifo.png";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

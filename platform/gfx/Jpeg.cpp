@@ -55,8 +55,9 @@ core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8
     // Opaque pixels need no premultiplying: blue, green, red and a full alpha straight into the rows. Inks
     // (CMYK) come as four bytes a pixel into the same rows, and are turned into colours there.
     const bool inks = colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK;
-    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), bitmap->mutableBytes(),
-                      width, bitmap->bytesPerRow(), height, inks ? TJPF_CMYK : TJPF_BGRA, 0) != 0) {
+    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                      bitmap->mutableBytes(), width, bitmap->bytesPerRow(), height,
+                      inks ? TJPF_CMYK : TJPF_BGRA, 0) != 0) {
         // A warning leaves a picture whose unread part the decoder filled with grey.
         if (tjGetErrorCode(handle.get()) == TJERR_FATAL)
             return imageError(kImageErrorUnreadable, std::string("damaged JPEG image: ") + tjGetErrorStr2(handle.get()));

@@ -59,7 +59,8 @@ inline void putBigEndian(std::vector<std::uint8_t>& to, std::uint32_t value) {
         to.push_back(std::uint8_t(value >> shift));
 }
 
-inline void appendChunk(std::vector<std::uint8_t>& file, const char* type, const std::vector<std::uint8_t>& data) {
+inline void appendChunk(std::vector<std::uint8_t>& file, const char* type,
+                        const std::vector<std::uint8_t>& data) {
     putBigEndian(file, std::uint32_t(data.size()));
     const std::size_t typeAt = file.size();
     file.insert(file.end(), type, type + 4);
@@ -69,8 +70,9 @@ inline void appendChunk(std::vector<std::uint8_t>& file, const char* type, const
 
 // A PNG file of 16-bit samples, as another program writes one: a colour type (0 grey, 2 RGB, 4 grey and
 // alpha, 6 RGBA), every pixel the same samples, and the chunks given before the pixels.
-inline std::vector<std::uint8_t> sixteenBitPng(int colourType, const std::vector<std::uint16_t>& samples,
-                                        const std::vector<std::pair<const char*, std::vector<std::uint8_t>>>& chunks) {
+inline std::vector<std::uint8_t>
+sixteenBitPng(int colourType, const std::vector<std::uint16_t>& samples,
+              const std::vector<std::pair<const char*, std::vector<std::uint8_t>>>& chunks) {
     constexpr int kSide = 4;
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<std::uint8_t> header;

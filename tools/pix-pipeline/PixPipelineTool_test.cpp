@@ -9,11 +9,11 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -186,7 +186,9 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
         std::string says;
     };
     const Case cases[] = {
-        {{at("missing.plist"), at("in.png"), at("out.png")}, 1, "cannot open " + at("missing.plist") + ": No such file"},
+        {{at("missing.plist"), at("in.png"), at("out.png")},
+         1,
+         "cannot open " + at("missing.plist") + ": No such file"},
         {{at("broken.plist"), at("in.png"), at("out.png")}, 1, "broken.plist\" is not a property list"},
         {{at("empty.plist"), at("in.png"), at("out.png")}, 1, "no \"Filters\""},
         {{at("unknown.plist"), at("in.png"), at("out.png")}, 1, "no filter named \"PixNoSuchFilter\""},
@@ -196,16 +198,23 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
         {{at("good.plist"), at("text.png"), at("out.png")}, 1, "not a PNG or JPEG image"},
         {{at("good.plist"), at("in.png"), at("out.gif")}, 1, "written as PNG (.png) or JPEG"},
         {{at("good.plist"), at("cut.jpg"), at("out.png")}, 1, "damaged JPEG image"},
-        {{at("blend.plist"), at("in.png"), at("out.png")}, 1,
+        {{at("blend.plist"), at("in.png"), at("out.png")},
+         1,
          "PixMultiplyBlendFilter (filter 1) draws two pictures: give the second with --second PICTURE"},
-        {{"--second", at("in.png"), at("good.plist"), at("in.png"), at("out.png")}, 1,
+        {{"--second", at("in.png"), at("good.plist"), at("in.png"), at("out.png")},
+         1,
          "no filter of the pipeline draws a second picture"},
-        {{at("lines.plist"), at("in.png"), at("out.png")}, 1, "PixLineGenerator (filter 2) gives no picture: it draws"},
-        {{at("nothing.plist"), at("in.png"), at("out.png")}, 1,
+        {{at("lines.plist"), at("in.png"), at("out.png")},
+         1,
+         "PixLineGenerator (filter 2) gives no picture: it draws"},
+        {{at("nothing.plist"), at("in.png"), at("out.png")},
+         1,
          "PixCropFilter (filter 1) gave a picture of 0 x 8 pixels"},
         {{at("endless.plist"), at("in.png"), at("out.png")}, 1, "4.29497e+09 is not from 0 to 64"},
-        {{at("short.plist"), at("in.png"), at("out.png")}, 1,
-         "takes an array of 9 float(): the weights of the rows above, through and below the pixel, each left to "
+        {{at("short.plist"), at("in.png"), at("out.png")},
+         1,
+         "takes an array of 9 float(): the weights of the rows above, through and below the pixel, each left "
+         "to "
          "right, not an array of 3 values"},
         {{at("outside.plist"), at("in.png"), at("out.png")}, 1, "the region reaches past the picture"},
         {{"--sideways", at("good.plist"), at("in.png"), at("out.png")}, 2, "usage: pix-pipeline"},
@@ -321,7 +330,8 @@ TEST(PixPipelineTool, RefusesAFileThatIsNotWhatAFilterOrAPictureNeeds) {
     };
     for (const Case& c : filterCases) {
         write(folder.path() / "pipeline.plist",
-              pipeline(filter(c.filter, "<key>" + c.selector + "</key><string>NSString(" + c.file + ")</string>")));
+              pipeline(filter(c.filter,
+                              "<key>" + c.selector + "</key><string>NSString(" + c.file + ")</string>")));
         std::filesystem::remove(at("out.png"));
         const Outcome ran = run(folder, {at("pipeline.plist"), at("in.png"), at("out.png")});
         EXPECT_EQ(ran.status, 1) << c.selector << " " << c.file << ": " << ran.err;
@@ -365,8 +375,8 @@ TEST(PixPipelineTool, TakesSixteenBitAndCmykPicturesAsViewersShowThem) {
         int tolerance;
     };
     const Case cases[] = {
-        {"grey.png", {156, 156, 156, 255}, 1},   // 40000 / 257 = 155.6
-        {"colour.png", {255, 117, 2, 255}, 1},   // 30000 / 257 = 116.7, 514 / 257 = 2
+        {"grey.png", {156, 156, 156, 255}, 1}, // 40000 / 257 = 155.6
+        {"colour.png", {255, 117, 2, 255}, 1}, // 30000 / 257 = 116.7, 514 / 257 = 2
         {"red.jpg", {255, 0, 0, 255}, 4},
     };
     for (const Case& c : cases) {
@@ -391,13 +401,16 @@ TEST(PixPipelineTool, QuotesALongValueShort) {
     write(folder.path() / "in.png", gfx::encodePng(*halves()));
     const std::string huge(10'000'000, 'x');
     const std::pair<const char*, std::string> cases[] = {
-        {"a value", pipeline(filter("PixBrightnessFilter", "<key>setBrightness:</key><string>" + huge + "</string>"))},
+        {"a value",
+         pipeline(filter("PixBrightnessFilter", "<key>setBrightness:</key><string>" + huge + "</string>"))},
         {"a filter name", pipeline("<dict><key>FilterName</key><string>" + huge + "</string></dict>")},
-        {"a method name", pipeline(filter("PixBrightnessFilter", "<key>" + huge + "</key><string>float(1)</string>"))},
-        {"a file name",
-         pipeline(filter("PixMosaicFilter", "<key>setTileSet:</key><string>NSString(" + huge + ")</string>"))},
-        {"a long path", pipeline(filter("PixToneCurveFilter", "<key>setPointsWithACVURL:</key><string>NSString(/" +
-                                                                  std::string(3000, 'd') + "/x.acv)</string>"))},
+        {"a method name",
+         pipeline(filter("PixBrightnessFilter", "<key>" + huge + "</key><string>float(1)</string>"))},
+        {"a file name", pipeline(filter("PixMosaicFilter",
+                                        "<key>setTileSet:</key><string>NSString(" + huge + ")</string>"))},
+        {"a long path",
+         pipeline(filter("PixToneCurveFilter", "<key>setPointsWithACVURL:</key><string>NSString(/" +
+                                                   std::string(3000, 'd') + "/x.acv)</string>"))},
     };
     for (const auto& [name, configuration] : cases) {
         write(folder.path() / "pipeline.plist", configuration);
@@ -416,7 +429,8 @@ TEST(PixPipelineTool, TheReadmesExamplesRunOnTheSamples) {
     const auto photo = gfx::readImageFile(samples / "photo.jpg");
     ASSERT_TRUE(photo) << photo.error().description;
     const std::vector<std::string> examples[] = {
-        {(samples / "blur.plist").string(), (samples / "photo.jpg").string(), (folder.path() / "out.png").string()},
+        {(samples / "blur.plist").string(), (samples / "photo.jpg").string(),
+         (folder.path() / "out.png").string()},
         {"--second", (samples / "paper.png").string(), (samples / "multiply.plist").string(),
          (samples / "photo.jpg").string(), (folder.path() / "out.png").string()},
     };
@@ -425,19 +439,20 @@ TEST(PixPipelineTool, TheReadmesExamplesRunOnTheSamples) {
         ASSERT_EQ(ran.status, 0) << ran.err;
         const auto written = core::readFile(folder.path() / "out.png");
         ASSERT_TRUE(written);
-        const auto png =
-            gfx::checkPng({reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        const auto png = gfx::checkPng(
+            {reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
         ASSERT_TRUE(png) << png.error().description;
         EXPECT_EQ(png.value().width, photo.value()->pixelWidth());
         EXPECT_EQ(png.value().height, photo.value()->pixelHeight());
         // Changed from the photo, and not blank.
-        const auto read = gfx::decodePng({reinterpret_cast<const std::uint8_t*>(written.value().data()),
-                                          written.value().size()});
+        const auto read = gfx::decodePng(
+            {reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
         ASSERT_TRUE(read);
         int changed = 0;
         for (int y = 0; y < png.value().height; y += 8) {
             for (int x = 0; x < png.value().width; x += 8) {
-                const gfx::Pixel before = photo.value()->bitmap().pixel(x, y), after = read.value()->bitmap().pixel(x, y);
+                const gfx::Pixel before = photo.value()->bitmap().pixel(x, y),
+                                 after = read.value()->bitmap().pixel(x, y);
                 changed += std::abs(before.green - after.green) > 4;
                 EXPECT_EQ(after.alpha, 255) << x << ", " << y;
             }
