@@ -1,5 +1,8 @@
 #include "framework/Source/GLProgram.h"
 
+#include "framework/Source/PixQuotedText.h"
+#include "framework/Source/PixResource.h"
+#include "platform/core/Encoding.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -35,6 +38,33 @@ GLProgram::GLProgram(const std::string& vertexShaderString, const std::string& f
         core::log(core::LogLevel::Error, "Failed to compile fragment shader");
     glAttachShader(m_program, m_vertShader);
     glAttachShader(m_program, m_fragShader);
+}
+
+core::Result<std::string> GLProgram::readShaderFile(const std::string& name, const std::string& type) {
+    auto text = readPixResource(name, type, kMaxShaderFileBytes);
+    if (text && !core::isValidUtf8(text.value()))
+        return core::Error{
+            "GLProgram", 1, "the shader " + PixQuotedText(name) + " (" + type + ") is not UTF-8 text", {}};
+    return text;
+}
+
+core::Result<std::shared_ptr<GLProgram>>
+GLProgram::createWithVertexShaderStringFragmentShaderFilename(const std::string& vertexShaderString,
+                                                              const std::string& fragmentShaderFilename) {
+    const auto fragmentShaderString = readShaderFile(fragmentShaderFilename, "fsh");
+    if (!fragmentShaderString)
+        return fragmentShaderString.error();
+    return std::make_shared<GLProgram>(vertexShaderString, fragmentShaderString.value());
+}
+
+core::Result<std::shared_ptr<GLProgram>>
+GLProgram::createWithVertexShaderFilename(const std::string& vertexShaderFilename,
+                                          const std::string& fragmentShaderFilename) {
+    const auto vertexShaderString = readShaderFile(vertexShaderFilename, "vsh");
+    if (!vertexShaderString)
+        return vertexShaderString.error();
+    return createWithVertexShaderStringFragmentShaderFilename(vertexShaderString.value(),
+                                                              fragmentShaderFilename);
 }
 
 GLProgram::~GLProgram() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/core/Result.h"
 #include "platform/gl/GLES.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,22 @@ namespace zm {
 // processing queue), destruction included.
 class GLProgram {
 public:
+    // The largest shader file read.
+    static constexpr std::size_t kMaxShaderFileBytes = std::size_t{1} << 20;
+
     GLProgram(const std::string& vertexShaderString, const std::string& fragmentShaderString);
+    // The same with a shader, or both, read as UTF-8 text from the resources of those names (PixResource:
+    // type "vsh" for a vertex shader, "fsh" for a fragment shader). A file that cannot be read, or is no
+    // UTF-8 text, is refused with an error naming it; a shader that does not compile is logged, as the
+    // texts' are.
+    static core::Result<std::shared_ptr<GLProgram>>
+    createWithVertexShaderStringFragmentShaderFilename(const std::string& vertexShaderString,
+                                                       const std::string& fragmentShaderFilename);
+    static core::Result<std::shared_ptr<GLProgram>>
+    createWithVertexShaderFilename(const std::string& vertexShaderFilename,
+                                   const std::string& fragmentShaderFilename);
+    // The text of a shader resource, as the two above read it.
+    static core::Result<std::string> readShaderFile(const std::string& name, const std::string& type);
     ~GLProgram();
     GLProgram(const GLProgram&) = delete;
     GLProgram& operator=(const GLProgram&) = delete;

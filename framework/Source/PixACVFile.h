@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Geometry.h"
+#include "platform/core/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +15,8 @@ namespace zm {
 // curves are the composite, red, green and blue ones; points become (input / 255, output / 255).
 //
 // Curve files come from anywhere. Empty data, data shorter than its header, its curve count or its
-// point counts announce, and a negative curve count are refused whole: every curve is absent and the
-// refusal is logged. A file of fewer than four curves gives those it has; the others are absent.
+// point counts announce, and a negative curve count are no curve file: refused whole with an error
+// saying why (logged). A file of fewer than four curves gives those it has; the others are absent.
 struct PixACVFile {
     using Curve = std::optional<std::vector<core::Point>>;
 
@@ -26,7 +27,7 @@ struct PixACVFile {
     Curve greenCurvePoints;
     Curve blueCurvePoints;
 
-    static PixACVFile read(std::span<const std::uint8_t> data);
+    static core::Result<PixACVFile> read(std::span<const std::uint8_t> data);
 };
 
 } // namespace zm

@@ -6,9 +6,11 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const zm::PixACVFile file = zm::PixACVFile::read({data, size});
-    for (const auto* curve : {&file.rgbCompositeCurvePoints, &file.redCurvePoints, &file.greenCurvePoints,
-                              &file.blueCurvePoints}) {
+    const auto file = zm::PixACVFile::read({data, size});
+    if (!file)
+        return 0;
+    for (const auto* curve : {&file->rgbCompositeCurvePoints, &file->redCurvePoints, &file->greenCurvePoints,
+                              &file->blueCurvePoints}) {
         if (*curve)
             (void)zm::preparedSplineCurve(**curve);
     }

@@ -2,10 +2,13 @@
 
 #include "framework/Source/GLProgram.h"
 #include "framework/Source/PixContext.h"
+#include "framework/Source/PixQuotedText.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
+#include <string_view>
 
 namespace zm {
 
@@ -52,6 +55,12 @@ constexpr std::array<std::array<GLfloat, 8>, 8> kRotationTextureCoordinates = {{
     {1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}, // rotate 180
 }};
 
+// The first line of a compiler's log, shortened: the rest, and a long line, mostly repeat the shader.
+std::string firstLineOf(const std::string& log) {
+    const std::string_view line = std::string_view(log).substr(0, log.find('\n'));
+    return line.empty() ? "no log" : PixQuotedText(line);
+}
+
 bool isZero(core::Size size) {
     return size.width == 0 && size.height == 0;
 }
@@ -87,6 +96,35 @@ std::shared_ptr<PixFilter> PixFilter::create(const std::string& vertexShaderStri
     return std::shared_ptr<PixFilter>(new PixFilter(vertexShaderString, fragmentShaderString));
 }
 
+core::Result<std::shared_ptr<PixFilter>>
+PixFilter::createWithFragmentShaderFromFile(const std::string& fragmentShaderFilename) {
+    const auto refused = [&fragmentShaderFilename](const core::Error& error) {
+        core::log(core::LogLevel::Error, "A filter of the shader " + PixQuotedText(fragmentShaderFilename) +
+                                             " cannot be made: " + error.description);
+        return error;
+    };
+    const auto fragmentShaderString = GLProgram::readShaderFile(fragmentShaderFilename, "fsh");
+    if (!fragmentShaderString)
+        return refused(fragmentShaderString.error());
+    // A file's shader may be anything: one that does not compile is refused here, before a filter is
+    // made of it.
+    std::optional<core::Error> unlinkable;
+    runSynchronouslyOnContextQueue([&] {
+        PixContext::useImageProcessingContext();
+        const auto program = PixContext::sharedImageProcessingContext().programForVertexShaderString(
+            PixDefaultVertexShader, fragmentShaderString.value());
+        if (!linkProgram(*program, {}))
+            unlinkable = core::Error{"PixFilter",
+                                     1,
+                                     "the shader " + PixQuotedText(fragmentShaderFilename) +
+                                         " does not compile: " + firstLineOf(program->fragmentShaderLog()),
+                                     {}};
+    });
+    if (unlinkable)
+        return refused(*unlinkable);
+    return create(fragmentShaderString.value());
+}
+
 PixFilter::PixFilter(const std::string& vertexShaderString, const std::string& fragmentShaderString,
                      const std::vector<std::string>& extraAttributes)
     : m_uniformStateRestorationBlocks(std::make_shared<UniformStateRestorationBlocks>()) {
@@ -104,6 +142,16 @@ PixFilter::~PixFilter() {
     PixFilter::destroyFilterFBO();
 }
 
+bool PixFilter::linkProgram(GLProgram& program, const std::vector<std::string>& extraAttributes) {
+    if (program.initialized())
+        return true;
+    program.addAttribute("position");
+    program.addAttribute("inputTextureCoordinate");
+    for (const std::string& attribute : extraAttributes)
+        program.addAttribute(attribute);
+    return program.link();
+}
+
 PixFilter::FilterProgram PixFilter::prepareProgram(const std::string& vertexShaderString,
                                                    const std::string& fragmentShaderString,
                                                    const std::vector<std::string>& extraAttributes) {
@@ -111,19 +159,13 @@ PixFilter::FilterProgram PixFilter::prepareProgram(const std::string& vertexShad
     prepared.program = PixContext::sharedImageProcessingContext().programForVertexShaderString(
         vertexShaderString, fragmentShaderString);
     GLProgram& program = *prepared.program;
-    if (!program.initialized()) {
-        program.addAttribute("position");
-        program.addAttribute("inputTextureCoordinate");
-        for (const std::string& attribute : extraAttributes)
-            program.addAttribute(attribute);
-        if (!program.link()) {
-            // The shaders are the framework's own text, so this is a programming error. The unlinked
-            // program stays: drawing with it only raises GL errors.
-            core::log(core::LogLevel::Error, "Program link log: " + program.programLog());
-            core::log(core::LogLevel::Error, "Fragment shader compile log: " + program.fragmentShaderLog());
-            core::log(core::LogLevel::Error, "Vertex shader compile log: " + program.vertexShaderLog());
-            assert(!"Filter shader link failed");
-        }
+    if (!linkProgram(program, extraAttributes)) {
+        // The shaders are the framework's own text (a file's are checked before), so this is a
+        // programming error. The unlinked program stays: drawing with it only raises GL errors.
+        core::log(core::LogLevel::Error, "Program link log: " + program.programLog());
+        core::log(core::LogLevel::Error, "Fragment shader compile log: " + program.fragmentShaderLog());
+        core::log(core::LogLevel::Error, "Vertex shader compile log: " + program.vertexShaderLog());
+        assert(!"Filter shader link failed");
     }
     prepared.positionAttribute = program.attributeIndex("position");
     prepared.textureCoordinateAttribute = program.attributeIndex("inputTextureCoordinate");

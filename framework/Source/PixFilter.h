@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Source/PixFilterNode.h"
+#include "platform/core/Result.h"
 
 #include <array>
 #include <functional>
@@ -48,6 +49,11 @@ public:
     static std::shared_ptr<PixFilter> create(const std::string& fragmentShaderString);
     static std::shared_ptr<PixFilter> create(const std::string& vertexShaderString,
                                              const std::string& fragmentShaderString);
+    // A filter of the fragment shader in the resource of the name (type "fsh": GLProgram) over the default
+    // vertex shader. A shader file that cannot be read, or does not compile, is refused with an error that
+    // says why (logged); no filter is made of it.
+    static core::Result<std::shared_ptr<PixFilter>>
+    createWithFragmentShaderFromFile(const std::string& fragmentShaderFilename);
     ~PixFilter() override;
 
     // The texture coordinates of the full-screen quad's four corners that sample an input turned so.
@@ -97,6 +103,9 @@ public:
         GLuint textureCoordinateAttribute = 0;
         GLint inputTextureUniform = -1;
     };
+    // Links a program not yet linked, with the two attributes every filter feeds and then the extra
+    // ones; whether it is linked. On the queue.
+    static bool linkProgram(GLProgram& program, const std::vector<std::string>& extraAttributes);
     static FilterProgram prepareProgram(const std::string& vertexShaderString,
                                         const std::string& fragmentShaderString,
                                         const std::vector<std::string>& extraAttributes = {});

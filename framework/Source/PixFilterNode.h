@@ -22,8 +22,21 @@ public:
     // read-back gives nothing while it does not.
     virtual bool hasProcessedFrame() const = 0;
 
+    // One picture filtered in one call: pushed from a picture source made for the call, which the node
+    // is a target of only for it, and read back (empty, or nullptr, when nothing is drawn). Meant for a
+    // node outside any chain: one in a chain loses its input, as when it is removed from its source.
+    // The orientation is the picture's to carry (newImageFromCurrentlyProcessedOutputWithOrientation).
+    gl::RgbaImage newImageByFilteringImage(const gl::RgbaImage& imageToFilter);
+    gl::RgbaImage newImageByFilteringImage(const gl::RgbaImage& imageToFilter, ImageOrientation orientation);
+    gl::RgbaImage newImageByFilteringImage(const gfx::Image& imageToFilter);
+    // The same as an image of the given one's scale.
+    std::shared_ptr<const gfx::Image> imageByFilteringImage(const gfx::Image& imageToFilter);
+
 protected:
     PixFilterNode() = default;
+
+private:
+    gl::RgbaImage filteredFromPicture(const gfx::Image& imageToFilter, ImageOrientation orientation);
 };
 
 } // namespace zm

@@ -34,8 +34,18 @@ PixFilterPipeline::createWithConfiguration(const core::Value& configuration, std
                                        std::string(kPixPipelineParsingErrorMessage) + " " + description.filterName +
                                            " cannot be made here (a resource it needs is missing).",
                                        {}});
-        for (const PixPipelineAttribute& attribute : description.attributes)
-            filterClass.methods.find(attribute.selector)->second.call(*filter, attribute.value ? &*attribute.value : nullptr);
+        for (const PixPipelineAttribute& attribute : description.attributes) {
+            const core::Status called =
+                filterClass.methods.find(attribute.selector)
+                    ->second.call(*filter, attribute.value ? &*attribute.value : nullptr);
+            if (!called)
+                return refusal(core::Error{std::string(kPixPipelineErrorDomain),
+                                           4,
+                                           description.filterName + " (filter " +
+                                               std::to_string(filters.size() + 1) +
+                                               "): " + attribute.selector + " " + called.error().description,
+                                           {}});
+        }
         filters.push_back(std::move(filter));
     }
     return createWithOrderedFilters(std::move(filters), std::move(input), std::move(output));
@@ -46,8 +56,15 @@ PixFilterPipeline::createWithConfigurationFile(const std::filesystem::path& conf
                                                std::shared_ptr<PixOutput> input, std::shared_ptr<PixInput> output,
                                                const PixFilterRegistry& registry) {
     const auto configuration = readPixPipelineConfigurationFile(configurationFile);
-    if (!configuration)
-        return refusal(configuration.error());
+    if (!configuration) {
+        // Every configuration that gives no filters is a parsing error to the log, the reason after it.
+        if (configuration.error().code == kPixPipelineUnreadableFile)
+            core::log(core::LogLevel::Error,
+                      std::string(kPixPipelineParsingErrorMessage) + " " + configuration.error().description);
+        else
+            core::log(core::LogLevel::Error, configuration.error().description);
+        return configuration.error();
+    }
     return createWithConfiguration(configuration.value(), std::move(input), std::move(output), registry);
 }
 
@@ -139,9 +156,22 @@ std::shared_ptr<const gfx::Image> PixFilterPipeline::currentFilteredFrame() {
     return filter ? filter->imageFromCurrentlyProcessedOutput() : nullptr;
 }
 
+std::shared_ptr<const gfx::Image>
+PixFilterPipeline::currentFilteredFrameWithOrientation(ImageOrientation imageOrientation) {
+    const auto filter = lastFilter();
+    return filter ? filter->imageFromCurrentlyProcessedOutputWithOrientation(imageOrientation) : nullptr;
+}
+
 gl::RgbaImage PixFilterPipeline::newImageFromCurrentFilteredFrame() {
     const auto filter = lastFilter();
     return filter ? filter->newImageFromCurrentlyProcessedOutput() : gl::RgbaImage{};
+}
+
+gl::RgbaImage
+PixFilterPipeline::newImageFromCurrentFilteredFrameWithOrientation(ImageOrientation imageOrientation) {
+    const auto filter = lastFilter();
+    return filter ? filter->newImageFromCurrentlyProcessedOutputWithOrientation(imageOrientation)
+                  : gl::RgbaImage{};
 }
 
 PixFilterPipeline::Filters PixFilterPipeline::filters() const {

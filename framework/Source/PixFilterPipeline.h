@@ -49,9 +49,12 @@ public:
     void removeAllFilters();
     void replaceAllFilters(Filters newFilters);
 
-    // The last frame of the last filter, read back; nullptr (empty) without filters or a frame.
+    // The last frame of the last filter, read back; nullptr (empty) without filters or a frame. With an
+    // orientation, as the filter's read-backs of one (PixOutput): the image as seen, the pixels as stored.
     std::shared_ptr<const gfx::Image> currentFilteredFrame();
+    std::shared_ptr<const gfx::Image> currentFilteredFrameWithOrientation(ImageOrientation imageOrientation);
     gl::RgbaImage newImageFromCurrentFilteredFrame();
+    gl::RgbaImage newImageFromCurrentFilteredFrameWithOrientation(ImageOrientation imageOrientation);
 
     Filters filters() const;
     std::shared_ptr<PixOutput> input() const;

@@ -7,8 +7,10 @@
 #include "framework/Source/PixTestSupport.h"
 #include "framework/Source/PixToneCurveFilter.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/gfx/Image.h"
 
 #include <sstream>
 
@@ -156,6 +158,15 @@ TEST(PixFilterPipeline, ReadsTypedTexts) {
         ASSERT_TRUE(value) << c.text;
         EXPECT_EQ(value.value(), c.value) << c.text;
     }
+    // A text up to the longest value is read; a longer one is refused for its length, quoted short.
+    const std::string longest = "NSString(" + std::string(kPixPipelineMostValueBytes - 10, 'a') + ")";
+    const auto read = readPixPipelineValue(core::Value(longest));
+    ASSERT_TRUE(read) << read.error().description.substr(0, 200);
+    EXPECT_EQ(read.value().text.size(), kPixPipelineMostValueBytes - 10);
+    const auto tooLong = readPixPipelineValue(core::Value(longest + " "));
+    ASSERT_FALSE(tooLong);
+    EXPECT_NE(tooLong.error().description.find("is longer than any value a filter takes"), std::string::npos);
+    EXPECT_LT(tooLong.error().description.size(), 300u);
 }
 
 TEST(PixFilterPipeline, RefusesWhatItCannotReadAndConnectsNothing) {
@@ -168,7 +179,8 @@ TEST(PixFilterPipeline, RefusesWhatItCannotReadAndConnectsNothing) {
         {"no filters", "<plist><dict/></plist>", "no \"Filters\""},
         {"filters that are no array", "<plist><dict><key>Filters</key><string>x</string></dict></plist>",
          "no \"Filters\""},
-        {"a filter that is no dictionary", "<plist><dict><key>Filters</key><array><string/></array></dict></plist>",
+        {"a filter that is no dictionary",
+         "<plist><dict><key>Filters</key><array><string/></array></dict></plist>",
          "Filter 1 is not a dictionary"},
         {"no class name", "<plist><dict><key>Filters</key><array><dict/></array></dict></plist>",
          "Filter 1 has no \"FilterName\""},
@@ -179,12 +191,14 @@ TEST(PixFilterPipeline, RefusesWhatItCannotReadAndConnectsNothing) {
         {"a number instead of a text", "", "neither a typed text nor an array"},
         {"numbers among points", "", "setControlPoints: of Recorder takes an array of CGPoint()"},
         {"attributes that are no dictionary", "", "attributes of Recorder are not a dictionary"},
-        {"too few numbers", "", "setRegion: of Recorder takes an array of 4 float(), not an array of 3 values"},
-        {"a count out of its range", "", "setPasses: of Recorder takes float() from 1 to 8: passes; 9 is not from 1 to 8"},
+        {"too few numbers", "",
+         "setRegion: of Recorder takes an array of 4 float(), not an array of 3 values"},
+        {"a count out of its range", "",
+         "setPasses: of Recorder takes float() from 1 to 8: passes; 9 is not from 1 to 8"},
         {"two initialisers", "", "Recorder is made by initWithLevel: or initWithDepth:, not both"},
         {"too many filters", "", "lists 101 filters; a pipeline holds at most 100"},
-        {"a missing file", "missing.plist", "missing.plist is not a readable property list"},
-        {"a file that is no property list", "<plist><dict>", "is not a readable property list"},
+        {"a missing file", "missing.plist", "cannot open "},
+        {"a file that is no property list", "<plist><dict>", "written.plist\" is not a property list"},
     };
     const std::map<std::string, std::string> filters = {
         {"an unknown class", filterXml("Nothing")},
@@ -221,7 +235,9 @@ TEST(PixFilterPipeline, RefusesWhatItCannotReadAndConnectsNothing) {
         }
         auto pipeline = PixFilterPipeline::createWithConfigurationFile(file, input, nullptr, testRegistry());
         ASSERT_FALSE(pipeline) << c.name;
-        EXPECT_TRUE(pipeline.error().description.starts_with("Sorry, a parsing error occurred. "))
+        // A file that cannot be opened is no parsing error: it says so.
+        EXPECT_EQ(pipeline.error().description.starts_with("Sorry, a parsing error occurred. "),
+                  c.name != std::string("a missing file"))
             << pipeline.error().description;
         EXPECT_NE(pipeline.error().description.find(c.reason), std::string::npos)
             << c.name << ": " << pipeline.error().description;
@@ -264,6 +280,43 @@ TEST(PixFilterPipeline, GivesTheCurveFilterItsCurveFileByPath) {
     ASSERT_TRUE(curve);
     EXPECT_NEAR(curve->toneCurveBytes()[200 * 4 + 2], 100, 2); // red, in the table's blue-green-red order
     EXPECT_NEAR(curve->toneCurveBytes()[200 * 4 + 1], 200, 2);
+
+    // A curve file the filter cannot read refuses the pipeline, naming the filter, the method and why;
+    // nothing is connected.
+    const core::LogCapture log;
+    auto refused = PixFilterPipeline::createWithConfiguration(
+        plist(filterXml("PixToneCurveFilter", "<key>setPointsWithACVURL:</key><string>NSString(" +
+                                                  (folder.path() / "missing.acv").string() + ")</string>")),
+        input, nullptr);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().description.starts_with(
+        "PixToneCurveFilter (filter 1): setPointsWithACVURL: cannot open "))
+        << refused.error().description;
+    EXPECT_EQ(input->targets().size(), 1u) << "still the first pipeline's filter alone";
+}
+
+// The pipeline reads back its last filter, as the filter does, with an orientation too; without filters,
+// nothing.
+TEST(PixFilterPipeline, ReadsBackTheLastFiltersFrameWithOrWithoutAnOrientation) {
+    const std::vector<pixtest::Rgba> stored = {{255, 0, 0, 255}, {0, 255, 0, 255}};
+    auto input = PixTestImageSource::create(2, 1, stored);
+    auto pipeline = PixFilterPipeline::createWithOrderedFilters(
+        {PixBrightnessFilter::create(), PixFilter::create()}, input, nullptr);
+    input->push();
+    EXPECT_TRUE(pixtest::pixelsNear(pipeline->newImageFromCurrentFilteredFrame(), stored, 0));
+    EXPECT_TRUE(pixtest::pixelsNear(
+        pipeline->newImageFromCurrentFilteredFrameWithOrientation(ImageOrientationRight), stored, 0));
+    const auto upright = pipeline->currentFilteredFrame();
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(upright->pixelWidth(), 2);
+    const auto turned = pipeline->currentFilteredFrameWithOrientation(ImageOrientationRight);
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->pixelWidth(), 1);
+    EXPECT_EQ(pixtest::premultipliedPixel(*turned, 0, 1), stored[1]) << "the right end turned to the bottom";
+
+    pipeline->removeAllFilters();
+    EXPECT_FALSE(pipeline->currentFilteredFrameWithOrientation(ImageOrientationRight));
+    EXPECT_TRUE(pipeline->newImageFromCurrentFilteredFrameWithOrientation(ImageOrientationRight).empty());
 }
 
 TEST(PixFilterPipeline, EveryRegisteredFilterIsMadeAndTakesEachOfItsMethods) {
@@ -296,10 +349,14 @@ TEST(PixFilterPipeline, EveryRegisteredFilterIsMadeAndTakesEachOfItsMethods) {
                 break;
             }
             ASSERT_TRUE(PixFilterRegistry::fits(method, value)) << name << " " << selector;
-            if (method.make)
+            if (method.make) {
                 EXPECT_TRUE(method.make(value)) << name << " " << selector;
-            else
-                method.call(*filter, &value);
+            } else {
+                // A text names a file, and there is none of the name "value": that alone may be refused.
+                const core::Status called = method.call(*filter, &value);
+                EXPECT_TRUE(called || method.argument == PixFilterRegistry::Argument::String)
+                    << name << " " << selector;
+            }
         }
     }
     EXPECT_GT(registry.filterNames().size(), 20u);

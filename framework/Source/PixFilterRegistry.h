@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Source/PixFilter.h"
+#include "platform/core/Result.h"
 
 #include <array>
 #include <cmath>
@@ -74,9 +75,10 @@ public:
         // How many values an array must hold; 0 for any number.
         std::size_t length = 0;
         Taking taking;
-        // Calls the method on a filter of its class with a value of its kind (none for an action);
-        // empty for an initialiser.
-        std::function<void(PixFilterNode&, const PixPipelineValue*)> call;
+        // Calls the method on a filter of its class with a value of its kind (none for an action), and
+        // answers why the method refused it (a file it names that cannot be read), or success; empty for
+        // an initialiser.
+        std::function<core::Status(PixFilterNode&, const PixPipelineValue*)> call;
         // An initialiser's: makes a filter of the class with the value.
         std::function<std::shared_ptr<PixFilterNode>(const PixPipelineValue&)> make;
     };
@@ -222,12 +224,14 @@ public:
     explicit Registration(FilterClass& filterClass)
         : m_filterClass(filterClass) {}
 
-    // A setter of one value, named with its colon ("setBlurSize:"); it may be declared on a base of T.
-    template <class Base, class Value>
-    requires std::is_base_of_v<Base, T> Registration& set(const std::string& selector, void (Base::*method)(Value),
-                                                          Taking taking = {}) {
-        return set<Value>(selector, [method](T& filter, Value value) { (filter.*method)(std::move(value)); },
-                          std::move(taking));
+    // A setter of one value, named with its colon ("setBlurSize:"); it may be declared on a base of T, and
+    // may answer whether it took the value (a core::Status).
+    template <class Base, class Value, class Answer>
+    requires std::is_base_of_v<Base, T> Registration& set(const std::string& selector,
+                                                          Answer (Base::*method)(Value), Taking taking = {}) {
+        return set<Value>(
+            selector, [method](T& filter, Value value) { return (filter.*method)(std::move(value)); },
+            std::move(taking));
     }
 
     // A method of several values, given as one array of as many numbers, named with all its keywords
@@ -236,8 +240,13 @@ public:
     requires std::is_invocable_v<Function, T&, Value> Registration& set(const std::string& selector, Function function,
                                                                         Taking taking = {}) {
         Method method = pixregistry::methodTaking<Value>(std::move(taking));
-        method.call = [function](PixFilterNode& filter, const PixPipelineValue* value) {
-            function(static_cast<T&>(filter), pixregistry::convert<Value>(*value));
+        method.call = [function](PixFilterNode& filter, const PixPipelineValue* value) -> core::Status {
+            if constexpr (std::is_same_v<std::invoke_result_t<Function, T&, Value>, core::Status>) {
+                return function(static_cast<T&>(filter), pixregistry::convert<Value>(*value));
+            } else {
+                function(static_cast<T&>(filter), pixregistry::convert<Value>(*value));
+                return {};
+            }
         };
         m_filterClass.methods[selector] = std::move(method);
         return *this;
@@ -247,7 +256,10 @@ public:
     template <class Base>
     requires std::is_base_of_v<Base, T> Registration& action(const std::string& selector, void (Base::*method)()) {
         Method made;
-        made.call = [method](PixFilterNode& filter, const PixPipelineValue*) { (static_cast<T&>(filter).*method)(); };
+        made.call = [method](PixFilterNode& filter, const PixPipelineValue*) -> core::Status {
+            (static_cast<T&>(filter).*method)();
+            return {};
+        };
         m_filterClass.methods[selector] = std::move(made);
         return *this;
     }

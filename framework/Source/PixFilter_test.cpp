@@ -1,7 +1,9 @@
 #include "framework/Source/PixContext.h"
 #include "framework/Source/PixFilter.h"
 #include "framework/Source/PixTestSupport.h"
+#include "platform/core/Log.h"
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -187,6 +189,39 @@ TEST(PixFilterDeathTest, ReadBackNeedsRgbaBytes) {
     filter->setOutputTextureOptions(options);
     EXPECT_DEBUG_DEATH(filter->newImageFromCurrentlyProcessedOutput(),
                        "output texture format for this filter must be GL_RGBA");
+}
+
+// A filter of a shader file draws as one of its text; a file that cannot be read, or whose shader does
+// not compile, is refused saying why, and no filter is made of it.
+TEST(PixFilter, AFilterOfAShaderFileDrawsItOrIsRefused) {
+    const pixtest::PixTestResources resources;
+    resources.write("offset", "fsh", kOffsetFragmentShader);
+    resources.write("broken", "fsh", "void main() { gl_FragColor = undeclaredColour; }\n");
+
+    const auto filter = PixFilter::createWithFragmentShaderFromFile("offset");
+    ASSERT_TRUE(filter) << filter.error().text();
+    filter.value()->setFloat(0.2f, "offset");
+    auto source = PixTestImageSource::create(2, 2, {A, B, C, D});
+    EXPECT_TRUE(
+        pixelsNear(filterOnce(source, filter.value()),
+                   {{255, 51, 51, 255}, {51, 255, 51, 255}, {51, 51, 255, 255}, {255, 255, 255, 128}}));
+
+    const core::LogCapture log;
+    const std::pair<const char*, const char*> refused[] = {
+        {"missing", "No such file or directory"},
+        {"broken", "does not compile: \"0:1("},
+        {"../offset", "is not the name of a resource"},
+    };
+    for (const auto& [name, saying] : refused) {
+        const auto made = PixFilter::createWithFragmentShaderFromFile(name);
+        ASSERT_FALSE(made) << name;
+        EXPECT_NE(made.error().description.find(saying), std::string::npos) << made.error().description;
+    }
+    const std::vector<std::string> messages = log.messages();
+    const auto refusals = std::count_if(messages.begin(), messages.end(), [](const std::string& line) {
+        return line.find("cannot be made") != std::string::npos;
+    });
+    EXPECT_EQ(refusals, 3) << "each refusal is logged";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "framework/Source/PixMosaicFilter.h"
 
 #include "framework/Source/PixContext.h"
+#include "framework/Source/PixQuotedText.h"
 #include "platform/core/FileLocations.h"
 #include "platform/core/Log.h"
 
@@ -57,7 +58,10 @@ core::Size clampedToUnit(core::Size size) {
 } // namespace
 
 std::shared_ptr<PixMosaicFilter> PixMosaicFilter::create() {
-    return std::shared_ptr<PixMosaicFilter>(new PixMosaicFilter);
+    std::shared_ptr<PixMosaicFilter> filter(new PixMosaicFilter);
+    if (!filter->setTileSet(kDefaultTileSet))
+        return nullptr;
+    return filter;
 }
 
 PixMosaicFilter::PixMosaicFilter()
@@ -75,7 +79,6 @@ PixMosaicFilter::PixMosaicFilter()
         m_firstFrameCheckDisabled = true;
         m_firstFrameTime = PixFrameTime::indefiniteTime();
     });
-    setTileSet(kDefaultTileSet);
 }
 
 void PixMosaicFilter::setInputTileSize(core::Size newValue) {
@@ -98,18 +101,26 @@ void PixMosaicFilter::setColorOn(bool newValue) {
     setInteger(newValue ? 1 : 0, m_colorOnUniform, m_filterProgram);
 }
 
-void PixMosaicFilter::setTileSet(const std::string& tileSetName) {
+core::Status PixMosaicFilter::setTileSet(const std::string& tileSetName) {
     const auto file = core::FileLocations::shared().resources / "images" / tileSetName;
     auto tileSet = PixPicture::createWithURL(file, true);
     if (!tileSet) {
-        core::log(core::LogLevel::Error,
-                  "Mosaic tile set " + file.string() + " cannot be read: " + tileSet.error().text());
-        return;
+        const core::Error& cause = tileSet.error();
+        const core::Error error{cause.domain,
+                                cause.code,
+                                cause.userInfo.contains("path")
+                                    ? "the tile set cannot be read: " + PixFileErrorText(cause)
+                                    : "the tile set " + PixQuotedText(file.string()) +
+                                          " cannot be read: " + cause.description,
+                                {}};
+        core::log(core::LogLevel::Error, "Mosaic: " + error.description);
+        return error;
     }
     runSynchronouslyOnContextQueue([&] {
         m_pic = std::move(tileSet.value());
         m_filterSourceTexture = m_pic->textureForOutput();
     });
+    return {};
 }
 
 void PixMosaicFilter::setInputSize(core::Size newSize, int textureIndex) {

@@ -14,7 +14,7 @@ namespace zm {
 // The tile set is the filter's own slot 0; the picture to mosaic is attached as its source and always
 // takes slot 1, and sizes the output. The filter starts with the tile set in the resources' images
 // (kDefaultTileSet): an 8 x 8 grid of halftone tiles, from white with a small dot to black with a
-// small hole.
+// small hole; without it, no filter is made (logged).
 class PixMosaicFilter : public PixTwoInputFilter {
 public:
     static std::shared_ptr<PixMosaicFilter> create();
@@ -35,9 +35,10 @@ public:
     // Whether tiles take the colour of their cell; true at first.
     bool colorOn() const { return m_colorOn; }
     void setColorOn(bool newValue);
-    // Takes the tile set from the PNG or JPEG file of the name in the resources' images. A file that
-    // cannot be read is logged, and the tiles stay as they were.
-    void setTileSet(const std::string& tileSetName);
+    // Takes the tile set from the PNG or JPEG file of the name in the resources' images (or of the path).
+    // A file that cannot be read (missing, no regular file, past the size of a picture file, no picture)
+    // is refused with an error saying why (logged), and the tiles stay as they were.
+    core::Status setTileSet(const std::string& tileSetName);
 
     // PixInput: the attached picture is slot 1, whatever the order.
     int nextAvailableTextureIndex() const override { return 1; }

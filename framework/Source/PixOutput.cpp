@@ -104,8 +104,18 @@ gl::RgbaImage PixOutput::newImageFromCurrentlyProcessedOutput() {
     return {};
 }
 
+gl::RgbaImage PixOutput::newImageFromCurrentlyProcessedOutputWithOrientation(ImageOrientation) {
+    return newImageFromCurrentlyProcessedOutput();
+}
+
 std::shared_ptr<const gfx::Image> PixOutput::imageFromCurrentlyProcessedOutput() {
-    const gl::RgbaImage pixels = newImageFromCurrentlyProcessedOutput();
+    return imageFromCurrentlyProcessedOutputWithOrientation(ImageOrientationUp);
+}
+
+std::shared_ptr<const gfx::Image>
+PixOutput::imageFromCurrentlyProcessedOutputWithOrientation(ImageOrientation imageOrientation) {
+    const gl::RgbaImage pixels = PixImageAsSeen(
+        newImageFromCurrentlyProcessedOutputWithOrientation(imageOrientation), imageOrientation);
     if (pixels.empty())
         return nullptr;
     return gfx::Image::fromPixels(pixels.bytes, pixels.width, pixels.height, pixels.width * 4,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Source/GPUTextureOptions.h"
+#include "framework/Source/PixImageOrientation.h"
 #include "framework/Source/PixInput.h"
 #include "framework/Source/PixTextureDelegate.h"
 #include "platform/core/Geometry.h"
@@ -55,9 +56,16 @@ public:
     virtual void cleanupOutputImage();
     // The last frame, read back as straight RGBA, top row first; empty when there is nothing to read.
     virtual gl::RgbaImage newImageFromCurrentlyProcessedOutput();
+    // The same for a picture of the orientation: the orientation is the picture's to carry, so the
+    // pixels are those read, as stored.
+    gl::RgbaImage newImageFromCurrentlyProcessedOutputWithOrientation(ImageOrientation imageOrientation);
     // The same as an image of scale 1, so that its size in points is its size in pixels; nullptr when
     // there is nothing to read.
     std::shared_ptr<const gfx::Image> imageFromCurrentlyProcessedOutput();
+    // The same as a picture of the orientation is seen: turned and mirrored upright, Left and Right
+    // with width and height exchanged.
+    std::shared_ptr<const gfx::Image>
+    imageFromCurrentlyProcessedOutputWithOrientation(ImageOrientation imageOrientation);
     // Readies the source for a read-back of its next frame; nothing to do for most sources.
     virtual void prepareForImageCapture() {}
     // Whether the frames handed on are luminance only.

@@ -1,15 +1,19 @@
 #include "framework/Source/PixContext.h"
 #include "framework/Source/PixFilter.h"
+#include "framework/Source/PixFilterGroup.h"
 #include "framework/Source/PixOutput.h"
 #include "framework/Source/PixTestSupport.h"
+#include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
 
 namespace zm {
 namespace {
 
+using pixtest::pixelsNear;
 using pixtest::PixRecordingTarget;
 using pixtest::PixTestImageSource;
+using pixtest::Rgba;
 using Calls = std::vector<std::string>;
 
 // What a target has seen, read on the processing queue so that queued frames have reached it.
@@ -126,6 +130,54 @@ TEST(PixOutput, AFilterForcedToASizeNeitherConservesNorPassesTheRequestOn) {
     filter->conserveMemoryForNextFrame();
 
     EXPECT_TRUE(callsOf(*target).empty());
+}
+
+// A picture read back with an orientation is the picture as one of that orientation is seen; its pixels
+// read as they are stored, whatever the orientation. A group reads back its terminal filter.
+TEST(PixOutput, AnOrientedReadBackShowsThePictureAsSeenAndKeepsThePixelsAsStored) {
+    const Rgba A{255, 0, 0, 255}, B{0, 255, 0, 255}, C{0, 0, 255, 255}, D{255, 255, 0, 255},
+        E{0, 255, 255, 255}, F{255, 0, 255, 255};
+    // 3 x 2, top row first: A B C / D E F.
+    const std::vector<Rgba> stored = {A, B, C, D, E, F};
+    struct Case {
+        ImageOrientation orientation;
+        int width, height;
+        std::vector<Rgba> seen; // top row first
+    };
+    const Case cases[] = {
+        {ImageOrientationUp, 3, 2, {A, B, C, D, E, F}},
+        {ImageOrientationDown, 3, 2, {F, E, D, C, B, A}},
+        {ImageOrientationLeft, 2, 3, {C, F, B, E, A, D}},  // turned a quarter counter-clockwise
+        {ImageOrientationRight, 2, 3, {D, A, E, B, F, C}}, // turned a quarter clockwise
+        {ImageOrientationUpMirrored, 3, 2, {C, B, A, F, E, D}},
+        {ImageOrientationDownMirrored, 3, 2, {D, E, F, A, B, C}},
+        {ImageOrientationLeftMirrored, 2, 3, {A, D, B, E, C, F}},
+        {ImageOrientationRightMirrored, 2, 3, {F, C, E, B, D, A}},
+    };
+    auto source = PixTestImageSource::create(3, 2, stored);
+    auto passThrough = PixFilter::create();
+    auto group = PixFilterGroup::create();
+    group->addFilter(passThrough);
+    group->setInitialFilters({passThrough});
+    group->setTerminalFilter(passThrough);
+    source->addTarget(group);
+    source->push();
+    for (const Case& c : cases) {
+        const auto image = group->imageFromCurrentlyProcessedOutputWithOrientation(c.orientation);
+        ASSERT_TRUE(image) << c.orientation;
+        ASSERT_EQ(image->pixelWidth(), c.width) << c.orientation;
+        ASSERT_EQ(image->pixelHeight(), c.height) << c.orientation;
+        EXPECT_EQ(image->scale(), 1.0f);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(pixtest::premultipliedPixel(*image, x, y),
+                          c.seen[static_cast<std::size_t>(y * c.width + x)])
+                    << "orientation " << c.orientation << " at " << x << ", " << y;
+        }
+        EXPECT_TRUE(
+            pixelsNear(group->newImageFromCurrentlyProcessedOutputWithOrientation(c.orientation), stored, 0))
+            << c.orientation;
+    }
 }
 
 } // namespace

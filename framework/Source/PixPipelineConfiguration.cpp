@@ -1,5 +1,6 @@
 #include "framework/Source/PixPipelineConfiguration.h"
 
+#include "framework/Source/PixQuotedText.h"
 #include "platform/core/Files.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Regex.h"
@@ -35,12 +36,11 @@ const core::Regex& typedTextExpression() {
     return expression;
 }
 
-std::string inQuotes(std::string_view text) {
-    return std::string("\"").append(text).append("\"");
-}
-
 // A typed text: its type and the values inside its brackets.
 core::Result<PixPipelineValue> readTypedText(std::string_view text) {
+    if (text.size() > kPixPipelineMostValueBytes)
+        return refusal(PixQuotedText(text) + " is longer than any value a filter takes (" +
+                       std::to_string(kPixPipelineMostValueBytes) + " bytes).");
     const auto match = typedTextExpression().firstMatch(text);
     const std::string_view type = match ? match->group(text, 1) : std::string_view{};
     PixPipelineValue value;
@@ -54,7 +54,7 @@ core::Result<PixPipelineValue> readTypedText(std::string_view text) {
         value.kind = PixPipelineValue::Kind::String;
         value.text = std::string(match->group(text, 2));
     } else {
-        return refusal(inQuotes(text) + " is not a float(), CGPoint() or NSString() value.");
+        return refusal(PixQuotedText(text) + " is not a float(), CGPoint() or NSString() value.");
     }
     return value;
 }
@@ -62,25 +62,23 @@ core::Result<PixPipelineValue> readTypedText(std::string_view text) {
 // A value as the configuration gives it, for saying why it does not fit.
 std::string whatIsGiven(const core::Value& given, const PixPipelineValue& read) {
     if (const std::string* text = given.asString())
-        return inQuotes(*text);
+        return PixQuotedText(*text);
     return "an array of " + std::to_string(read.elements.size()) + " values";
 }
 
 } // namespace
 
 core::Result<core::Value> readPixPipelineConfigurationFile(const std::filesystem::path& configurationFile) {
-    const auto unreadable = [&configurationFile](const core::Error& cause) {
-        return core::Error{std::string(kPixPipelineErrorDomain), 2,
-                           std::string(kPixPipelineParsingErrorMessage) + " " + configurationFile.string() +
-                               " is not a readable property list: " + cause.description,
-                           {}};
-    };
-    const auto text = core::readFile(configurationFile);
+    const auto text = core::readRegularFile(configurationFile, kPixPipelineMostFileBytes);
     if (!text)
-        return unreadable(text.error());
+        return core::Error{std::string(kPixPipelineErrorDomain),
+                           kPixPipelineUnreadableFile,
+                           PixFileErrorText(text.error()),
+                           {}};
     auto configuration = core::parsePropertyList(text.value());
     if (!configuration)
-        return unreadable(configuration.error());
+        return refusal(PixQuotedText(configurationFile.string()) +
+                       " is not a property list: " + configuration.error().description);
     return std::move(configuration).value();
 }
 
@@ -125,7 +123,7 @@ readPixPipelineConfiguration(const core::Value& configuration, const PixFilterRe
             return refusal(place + " has no \"FilterName\".");
         const PixFilterRegistry::FilterClass* filterClass = registry.filterClass(*filterName->asString());
         if (!filterClass)
-            return refusal("There is no filter named " + inQuotes(*filterName->asString()) + ".");
+            return refusal("There is no filter named " + PixQuotedText(*filterName->asString()) + ".");
 
         PixPipelineFilterDescription description{*filterName->asString(), std::nullopt, {}};
         if (const core::Value* attributes = element.find("Attributes")) {
@@ -134,7 +132,8 @@ readPixPipelineConfiguration(const core::Value& configuration, const PixFilterRe
             for (const auto& [selector, value] : attributes->asDictionary()->entries()) {
                 const auto found = filterClass->methods.find(selector);
                 if (found == filterClass->methods.end())
-                    return refusal(description.filterName + " has no method " + inQuotes(selector) + ".");
+                    return refusal(description.filterName + " has no method " + PixQuotedText(selector) +
+                                   ".");
                 const PixFilterRegistry::Method& method = found->second;
                 PixPipelineAttribute attribute{selector, std::nullopt};
                 // An action takes nothing, and its value is not read.

@@ -30,6 +30,9 @@ struct PixPipelineFilterDescription {
     std::vector<PixPipelineAttribute> attributes;
 };
 
+// The longest typed text a configuration may hold: past a path or a number by far.
+inline constexpr std::size_t kPixPipelineMostValueBytes = std::size_t{64} << 10;
+
 // The most filters a configuration may list: each is a GL program and framebuffers of the picture's size.
 inline constexpr std::size_t kPixPipelineMostFilters = 100;
 
@@ -46,8 +49,15 @@ inline constexpr std::size_t kPixPipelineMostFilters = 100;
 core::Result<std::vector<PixPipelineFilterDescription>>
 readPixPipelineConfiguration(const core::Value& configuration, const PixFilterRegistry& registry);
 
-// The configuration dictionary of a property-list file; a file that cannot be read or is no property
-// list is refused with an error of kPixPipelineErrorDomain that names it.
+// The most bytes a configuration file may hold: far past any list of kPixPipelineMostFilters filters.
+inline constexpr std::size_t kPixPipelineMostFileBytes = std::size_t{64} << 20;
+// The code of the error for a configuration file that cannot be opened or read.
+inline constexpr long kPixPipelineUnreadableFile = 2;
+
+// The configuration dictionary of a property-list file. A file that cannot be opened or read (missing,
+// no regular file, larger than kPixPipelineMostFileBytes) is refused with an error of
+// kPixPipelineErrorDomain and code kPixPipelineUnreadableFile that says so; one that is no property list
+// with the parsing error message.
 core::Result<core::Value> readPixPipelineConfigurationFile(const std::filesystem::path& configurationFile);
 
 // One typed text, or an array of them.

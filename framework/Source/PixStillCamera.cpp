@@ -163,4 +163,13 @@ void PixStillCamera::capturePhotoAsPNGProcessedUpToFilter(const std::shared_ptr<
         });
 }
 
+void PixStillCamera::capturePhotoAsSampleBufferWithCompletionHandler(SampleBufferHandler block) {
+    if (m_photoOutput->isCapturingStillImage()) {
+        block(nullptr, media::mediaError(media::MediaErrorMaximumStillImageCaptureRequestsExceeded,
+                                         "The camera is still taking a photo"));
+        return;
+    }
+    m_photoOutput->captureStillImageAsynchronously(std::move(block));
+}
+
 } // namespace zm

@@ -32,6 +32,9 @@ public:
         std::function<void(const std::shared_ptr<const gfx::Image>& processedImage, const std::optional<core::Error>& error)>;
     using DataHandler =
         std::function<void(const std::vector<std::uint8_t>& processedData, const std::optional<core::Error>& error)>;
+    using SampleBufferHandler =
+        std::function<void(const std::shared_ptr<media::SampleBuffer>& imageSampleBuffer,
+                           const std::optional<core::Error>& error)>;
 
     // Photo quality from the back camera.
     static std::shared_ptr<PixStillCamera> create();
@@ -44,6 +47,10 @@ public:
     void capturePhotoAsImageProcessedUpToFilter(const std::shared_ptr<PixOutput>& finalFilterInChain, ImageHandler block);
     void capturePhotoAsJPEGProcessedUpToFilter(const std::shared_ptr<PixOutput>& finalFilterInChain, DataHandler block);
     void capturePhotoAsPNGProcessedUpToFilter(const std::shared_ptr<PixOutput>& finalFilterInChain, DataHandler block);
+    // The photo as the camera takes it, unfiltered: its sample buffer (at the camera's full size, in the
+    // photo output's pixel format, with its facts attached), or the error. The photo does not go through
+    // the graph, so the live stream goes on. The handler runs on the photo output's queue.
+    void capturePhotoAsSampleBufferWithCompletionHandler(SampleBufferHandler block);
 
     // The photo's facts, while a capture's handler runs; nothing otherwise.
     std::optional<core::Dictionary> currentCaptureMetadata() const;

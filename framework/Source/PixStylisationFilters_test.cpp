@@ -13,6 +13,10 @@
 #include "framework/Source/PixThresholdSketchFilter.h"
 #include "framework/Source/PixToonFilter.h"
 #include "framework/Source/PixVignetteFilter.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/TemporaryFolder.h"
+#include "platform/gfx/ImageDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -154,9 +158,29 @@ TEST(PixStylisationFilters, TheMosaicTakesTheSizeOfItsPictureAndTilesFromTheSet)
     ASSERT_EQ(darkest.width, 256);
     EXPECT_EQ(darkest.pixel(128, 128), grey(255));
     EXPECT_EQ(darkest.pixel(10, 10), grey(0));
+}
 
-    // A set that cannot be read leaves the tiles as they were.
-    mosaic->setTileSet("no-such-tile-set.png");
+// A tile set the user names may be anything; what is no picture file is refused at once, saying why, and
+// the tiles stay as they were.
+TEST(PixStylisationFilters, TheMosaicRefusesATileSetItCannotReadAndKeepsItsTiles) {
+    const core::TemporaryFolder folder;
+    std::vector<pixtest::PixUnreadableFile> files =
+        pixtest::unreadableFiles(folder.path(), gfx::kMaxImageFileBytes);
+    const std::filesystem::path text = folder.path() / "tiles.png";
+    ASSERT_TRUE(core::writeFileAtomically(text, "these are no tiles"));
+    files.push_back({"a file that is no picture", text, "not a PNG or JPEG image"});
+
+    auto mosaic = PixMosaicFilter::create();
+    mosaic->setColorOn(false);
+    mosaic->setDisplayTileSize({1, 1});
+    const core::LogCapture log;
+    for (const pixtest::PixUnreadableFile& file : files) {
+        const core::Status set = mosaic->setTileSet(file.path.string());
+        ASSERT_FALSE(set) << file.name;
+        EXPECT_NE(set.error().description.find(file.saying), std::string::npos)
+            << file.name << ": " << set.error().description;
+    }
+    // One cell over black is still the set's darkest tile, its hole white.
     EXPECT_EQ(filtered(mosaic, 256, 256, std::vector<Rgba>(256 * 256, grey(0))).pixel(128, 128), grey(255));
 }
 

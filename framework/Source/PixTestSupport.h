@@ -4,12 +4,16 @@
 
 #include "framework/Source/PixFilterNode.h"
 #include "framework/Source/PixOutput.h"
+#include "platform/core/FileLocations.h"
+#include "platform/core/TemporaryFolder.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,6 +114,35 @@ public:
 private:
     std::vector<std::pair<std::string, gl::RgbaImage>> m_tiles;
 };
+
+// The application's resources taken from a folder of the test's own while it lives, for resource files
+// of the test's making; the resources before are taken back at its end.
+class PixTestResources {
+public:
+    PixTestResources();
+    ~PixTestResources();
+    PixTestResources(const PixTestResources&) = delete;
+    PixTestResources& operator=(const PixTestResources&) = delete;
+
+    // Writes the resource file of the name and type where the framework looks for it.
+    void write(const std::string& name, const std::string& type, std::string_view bytes) const;
+    // The path of that file.
+    static std::filesystem::path pathOf(const std::string& name, const std::string& type);
+
+private:
+    core::TemporaryFolder m_folder;
+    core::FileLocations m_previous;
+};
+
+// What a user may point a filter's file at that is no file of its kind, made for real in the folder: a
+// missing file, a FIFO, a link to /dev/zero, a folder and a sparse file one byte past `largestFile`; each
+// with a piece of what its refusal must say.
+struct PixUnreadableFile {
+    std::string name;
+    std::filesystem::path path;
+    std::string saying;
+};
+std::vector<PixUnreadableFile> unreadableFiles(const std::filesystem::path& folder, std::size_t largestFile);
 
 // True when each channel of every pixel is within the tolerance of the expected colour.
 ::testing::AssertionResult pixelsNear(const gl::RgbaImage& image, const std::vector<Rgba>& expected,

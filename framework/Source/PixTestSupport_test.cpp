@@ -1,4 +1,5 @@
 #include "framework/Source/PixContext.h"
+#include "framework/Source/PixResource.h"
 #include "framework/Source/PixTestSupport.h"
 #include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
@@ -8,10 +9,11 @@
 #include "platform/gfx/PngTesting.h"
 
 #include <algorithm>
-#include <filesystem>
-
 #include <cmath>
+#include <filesystem>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace zm::pixtest {
 
@@ -156,6 +158,42 @@ std::vector<Rgba> testCard(int width, int height) {
         }
     }
     return pixels;
+}
+
+PixTestResources::PixTestResources()
+    : m_previous(core::FileLocations::shared()) {
+    core::FileLocations locations = m_previous;
+    locations.resources = m_folder.path();
+    core::FileLocations::setShared(locations);
+}
+
+PixTestResources::~PixTestResources() {
+    core::FileLocations::setShared(m_previous);
+}
+
+void PixTestResources::write(const std::string& name, const std::string& type, std::string_view bytes) const {
+    const std::filesystem::path file = pathOf(name, type);
+    ASSERT_TRUE(core::createDirectories(file.parent_path()));
+    ASSERT_TRUE(core::writeFileAtomically(file, bytes));
+}
+
+std::filesystem::path PixTestResources::pathOf(const std::string& name, const std::string& type) {
+    return PixResourcePath(name, type);
+}
+
+std::vector<PixUnreadableFile> unreadableFiles(const std::filesystem::path& folder, std::size_t largestFile) {
+    const std::filesystem::path fifo = folder / "fifo";
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path zero = folder / "zero";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::filesystem::path large = folder / "large";
+    EXPECT_TRUE(core::writeFileAtomically(large, "x"));
+    std::filesystem::resize_file(large, largestFile + 1);
+    return {{"a missing file", folder / "missing", "No such file or directory"},
+            {"a FIFO", fifo, "it is a FIFO, not a regular file"},
+            {"a link to /dev/zero", zero, "it is a character device, not a regular file"},
+            {"a folder", folder, "it is a folder, not a regular file"},
+            {"a file past the size", large, "it is larger than " + std::to_string(largestFile) + " bytes"}};
 }
 
 gl::RgbaImage rgbaImage(int width, int height, const std::vector<Rgba>& pixels) {

@@ -1,6 +1,8 @@
 #include "framework/Source/PixToneCurveFilter.h"
 
 #include "framework/Source/PixContext.h"
+#include "framework/Source/PixQuotedText.h"
+#include "framework/Source/PixResource.h"
 #include "framework/Source/PixToneCurve.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -36,22 +38,36 @@ std::size_t shifted(std::size_t level, float shift) {
     return static_cast<std::size_t>(std::clamp(moved, 0.0f, 255.0f));
 }
 
+// The filter, or why the curves it was made for could not be set.
+core::Result<std::shared_ptr<PixToneCurveFilter>> withCurves(std::shared_ptr<PixToneCurveFilter> filter,
+                                                             const core::Status& curvesSet) {
+    if (!curvesSet)
+        return curvesSet.error();
+    return filter;
+}
+
 } // namespace
 
 std::shared_ptr<PixToneCurveFilter> PixToneCurveFilter::create() {
     return std::shared_ptr<PixToneCurveFilter>(new PixToneCurveFilter);
 }
 
-std::shared_ptr<PixToneCurveFilter> PixToneCurveFilter::createWithACVURL(const std::filesystem::path& curveFile) {
+core::Result<std::shared_ptr<PixToneCurveFilter>>
+PixToneCurveFilter::createWithACV(const std::string& curveFilename) {
     auto filter = create();
-    filter->setPointsWithACVURL(curveFile);
-    return filter;
+    return withCurves(filter, filter->setPointsWithACV(curveFilename));
 }
 
-std::shared_ptr<PixToneCurveFilter> PixToneCurveFilter::createWithACVData(std::span<const std::uint8_t> curveData) {
+core::Result<std::shared_ptr<PixToneCurveFilter>>
+PixToneCurveFilter::createWithACVURL(const std::filesystem::path& curveFile) {
     auto filter = create();
-    filter->setPointsWithACV(curveData);
-    return filter;
+    return withCurves(filter, filter->setPointsWithACVURL(curveFile));
+}
+
+core::Result<std::shared_ptr<PixToneCurveFilter>>
+PixToneCurveFilter::createWithACVData(std::span<const std::uint8_t> curveData) {
+    auto filter = create();
+    return withCurves(filter, filter->setPointsWithACVData(curveData));
 }
 
 PixToneCurveFilter::PixToneCurveFilter()
@@ -70,18 +86,40 @@ PixToneCurveFilter::~PixToneCurveFilter() {
     });
 }
 
-void PixToneCurveFilter::setPointsWithACV(std::span<const std::uint8_t> curveData) {
-    applyFile(PixACVFile::read(curveData));
+core::Status PixToneCurveFilter::setPointsWithACV(const std::string& curveFilename) {
+    return setPointsFromFile(readPixResource(curveFilename, "acv", kMaxCurveFileBytes),
+                             "the curve file " + PixQuotedText(curveFilename));
 }
 
-void PixToneCurveFilter::setPointsWithACVURL(const std::filesystem::path& curveFile) {
-    const auto contents = core::readFile(curveFile);
+core::Status PixToneCurveFilter::setPointsWithACVURL(const std::filesystem::path& curveFile) {
+    auto contents = core::readRegularFile(curveFile, kMaxCurveFileBytes);
+    if (!contents)
+        contents = core::Error{
+            contents.error().domain, contents.error().code, PixFileErrorText(contents.error()), {}};
+    return setPointsFromFile(contents, PixQuotedText(curveFile.string()));
+}
+
+core::Status PixToneCurveFilter::setPointsWithACVData(std::span<const std::uint8_t> curveData) {
+    const auto file = PixACVFile::read(curveData);
+    if (!file)
+        return file.error();
+    applyFile(file.value());
+    return {};
+}
+
+core::Status PixToneCurveFilter::setPointsFromFile(const core::Result<std::string>& contents,
+                                                   const std::string& fileName) {
     if (!contents) {
         core::log(core::LogLevel::Error, "failed to read the curve file: " + contents.error().description);
-        return;
+        return contents.error();
     }
     const std::string& bytes = contents.value();
-    setPointsWithACV({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    if (core::Status set =
+            setPointsWithACVData({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        !set)
+        return core::Error{
+            set.error().domain, set.error().code, fileName + " is " + set.error().description, {}};
+    return {};
 }
 
 void PixToneCurveFilter::applyFile(const PixACVFile& file) {

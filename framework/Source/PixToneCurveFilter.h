@@ -18,16 +18,25 @@ class PixToneCurveFilter : public PixFilter {
 public:
     using ControlPoints = std::vector<core::Point>;
 
+    // The largest curve file read: four curves of thousands of points are a fraction of it.
+    static constexpr std::size_t kMaxCurveFileBytes = std::size_t{4} << 20;
+
     static std::shared_ptr<PixToneCurveFilter> create();
-    // The curves of a curve file ("acv"), or of its bytes. Curves the file lacks, or all of them when it
-    // cannot be read (logged), stay the identity.
-    static std::shared_ptr<PixToneCurveFilter> createWithACVURL(const std::filesystem::path& curveFile);
-    static std::shared_ptr<PixToneCurveFilter> createWithACVData(std::span<const std::uint8_t> curveData);
+    // The curves of a curve file ("acv"): the resource of the name (PixResource), a file anywhere, or
+    // its bytes. Curves the file lacks stay the identity. A file that cannot be read, that is no regular
+    // file or is larger than kMaxCurveFileBytes, and bytes that are no curve file, are refused with an
+    // error that says which (logged); no filter is made.
+    static core::Result<std::shared_ptr<PixToneCurveFilter>> createWithACV(const std::string& curveFilename);
+    static core::Result<std::shared_ptr<PixToneCurveFilter>>
+    createWithACVURL(const std::filesystem::path& curveFile);
+    static core::Result<std::shared_ptr<PixToneCurveFilter>>
+    createWithACVData(std::span<const std::uint8_t> curveData);
     ~PixToneCurveFilter() override;
 
-    // The same for an existing filter.
-    void setPointsWithACV(std::span<const std::uint8_t> curveData);
-    void setPointsWithACVURL(const std::filesystem::path& curveFile);
+    // The same for an existing filter; a refused file leaves its curves as they were.
+    core::Status setPointsWithACV(const std::string& curveFilename);
+    core::Status setPointsWithACVURL(const std::filesystem::path& curveFile);
+    core::Status setPointsWithACVData(std::span<const std::uint8_t> curveData);
 
     // Each setter redraws its curve; one of fewer than two points (or absent) leaves the table as it was.
     ControlPoints rgbCompositeControlPoints() const;
@@ -54,6 +63,8 @@ private:
 
     void setPoints(Channel channel, ControlPoints points);
     void applyFile(const PixACVFile& file);
+    // Applies the curves of a curve file's bytes, or says why the file (named so) cannot give them.
+    core::Status setPointsFromFile(const core::Result<std::string>& contents, const std::string& fileName);
     // Bakes the four curves into the table; on the processing queue.
     void updateToneCurveTexture();
 

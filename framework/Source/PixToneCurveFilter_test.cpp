@@ -3,6 +3,7 @@
 #include "framework/Source/PixTestSupport.h"
 #include "framework/Source/PixToneCurve.h"
 #include "framework/Source/PixToneCurveFilter.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <cmath>
@@ -93,9 +94,17 @@ TEST(PixACVFile, ReadsWhatItsDataHoldsAndRefusesWhatItDoesNot) {
     };
     for (const Case& c : cases) {
         core::LogCapture log;
-        const PixACVFile file = PixACVFile::read(c.data);
-        const PixACVFile::Curve* curves[] = {&file.rgbCompositeCurvePoints, &file.redCurvePoints, &file.greenCurvePoints,
-                                             &file.blueCurvePoints};
+        const auto file = PixACVFile::read(c.data);
+        ASSERT_EQ(!file, c.refused) << c.name;
+        EXPECT_EQ(!log.messages().empty(), c.refused) << c.name;
+        if (c.refused) {
+            EXPECT_NE(file.error().description.find("not a curve file"), std::string::npos) << c.name;
+            EXPECT_NE(log.messages()[0].find("failed to init ACVFile with data"), std::string::npos)
+                << c.name;
+            continue;
+        }
+        const PixACVFile::Curve* curves[] = {&file->rgbCompositeCurvePoints, &file->redCurvePoints,
+                                             &file->greenCurvePoints, &file->blueCurvePoints};
         for (std::size_t index = 0; index < 4; ++index) {
             if (index < c.pointCounts.size()) {
                 ASSERT_TRUE(*curves[index]) << c.name << " curve " << index;
@@ -104,18 +113,14 @@ TEST(PixACVFile, ReadsWhatItsDataHoldsAndRefusesWhatItDoesNot) {
                 EXPECT_FALSE(*curves[index]) << c.name << " curve " << index;
             }
         }
-        EXPECT_EQ(!log.messages().empty(), c.refused) << c.name;
-        if (c.refused && !log.messages().empty()) {
-            EXPECT_NE(log.messages()[0].find("failed to init ACVFile with data"), std::string::npos) << c.name;
-        }
     }
     // Points are (input, output) over 255.
-    const PixACVFile file = PixACVFile::read(curveFile({1, 1, 2, 0, 0, 51, 102}));
-    ASSERT_TRUE(file.rgbCompositeCurvePoints);
-    EXPECT_EQ(file.version, 1);
-    EXPECT_EQ(file.totalCurves, 1);
-    EXPECT_NEAR((*file.rgbCompositeCurvePoints)[1].x, 0.4f, 1e-6);
-    EXPECT_NEAR((*file.rgbCompositeCurvePoints)[1].y, 0.2f, 1e-6);
+    const auto file = PixACVFile::read(curveFile({1, 1, 2, 0, 0, 51, 102}));
+    ASSERT_TRUE(file && file->rgbCompositeCurvePoints);
+    EXPECT_EQ(file->version, 1);
+    EXPECT_EQ(file->totalCurves, 1);
+    EXPECT_NEAR((*file->rgbCompositeCurvePoints)[1].x, 0.4f, 1e-6);
+    EXPECT_NEAR((*file->rgbCompositeCurvePoints)[1].y, 0.2f, 1e-6);
 }
 
 TEST(PixToneCurveFilter, BakesTheCurvesIntoItsTable) {
@@ -127,11 +132,17 @@ TEST(PixToneCurveFilter, BakesTheCurvesIntoItsTable) {
     const auto same = [](int level) { return level; };
     const Case cases[] = {
         {"at first", [](PixToneCurveFilter&) {}, same, same, same},
-        {"red through (0, 0) and (1, 0.5)", [](PixToneCurveFilter& f) { f.setRedControlPoints({{0, 0}, {1, 0.5f}}); },
+        {"red through (0, 0) and (1, 0.5)",
+         [](PixToneCurveFilter& f) {
+             f.setRedControlPoints({{0, 0}, {1, 0.5f}});
+         },
          [](int level) { return level / 2; }, same, same},
         {"the composite inverted over the identity",
-         [](PixToneCurveFilter& f) { f.setRgbCompositeControlPoints({{0, 1}, {1, 0}}); },
-         [](int level) { return 255 - level; }, [](int level) { return 255 - level; }, [](int level) { return 255 - level; }},
+         [](PixToneCurveFilter& f) {
+             f.setRgbCompositeControlPoints({{0, 1}, {1, 0}});
+         },
+         [](int level) { return 255 - level; }, [](int level) { return 255 - level; },
+         [](int level) { return 255 - level; }},
         {"the composite after the channel",
          [](PixToneCurveFilter& f) {
              f.setRGBControlPoints({{0, 0}, {1, 0.5f}});
@@ -142,17 +153,20 @@ TEST(PixToneCurveFilter, BakesTheCurvesIntoItsTable) {
         {"a curve file of four identities",
          [](PixToneCurveFilter& f) {
              f.setRedControlPoints({{0, 0}, {1, 0.5f}});
-             f.setPointsWithACV(curveFile({1, 4, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255}));
+             EXPECT_TRUE(f.setPointsWithACVData(curveFile(
+                 {1, 4, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255})));
          },
          same, same, same},
-        {"a curve too short keeps the table", [](PixToneCurveFilter& f) {
+        {"a curve too short keeps the table",
+         [](PixToneCurveFilter& f) {
              f.setBlueControlPoints({{0, 1}, {1, 0}});
              f.setGreenControlPoints({{0.5f, 0.5f}});
          },
          same, same, [](int level) { return 255 - level; }},
-        {"an unreadable curve file keeps the curves", [](PixToneCurveFilter& f) {
+        {"an unreadable curve file keeps the curves",
+         [](PixToneCurveFilter& f) {
              f.setRedControlPoints({{0, 0}, {1, 0.5f}});
-             f.setPointsWithACV(curveFile({1, 4, 2, 0, 0}));
+             EXPECT_FALSE(f.setPointsWithACVData(curveFile({1, 4, 2, 0, 0})));
          },
          [](int level) { return level / 2; }, same, same},
     };
@@ -181,22 +195,61 @@ TEST(PixToneCurveFilter, DrawsEachChannelThroughItsCurve) {
                            {{0, 0, 255, 255}, {50, 100, 155, 255}, {100, 60, 225, 128}, {127, 255, 0, 255}}, 2));
 }
 
-TEST(PixToneCurveFilter, ReadsACurveFileFromItsPath) {
-    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "halve-red.acv";
-    {
-        const std::vector<std::uint8_t> halveRed =
-            curveFile({1, 4, 2, 0, 0, 255, 255, 2, 0, 0, 128, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255});
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_TRUE(file);
-        std::fwrite(halveRed.data(), 1, halveRed.size(), file);
-        std::fclose(file);
-    }
-    EXPECT_NEAR(tableLevel(PixToneCurveFilter::createWithACVURL(path)->toneCurveBytes(), 200, 2), 100, 2);
+// Red halved, the other curves the identity.
+std::string halveRedFile() {
+    const std::vector<std::uint8_t> bytes =
+        curveFile({1, 4, 2, 0, 0, 255, 255, 2, 0, 0, 128, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255});
+    return {bytes.begin(), bytes.end()};
+}
 
-    core::LogCapture log;
-    auto missing = PixToneCurveFilter::createWithACVURL(path.parent_path() / "no-such-curves.acv");
-    EXPECT_NEAR(tableLevel(missing->toneCurveBytes(), 200, 2), 200, 2);
-    EXPECT_FALSE(log.messages().empty());
+TEST(PixToneCurveFilter, ReadsACurveFileByItsPathOrAsAResource) {
+    const pixtest::PixTestResources resources;
+    resources.write("halve-red", "acv", halveRedFile());
+    const std::filesystem::path path = pixtest::PixTestResources::pathOf("halve-red", "acv");
+    const auto fromPath = PixToneCurveFilter::createWithACVURL(path);
+    ASSERT_TRUE(fromPath) << fromPath.error().text();
+    EXPECT_NEAR(tableLevel(fromPath.value()->toneCurveBytes(), 200, 2), 100, 2);
+    const auto fromResource = PixToneCurveFilter::createWithACV("halve-red");
+    ASSERT_TRUE(fromResource) << fromResource.error().text();
+    EXPECT_NEAR(tableLevel(fromResource.value()->toneCurveBytes(), 200, 2), 100, 2);
+    EXPECT_NEAR(tableLevel(fromResource.value()->toneCurveBytes(), 200, 1), 200, 2);
+}
+
+// A curve file may be anything a user names: what is no curve file is refused at once, saying why
+// (never read to the end of a device, never waited on), and the curves stay as they were.
+TEST(PixToneCurveFilter, RefusesACurveFileItCannotReadAndKeepsItsCurves) {
+    const pixtest::PixTestResources resources;
+    const core::TemporaryFolder folder;
+    std::vector<pixtest::PixUnreadableFile> files =
+        pixtest::unreadableFiles(folder.path(), PixToneCurveFilter::kMaxCurveFileBytes);
+    resources.write("text", "acv", "these are no curves");
+    files.push_back({"a file that is no curve file", pixtest::PixTestResources::pathOf("text", "acv"),
+                     "is not a curve file: it is shorter than the points it announces"});
+
+    auto filter = PixToneCurveFilter::create();
+    filter->setRedControlPoints({{0, 0}, {1, 0.5f}});
+    const core::LogCapture log;
+    for (const pixtest::PixUnreadableFile& file : files) {
+        const core::Status set = filter->setPointsWithACVURL(file.path);
+        ASSERT_FALSE(set) << file.name;
+        EXPECT_NE(set.error().description.find(file.saying), std::string::npos)
+            << file.name << ": " << set.error().description;
+        EXPECT_FALSE(PixToneCurveFilter::createWithACVURL(file.path)) << file.name;
+    }
+    EXPECT_NEAR(tableLevel(filter->toneCurveBytes(), 200, 2), 100, 2) << "the curves set before";
+
+    // A resource is named by a plain file name, and is there.
+    const std::pair<std::string, const char*> names[] = {
+        {"missing", "No such file or directory"},      {"../curves/text", "is not the name of a resource"},
+        {"", "is not the name of a resource"},         {"text", "is not a curve file"},
+        {std::string(300, 'n'), "File name too long"},
+    };
+    for (const auto& [name, saying] : names) {
+        const auto made = PixToneCurveFilter::createWithACV(name);
+        ASSERT_FALSE(made) << name;
+        EXPECT_NE(made.error().description.find(saying), std::string::npos) << made.error().description;
+        EXPECT_LT(made.error().description.size(), 400u) << "a long name is quoted short";
+    }
 }
 
 } // namespace

@@ -14,12 +14,13 @@
 #include "platform/media/CaptureSession.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelBufferConversion.h"
 #include "platform/media/SampleBuffer.h"
-
-#include <gtest/gtest.h>
 
 #include <future>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 namespace zm {
 namespace {
@@ -320,6 +321,47 @@ TEST_F(CameraTest, StillsComeAsImageJpegAndPngAndABusyCameraSaysSo) {
     for (int tries = 0; tries < 60000 && camera.use_count() > 1; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(camera.use_count(), 1);
+}
+
+// A photo as a sample buffer is the camera's picture as the photo output takes it, unfiltered and at full
+// size; the graph never sees it, so the live stream goes on. A request while the output is busy says so.
+TEST_F(CameraTest, APhotoComesAsItsSampleBufferWhileTheStreamGoesOn) {
+    const auto camera = PixStillCamera::create();
+    ASSERT_TRUE(camera);
+    camera->addTarget(PixGaussianBlurFilter::create());
+    auto log = std::make_shared<FrameLog>();
+    camera->addTarget(log);
+    camera->startCameraCapture();
+    ASSERT_TRUE(log->waitForFrames(1));
+
+    std::promise<std::shared_ptr<media::SampleBuffer>> taken;
+    std::promise<core::Error> busy;
+    camera->capturePhotoAsSampleBufferWithCompletionHandler([&](const auto& photo, const auto& error) {
+        EXPECT_FALSE(error);
+        // The output is busy with this photo until this handler returns.
+        camera->capturePhotoAsSampleBufferWithCompletionHandler([&](const auto& none, const auto& second) {
+            EXPECT_FALSE(none);
+            busy.set_value(second.value_or(core::Error{}));
+        });
+        taken.set_value(photo);
+    });
+    const auto photo = taken.get_future().get();
+    EXPECT_EQ(busy.get_future().get().code, -11830);
+    ASSERT_TRUE(photo && photo->imageBuffer());
+    const media::PixelBuffer& picture = *photo->imageBuffer();
+    EXPECT_EQ(picture.width(), kWidth);
+    EXPECT_EQ(picture.height(), kHeight);
+    EXPECT_EQ(picture.format(), camera->photoOutput()->pixelFormat());
+    EXPECT_TRUE(photo->attachments().contains("Camera"));
+    // The square's own colour in its middle, not blurred.
+    const auto bgra = media::convertPixelBuffer(picture, media::PixelFormat::BGRA, kWidth, kHeight);
+    const std::uint8_t* middle = bgra->baseAddressOfPlane(0) + 24 * bgra->bytesPerRowOfPlane(0) + 32 * 4;
+    EXPECT_TRUE(pixtest::colourNear({middle[2], middle[1], middle[0], 255}, kBackColour, 10))
+        << int(middle[2]) << " " << int(middle[1]) << " " << int(middle[0]);
+
+    nextFrame();
+    EXPECT_TRUE(log->waitForFrames(2)) << "the stream was never held";
+    EXPECT_EQ(log->frames().size(), 2u) << "and the photo was no frame of it";
 }
 
 TEST_F(CameraTest, AnOversizedStillIsFittedWhenBgraAndRefusedWhenBiPlanar) {

@@ -26,7 +26,7 @@ core::Result<std::shared_ptr<const Image>> decodeImage(std::span<const std::uint
 
 core::Result<std::shared_ptr<const Image>> readImageFile(const std::filesystem::path& file, float scale,
                                                          DamagedImage damaged) {
-    const auto contents = core::readFile(file);
+    const auto contents = core::readRegularFile(file, kMaxImageFileBytes);
     if (!contents)
         return contents.error();
     const std::string& text = contents.value();

@@ -10,6 +10,10 @@
 
 namespace gfx {
 
+// The largest picture file read: past the size of any picture a bitmap can hold, in any of the two
+// formats, so a larger file is no picture worth reading.
+inline constexpr std::size_t kMaxImageFileBytes = std::size_t{256} << 20;
+
 // The image of a PNG or JPEG file's bytes, whichever they begin as, with `scale` pixels per point; a
 // damaged JPEG as decodeJpeg takes it.
 core::Result<std::shared_ptr<const Image>> decodeImage(std::span<const std::uint8_t> bytes, float scale = 1,

@@ -17,6 +17,23 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
+// Turns the CMYK bytes of each pixel into the BGRA colour the inks print. CMYK JPEGs store each ink
+// inverted (255 is none), as Photoshop, which writes nearly all of them, and libjpeg-turbo do: a colour
+// is the paper's white times what its ink and the black let through. No colour profile is applied.
+void printInks(Bitmap& bitmap) {
+    const auto through = [](int ink, int black) { return std::uint8_t((ink * black + 127) / 255); };
+    for (int y = 0; y < bitmap.height(); ++y) {
+        std::uint8_t* pixel = bitmap.mutableBytes() + static_cast<std::ptrdiff_t>(y) * bitmap.bytesPerRow();
+        for (int x = 0; x < bitmap.width(); ++x, pixel += 4) {
+            const int cyan = pixel[0], magenta = pixel[1], yellow = pixel[2], black = pixel[3];
+            pixel[0] = through(yellow, black);
+            pixel[1] = through(magenta, black);
+            pixel[2] = through(cyan, black);
+            pixel[3] = 255;
+        }
+    }
+}
+
 } // namespace
 
 core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8_t> bytes, float scale,
@@ -35,9 +52,12 @@ core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8
         return imageError(kImageErrorTooLarge, "JPEG image of " + std::to_string(width) + " by " +
                                                    std::to_string(height) + " pixels is too large");
     }
-    // Opaque pixels need no premultiplying: blue, green, red and a full alpha straight into the rows.
-    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), bitmap->mutableBytes(),
-                      width, bitmap->bytesPerRow(), height, TJPF_BGRA, 0) != 0) {
+    // Opaque pixels need no premultiplying: blue, green, red and a full alpha straight into the rows. Inks
+    // (CMYK) come as four bytes a pixel into the same rows, and are turned into colours there.
+    const bool inks = colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK;
+    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                      bitmap->mutableBytes(), width, bitmap->bytesPerRow(), height,
+                      inks ? TJPF_CMYK : TJPF_BGRA, 0) != 0) {
         // A warning leaves a picture whose unread part the decoder filled with grey.
         if (tjGetErrorCode(handle.get()) == TJERR_FATAL)
             return imageError(kImageErrorUnreadable, std::string("damaged JPEG image: ") + tjGetErrorStr2(handle.get()));
@@ -45,6 +65,8 @@ core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8
             return imageError(kImageErrorDamaged, std::string("damaged JPEG image (") + tjGetErrorStr2(handle.get()) +
                                                       "): only part of the picture can be read");
     }
+    if (inks)
+        printInks(*bitmap);
     bitmap->markChanged();
     return std::make_shared<const Image>(std::move(bitmap), scale);
 }

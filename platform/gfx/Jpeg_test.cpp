@@ -1,8 +1,10 @@
 #include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Jpeg.h"
+#include "platform/gfx/JpegTesting.h"
 #include "platform/gfx/PixelTesting.h"
 #include "platform/gfx/Png.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -95,6 +97,32 @@ TEST(Jpeg, ACutShortJpegIsDamagedUnlessDrawnAsFarAsItGoes) {
     ASSERT_TRUE(drawn) << drawn.error().text();
     EXPECT_TRUE(pixelNear(drawn.value()->bitmap(), 3, 3, kRed, 4)) << "the part that was there";
     EXPECT_TRUE(decodeImage(jpeg)) << "a whole file is no warning";
+}
+
+// A JPEG of printing inks (CMYK, stored inverted as Photoshop and libjpeg-turbo write them) is read as the
+// colours the inks print.
+TEST(Jpeg, ReadsTheColoursOfAPrintersCmykJpeg) {
+    // Quarters of red, green and blue ink mixes, and white paper with black ink at half on its right.
+    constexpr std::uint8_t noInk = 255, fullInk = 0;
+    const std::vector<std::uint8_t> bytes = testing_jpeg::cmykJpeg(16, 16, [](int x, int y) {
+        const bool right = x >= 8, bottom = y >= 8;
+        if (!right && !bottom) // red: magenta and yellow
+            return std::array<std::uint8_t, 4>{noInk, fullInk, fullInk, noInk};
+        if (!bottom) // green: cyan and yellow
+            return std::array<std::uint8_t, 4>{fullInk, noInk, fullInk, noInk};
+        if (!right) // blue: cyan and magenta
+            return std::array<std::uint8_t, 4>{fullInk, fullInk, noInk, noInk};
+        return std::array<std::uint8_t, 4>{noInk, noInk, noInk, std::uint8_t(x >= 12 ? 128 : 255)};
+    });
+
+    const auto decoded = decodeImage(bytes);
+    ASSERT_TRUE(decoded) << decoded.error().text();
+    const Bitmap& bitmap = decoded.value()->bitmap();
+    EXPECT_TRUE(pixelNear(bitmap, 3, 3, kRed, 4));
+    EXPECT_TRUE(pixelNear(bitmap, 11, 3, kGreen, 4));
+    EXPECT_TRUE(pixelNear(bitmap, 3, 11, kBlue, 4));
+    EXPECT_TRUE(pixelNear(bitmap, 9, 11, kWhite, 4));
+    EXPECT_TRUE(pixelNear(bitmap, 14, 11, Pixel{128, 128, 128, 255}, 4));
 }
 
 } // namespace

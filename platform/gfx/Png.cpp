@@ -152,8 +152,11 @@ core::Result<std::shared_ptr<const Image>> decodePng(std::span<const std::uint8_
         return imageError(kImageErrorTooLarge, "PNG image of " + std::to_string(png.width) + " by " +
                                                    std::to_string(png.height) + " pixels is too large");
     }
-    // Read straight BGRA into the bitmap's own rows, then premultiply in place.
+    // Read straight BGRA into the bitmap's own rows, then premultiply in place. 16-bit samples of a file
+    // that says nothing of its gamma are sRGB, as image viewers take them (libpng's own guess is linear
+    // light, which shows them far too bright).
     png.format = PNG_FORMAT_BGRA;
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     std::uint8_t* pixels = bitmap->mutableBytes();
     if (!png_image_finish_read(&png, nullptr, pixels, bitmap->bytesPerRow(), nullptr)) {
         return imageError(kImageErrorUnreadable, std::string("damaged PNG image: ") + png.message);

@@ -36,9 +36,10 @@ constexpr const char* kHelp =
     "  --list            the filters a pipeline may name, each with the methods it may call and what\n"
     "                    they take\n"
     "\n"
-    "A pipeline that cannot be read, a filter that gives no picture, and a picture that cannot be read or\n"
-    "written are said in one line on standard error, naming the filter and the reason; the answer is then\n"
-    "1 (2 for wrong arguments).\n";
+    "A pipeline that cannot be read, a file that a filter cannot read (a curve file, a tile set), a filter\n"
+    "that gives no picture, and a picture that cannot be read or written are said in one line on standard\n"
+    "error, naming the filter and the reason; the answer is then 1 (2 for wrong arguments). Only regular\n"
+    "files are read: a FIFO or a device is refused for what it is.\n";
 
 enum class OutputFormat { Png, Jpeg };
 

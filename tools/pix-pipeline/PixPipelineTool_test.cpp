@@ -2,15 +2,18 @@
 #include "platform/core/TemporaryFolder.h"
 #include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Jpeg.h"
+#include "platform/gfx/JpegTesting.h"
 #include "platform/gfx/Png.h"
+#include "platform/gfx/PngCheck.h"
 #include "platform/gfx/PngTesting.h"
 
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -29,7 +32,8 @@ std::string quoted(const std::string& argument) {
 
 // The program run with the arguments, in the folder, with what it wrote.
 Outcome run(const core::TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-    std::string command = quoted(PIX_PIPELINE_PROGRAM);
+    // A run that hangs fails its test instead of holding up the suite.
+    std::string command = "timeout 60 " + quoted(PIX_PIPELINE_PROGRAM);
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
     const auto out = folder.path() / "out.txt", err = folder.path() / "err.txt";
@@ -179,11 +183,13 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
     struct Case {
         std::vector<std::string> arguments;
         int status;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
-        {{at("missing.plist"), at("in.png"), at("out.png")}, 1, "missing.plist is not a readable property list"},
-        {{at("broken.plist"), at("in.png"), at("out.png")}, 1, "is not a readable property list"},
+        {{at("missing.plist"), at("in.png"), at("out.png")},
+         1,
+         "cannot open " + at("missing.plist") + ": No such file"},
+        {{at("broken.plist"), at("in.png"), at("out.png")}, 1, "broken.plist\" is not a property list"},
         {{at("empty.plist"), at("in.png"), at("out.png")}, 1, "no \"Filters\""},
         {{at("unknown.plist"), at("in.png"), at("out.png")}, 1, "no filter named \"PixNoSuchFilter\""},
         {{at("unset.plist"), at("in.png"), at("out.png")}, 1, "has no method \"setContrast:\""},
@@ -192,16 +198,23 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
         {{at("good.plist"), at("text.png"), at("out.png")}, 1, "not a PNG or JPEG image"},
         {{at("good.plist"), at("in.png"), at("out.gif")}, 1, "written as PNG (.png) or JPEG"},
         {{at("good.plist"), at("cut.jpg"), at("out.png")}, 1, "damaged JPEG image"},
-        {{at("blend.plist"), at("in.png"), at("out.png")}, 1,
+        {{at("blend.plist"), at("in.png"), at("out.png")},
+         1,
          "PixMultiplyBlendFilter (filter 1) draws two pictures: give the second with --second PICTURE"},
-        {{"--second", at("in.png"), at("good.plist"), at("in.png"), at("out.png")}, 1,
+        {{"--second", at("in.png"), at("good.plist"), at("in.png"), at("out.png")},
+         1,
          "no filter of the pipeline draws a second picture"},
-        {{at("lines.plist"), at("in.png"), at("out.png")}, 1, "PixLineGenerator (filter 2) gives no picture: it draws"},
-        {{at("nothing.plist"), at("in.png"), at("out.png")}, 1,
+        {{at("lines.plist"), at("in.png"), at("out.png")},
+         1,
+         "PixLineGenerator (filter 2) gives no picture: it draws"},
+        {{at("nothing.plist"), at("in.png"), at("out.png")},
+         1,
          "PixCropFilter (filter 1) gave a picture of 0 x 8 pixels"},
         {{at("endless.plist"), at("in.png"), at("out.png")}, 1, "4.29497e+09 is not from 0 to 64"},
-        {{at("short.plist"), at("in.png"), at("out.png")}, 1,
-         "takes an array of 9 float(): the weights of the rows above, through and below the pixel, each left to "
+        {{at("short.plist"), at("in.png"), at("out.png")},
+         1,
+         "takes an array of 9 float(): the weights of the rows above, through and below the pixel, each left "
+         "to "
          "right, not an array of 3 values"},
         {{at("outside.plist"), at("in.png"), at("out.png")}, 1, "the region reaches past the picture"},
         {{"--sideways", at("good.plist"), at("in.png"), at("out.png")}, 2, "usage: pix-pipeline"},
@@ -281,6 +294,170 @@ TEST(PixPipelineTool, SetsKernelsMatricesRegionsLevelsTransformsAndRadii) {
         ASSERT_TRUE(image) << image.error().text();
         EXPECT_EQ(image.value()->pixelWidth(), c.width) << c.filter;
         EXPECT_NEAR(grey(*image.value(), c.x, image.value()->pixelHeight() / 2), c.expected, 3) << c.filter;
+    }
+}
+
+// A file a user names, for a filter or as a picture, may be anything: one that is missing, a FIFO, a
+// device, past the size its kind may have or not what it says is refused at once, in one line naming the
+// filter and the reason, with status 1 and no picture. (The framework's tests go through every kind of
+// file for each filter; here each way through the program.)
+TEST(PixPipelineTool, RefusesAFileThatIsNotWhatAFilterOrAPictureNeeds) {
+    core::TemporaryFolder folder;
+    const auto at = [&folder](const char* name) { return (folder.path() / name).string(); };
+    write(folder.path() / "in.png", gfx::encodePng(*halves()));
+    write(folder.path() / "text", std::string("neither curves nor a picture"));
+    ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", at("zero"));
+    // Sparse: one byte past the limit, without taking the room.
+    write(folder.path() / "large.png", std::string("x"));
+    std::filesystem::resize_file(at("large.png"), gfx::kMaxImageFileBytes + 1);
+    const std::string missing = "cannot open " + at("missing") + ": No such file or directory";
+    const std::string fifo = "it is a FIFO, not a regular file";
+    const std::string device = "it is a character device, not a regular file";
+
+    struct Case {
+        std::string filter, selector, file, saying;
+    };
+    const Case filterCases[] = {
+        {"PixToneCurveFilter", "setPointsWithACVURL:", at("missing"), missing},
+        {"PixToneCurveFilter", "setPointsWithACVURL:", at("fifo"), fifo},
+        {"PixToneCurveFilter", "setPointsWithACVURL:", "/dev/zero", device},
+        {"PixToneCurveFilter", "setPointsWithACVURL:", at("text"), "is not a curve file"},
+        {"PixMosaicFilter", "setTileSet:", at("missing"), missing},
+        {"PixMosaicFilter", "setTileSet:", at("fifo"), fifo},
+        {"PixMosaicFilter", "setTileSet:", at("zero"), device},
+        {"PixMosaicFilter", "setTileSet:", at("text"), "not a PNG or JPEG image"},
+    };
+    for (const Case& c : filterCases) {
+        write(folder.path() / "pipeline.plist",
+              pipeline(filter(c.filter,
+                              "<key>" + c.selector + "</key><string>NSString(" + c.file + ")</string>")));
+        std::filesystem::remove(at("out.png"));
+        const Outcome ran = run(folder, {at("pipeline.plist"), at("in.png"), at("out.png")});
+        EXPECT_EQ(ran.status, 1) << c.selector << " " << c.file << ": " << ran.err;
+        EXPECT_NE(ran.err.find(c.filter + " (filter 1): " + c.selector + " "), std::string::npos) << ran.err;
+        EXPECT_NE(ran.err.find(c.saying), std::string::npos) << ran.err;
+        EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+        EXPECT_FALSE(std::filesystem::exists(at("out.png"))) << c.file;
+    }
+
+    // The pictures, and the pipeline itself, alike.
+    write(folder.path() / "empty.plist", pipeline(""));
+    const std::pair<std::vector<std::string>, std::string> otherCases[] = {
+        {{at("empty.plist"), at("fifo"), at("out.png")}, fifo},
+        {{at("empty.plist"), "/dev/zero", at("out.png")}, device},
+        {{at("empty.plist"), at("large.png"), at("out.png")}, "it is larger than 268435456 bytes"},
+        {{at("fifo"), at("in.png"), at("out.png")}, fifo},
+    };
+    for (const auto& [arguments, saying] : otherCases) {
+        std::filesystem::remove(at("out.png"));
+        const Outcome ran = run(folder, arguments);
+        EXPECT_EQ(ran.status, 1) << saying << ": " << ran.err;
+        EXPECT_NE(ran.err.find(saying), std::string::npos) << ran.err;
+        EXPECT_FALSE(std::filesystem::exists(at("out.png"))) << saying;
+    }
+}
+
+// A 16-bit PNG that says nothing of its gamma is sRGB, as viewers show it, and comes through an empty
+// pipeline within one level; a CMYK JPEG comes as the colours its inks print.
+TEST(PixPipelineTool, TakesSixteenBitAndCmykPicturesAsViewersShowThem) {
+    core::TemporaryFolder folder;
+    const auto at = [&folder](const char* name) { return (folder.path() / name).string(); };
+    write(folder.path() / "empty.plist", pipeline(""));
+    write(folder.path() / "grey.png", gfx::testing_png::sixteenBitPng(0, {40000}, {}));
+    write(folder.path() / "colour.png", gfx::testing_png::sixteenBitPng(6, {65535, 30000, 514, 65535}, {}));
+    write(folder.path() / "red.jpg", gfx::testing_jpeg::cmykJpeg(8, 8, [](int, int) {
+              return std::array<std::uint8_t, 4>{255, 0, 0, 255}; // magenta and yellow ink
+          }));
+    struct Case {
+        const char* input;
+        std::array<int, 4> rgba;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"grey.png", {156, 156, 156, 255}, 1}, // 40000 / 257 = 155.6
+        {"colour.png", {255, 117, 2, 255}, 1}, // 30000 / 257 = 116.7, 514 / 257 = 2
+        {"red.jpg", {255, 0, 0, 255}, 4},
+    };
+    for (const Case& c : cases) {
+        const Outcome ran = run(folder, {at("empty.plist"), at(c.input), at("out.png")});
+        ASSERT_EQ(ran.status, 0) << c.input << ": " << ran.err;
+        const auto written = core::readFile(folder.path() / "out.png");
+        ASSERT_TRUE(written);
+        const auto png = gfx::checkPng(
+            {reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        ASSERT_TRUE(png) << png.error().description;
+        for (std::size_t channel = 0; channel < 4; ++channel)
+            EXPECT_LE(std::abs(png.value().rgba[channel] - c.rgba[channel]), c.tolerance)
+                << c.input << " channel " << channel << ": " << int(png.value().rgba[channel]);
+    }
+}
+
+// An error quotes at most a short piece of what it was given: a value, a name or a path of 10 MB gives a
+// line of a few hundred bytes.
+TEST(PixPipelineTool, QuotesALongValueShort) {
+    core::TemporaryFolder folder;
+    const auto at = [&folder](const char* name) { return (folder.path() / name).string(); };
+    write(folder.path() / "in.png", gfx::encodePng(*halves()));
+    const std::string huge(10'000'000, 'x');
+    const std::pair<const char*, std::string> cases[] = {
+        {"a value",
+         pipeline(filter("PixBrightnessFilter", "<key>setBrightness:</key><string>" + huge + "</string>"))},
+        {"a filter name", pipeline("<dict><key>FilterName</key><string>" + huge + "</string></dict>")},
+        {"a method name",
+         pipeline(filter("PixBrightnessFilter", "<key>" + huge + "</key><string>float(1)</string>"))},
+        {"a file name", pipeline(filter("PixMosaicFilter",
+                                        "<key>setTileSet:</key><string>NSString(" + huge + ")</string>"))},
+        {"a long path",
+         pipeline(filter("PixToneCurveFilter", "<key>setPointsWithACVURL:</key><string>NSString(/" +
+                                                   std::string(3000, 'd') + "/x.acv)</string>"))},
+    };
+    for (const auto& [name, configuration] : cases) {
+        write(folder.path() / "pipeline.plist", configuration);
+        const Outcome ran = run(folder, {at("pipeline.plist"), at("in.png"), at("out.png")});
+        EXPECT_EQ(ran.status, 1) << name;
+        EXPECT_LT(ran.err.size(), 400u) << name << ": " << ran.err.substr(0, 400);
+        EXPECT_NE(ran.err.find("…"), std::string::npos) << name << ": " << ran.err.substr(0, 400);
+    }
+}
+
+// The README's examples run as they stand on the samples shipped beside the program: the photo blurred,
+// and multiplied by the paper, each written whole (read back through libpng) at the photo's size.
+TEST(PixPipelineTool, TheReadmesExamplesRunOnTheSamples) {
+    core::TemporaryFolder folder;
+    const std::filesystem::path samples = PIX_PIPELINE_SAMPLES;
+    const auto photo = gfx::readImageFile(samples / "photo.jpg");
+    ASSERT_TRUE(photo) << photo.error().description;
+    const std::vector<std::string> examples[] = {
+        {(samples / "blur.plist").string(), (samples / "photo.jpg").string(),
+         (folder.path() / "out.png").string()},
+        {"--second", (samples / "paper.png").string(), (samples / "multiply.plist").string(),
+         (samples / "photo.jpg").string(), (folder.path() / "out.png").string()},
+    };
+    for (const std::vector<std::string>& example : examples) {
+        const Outcome ran = run(folder, example);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const auto written = core::readFile(folder.path() / "out.png");
+        ASSERT_TRUE(written);
+        const auto png = gfx::checkPng(
+            {reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        ASSERT_TRUE(png) << png.error().description;
+        EXPECT_EQ(png.value().width, photo.value()->pixelWidth());
+        EXPECT_EQ(png.value().height, photo.value()->pixelHeight());
+        // Changed from the photo, and not blank.
+        const auto read = gfx::decodePng(
+            {reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        ASSERT_TRUE(read);
+        int changed = 0;
+        for (int y = 0; y < png.value().height; y += 8) {
+            for (int x = 0; x < png.value().width; x += 8) {
+                const gfx::Pixel before = photo.value()->bitmap().pixel(x, y),
+                                 after = read.value()->bitmap().pixel(x, y);
+                changed += std::abs(before.green - after.green) > 4;
+                EXPECT_EQ(after.alpha, 255) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(changed, 100) << example[0];
     }
 }
 
