@@ -22,21 +22,53 @@ PixMovieComposition::PixMovieComposition(std::shared_ptr<media::Composition> com
     , m_videoComposition(videoComposition)
     , m_audioMix(audioMix) {}
 
+std::shared_ptr<media::Composition> PixMovieComposition::compositon() const {
+    const std::lock_guard lock(m_mutex);
+    return m_compositon;
+}
+
+void PixMovieComposition::setCompositon(std::shared_ptr<media::Composition> compositon) {
+    const std::lock_guard lock(m_mutex);
+    m_compositon = std::move(compositon);
+}
+
+media::VideoComposition PixMovieComposition::videoComposition() const {
+    const std::lock_guard lock(m_mutex);
+    return m_videoComposition;
+}
+
+void PixMovieComposition::setVideoComposition(const media::VideoComposition& videoComposition) {
+    const std::lock_guard lock(m_mutex);
+    m_videoComposition = videoComposition;
+}
+
+media::AudioMix PixMovieComposition::audioMix() const {
+    const std::lock_guard lock(m_mutex);
+    return m_audioMix;
+}
+
+void PixMovieComposition::setAudioMix(const media::AudioMix& audioMix) {
+    const std::lock_guard lock(m_mutex);
+    m_audioMix = audioMix;
+}
+
 std::string PixMovieComposition::movieName() const {
-    return "a composition of " + std::to_string(m_compositon->segments().size()) + " parts";
+    const auto parts = compositon();
+    return "a composition of " + std::to_string(parts ? parts->segments().size() : 0) + " parts";
 }
 
 std::shared_ptr<media::AssetReader> PixMovieComposition::createAssetReader() {
-    if (!m_compositon->hasTracksWithMediaType(media::MediaType::Video))
+    const auto parts = compositon();
+    if (!parts || !parts->hasTracksWithMediaType(media::MediaType::Video))
         return nullptr;
-    auto reader = media::AssetReader::create(m_compositon);
+    auto reader = media::AssetReader::create(parts);
     // Pictures are made at the render size itself.
-    media::VideoComposition pictures = m_videoComposition;
+    media::VideoComposition pictures = videoComposition();
     pictures.renderScale = 1.0f;
     reader->addOutput(media::AssetReaderOutput::videoCompositionOutput(pictures));
-    if (const auto target = audioEncodingTarget(); target && m_compositon->hasTracksWithMediaType(media::MediaType::Audio)) {
+    if (const auto target = audioEncodingTarget(); target && parts->hasTracksWithMediaType(media::MediaType::Audio)) {
         target->setShouldInvalidateAudioSampleWhenDone(true);
-        reader->addOutput(media::AssetReaderOutput::audioMixOutput(m_audioMix));
+        reader->addOutput(media::AssetReaderOutput::audioMixOutput(audioMix()));
     }
     return reader;
 }

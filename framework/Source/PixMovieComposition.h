@@ -4,6 +4,7 @@
 #include "platform/media/Composition.h"
 
 #include <memory>
+#include <mutex>
 
 namespace zm {
 
@@ -16,9 +17,14 @@ public:
                                                        const media::VideoComposition& videoComposition,
                                                        const media::AudioMix& audioMix);
 
-    const std::shared_ptr<media::Composition>& compositon() const { return m_compositon; }
-    const media::VideoComposition& videoComposition() const { return m_videoComposition; }
-    const media::AudioMix& audioMix() const { return m_audioMix; }
+    // Each may be changed while the source plays: the next reader (the next start, or the next loop)
+    // takes what is set then. Without a composition nothing plays.
+    std::shared_ptr<media::Composition> compositon() const;
+    void setCompositon(std::shared_ptr<media::Composition> compositon);
+    media::VideoComposition videoComposition() const;
+    void setVideoComposition(const media::VideoComposition& videoComposition);
+    media::AudioMix audioMix() const;
+    void setAudioMix(const media::AudioMix& audioMix);
 
 protected:
     std::shared_ptr<media::AssetReader> createAssetReader() override;
@@ -28,9 +34,11 @@ private:
     PixMovieComposition(std::shared_ptr<media::Composition> compositon, const media::VideoComposition& videoComposition,
                         const media::AudioMix& audioMix);
 
-    const std::shared_ptr<media::Composition> m_compositon;
-    const media::VideoComposition m_videoComposition;
-    const media::AudioMix m_audioMix;
+    // The reader is made on the processing queue while the setters may be called from any thread.
+    mutable std::mutex m_mutex;
+    std::shared_ptr<media::Composition> m_compositon;
+    media::VideoComposition m_videoComposition;
+    media::AudioMix m_audioMix;
 };
 
 } // namespace zm

@@ -287,6 +287,37 @@ TEST(PixMovie, ATwoPartCompositionPlaysBothInOrderAtItsRenderSize) {
     EXPECT_EQ(log->endCount(), 2);
 }
 
+TEST(PixMovie, ACompositionSetAnewIsWhatTheNextStartPlays) {
+    core::TemporaryFolder folder;
+    const Rgba red{210, 20, 20, 255};
+    const Rgba blue{20, 20, 210, 255};
+    pixtest::MovieRecipe recipe;
+    recipe.pictures.assign(3, pixtest::solidPicture(kWidth, kHeight, red));
+    ASSERT_TRUE(pixtest::writeMovie(folder.path() / "red.mov", recipe));
+    recipe.pictures.assign(3, pixtest::solidPicture(kWidth, kHeight, blue));
+    ASSERT_TRUE(pixtest::writeMovie(folder.path() / "blue.mov", recipe));
+    const auto whole = [&](const char* name) {
+        return media::Composition::create({{openAsset(folder.path() / name), PixFrameTime::zero(), frameTime(3)}});
+    };
+
+    const auto movie = PixMovieComposition::create(whole("red.mov"), {{kWidth, kHeight}, frameTime(1), 1.0f}, {});
+    ASSERT_TRUE(movie);
+    movie->setCompositon(whole("blue.mov"));
+    movie->setVideoComposition({{32, 24}, frameTime(1), 1.0f});
+    auto log = std::make_shared<FrameLog>();
+    movie->addTarget(log);
+    movie->startProcessing();
+    auto frames = log->frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].size, (core::Size{32, 24}));
+    EXPECT_TRUE(pixtest::colourNear(frames[0].centre, blue, 8));
+
+    // Without a composition there is nothing to read: no frame, no end.
+    movie->setCompositon(nullptr);
+    movie->startProcessing();
+    EXPECT_EQ(log->frames().size(), 3u);
+}
+
 TEST(PixMovie, AFileThatIsNotAMovieIsLoggedAndPlaysNothing) {
     core::TemporaryFolder folder;
     const auto write = [&](const std::string& name, const std::string& bytes) {
