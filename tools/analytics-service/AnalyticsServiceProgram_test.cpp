@@ -5,8 +5,12 @@
 #include "platform/net/HttpRequest.h"
 #include "tools/service-host/testing/StoreFile.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <latch>
 #include <thread>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,18 @@ TEST_F(AnalyticsServiceProgramTest, AStartSentManyTimesAtOnceIsHeldOnceAndAnswer
         }
     }
     EXPECT_EQ(service.listed("sessions").size(), static_cast<size_t>(kRounds));
+}
+
+TEST_F(AnalyticsServiceProgramTest, ListingADatabaseThatIsNotThereSaysSoAndMakesNone) {
+    const auto missing = folder.path() / "none.sqlite";
+    const std::string command = std::string(ANALYTICS_SERVICE_PROGRAM) + " --database " + missing.string() + " --list 2>&1";
+    FILE* output = popen(command.c_str(), "r");
+    ASSERT_TRUE(output);
+    char said[256] = "";
+    ASSERT_TRUE(std::fgets(said, sizeof said, output));
+    EXPECT_EQ(WEXITSTATUS(pclose(output)), 1);
+    EXPECT_EQ(std::string(said), "analytics-service: there is no database at " + missing.string() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 } // namespace

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         std::printf("%s", zm::ServiceOptions::usage());
         return 0;
     }
+    if (const core::Status listable = options->list ? options->listable("analytics-service") : core::Status(); !listable) {
+        std::fprintf(stderr, "analytics-service: %s\n", listable.error().description.c_str());
+        return 1;
+    }
     auto store = zm::ServiceStore::open(options->database);
     if (!store) {
         std::fprintf(stderr, "analytics-service: %s\n", store.error().description.c_str());
