@@ -27,14 +27,19 @@ constexpr const char* kCreateEvents =
 constexpr const char* kCreateDeviceKeys =
     "CREATE TABLE IF NOT EXISTS device_keys (keyspace TEXT PRIMARY KEY,uniqueid TEXT,canonical BOOLEAN)";
 constexpr const char* kInsertSession = "INSERT INTO sessions(sid, os_version, app_version, unix_t) VALUES(?, ?, ?, ?)";
-constexpr const char* kInsertEvent = "INSERT INTO events(sid, name, args, delta_t, unix_t) VALUES(?, ?, ?, ?, ?)";
+// Stores made before events carried an identity of their own lack its column; it is added.
+constexpr const char* kHasRecordIds = "SELECT 1 FROM pragma_table_info('events') WHERE name = 'rid'";
+constexpr const char* kAddRecordIds = "ALTER TABLE events ADD COLUMN rid TEXT";
+constexpr const char* kInsertEvent =
+    "INSERT INTO events(sid, name, args, delta_t, unix_t, rid) VALUES(?, ?, ?, ?, ?, ?)";
 constexpr const char* kDeleteSession = "DELETE FROM sessions WHERE serial = ?";
 constexpr const char* kDeleteEvent = "DELETE FROM events WHERE serial = ?";
 constexpr const char* kSelectSessions =
     "SELECT serial, sid, os_version, app_version, unix_t FROM sessions ORDER BY serial";
-constexpr const char* kSelectEvents = "SELECT serial, sid, name, args, delta_t, unix_t FROM events ORDER BY serial";
+constexpr const char* kSelectEvents =
+    "SELECT serial, sid, name, args, delta_t, unix_t, rid FROM events ORDER BY serial";
 constexpr const char* kSelectEventsFrom =
-    "SELECT serial, sid, name, args, delta_t, unix_t FROM events WHERE serial >= ? ORDER BY serial LIMIT ?";
+    "SELECT serial, sid, name, args, delta_t, unix_t, rid FROM events WHERE serial >= ? ORDER BY serial LIMIT ?";
 constexpr const char* kSelectDeviceKeys = "SELECT keyspace, uniqueid, canonical from device_keys";
 constexpr const char* kInsertDeviceKey = "INSERT INTO device_keys(keyspace, uniqueid, canonical) VALUES(?, ?, ?)";
 constexpr const char* kSelectTimes = "SELECT unix_t FROM sessions UNION ALL SELECT unix_t FROM events";
@@ -289,7 +294,18 @@ bool TMDB::sessionReady() {
 }
 
 bool TMDB::eventReady() {
-    return ready(m_eventReady, kCreateEvents);
+    if (m_eventReady)
+        return true;
+    // Another process may add the column at the same moment.
+    const auto hasRecordIds = [&] {
+        sqlite3_stmt* has = statement(kHasRecordIds);
+        const bool found = has && sqlite3_step(has) == SQLITE_ROW;
+        if (has)
+            sqlite3_reset(has);
+        return found;
+    };
+    m_eventReady = ready(m_eventReady, kCreateEvents) && (hasRecordIds() || execute(kAddRecordIds) || hasRecordIds());
+    return m_eventReady;
 }
 
 bool TMDB::deviceReady() {
@@ -319,6 +335,7 @@ bool TMDB::insertEvent(TMEvent& event) {
     bindText(insert, 3, event.arguments());
     sqlite3_bind_double(insert, 4, event.delta());
     sqlite3_bind_double(insert, 5, event.timestamp());
+    bindText(insert, 6, event.recordId());
     if (!stepWrite(insert))
         return false;
     event.setRowId(sqlite3_last_insert_rowid(m_connection));
@@ -404,6 +421,9 @@ std::vector<std::shared_ptr<TMEvent>> TMDB::readEvents(sqlite3_stmt* select) {
         event->setDelta(sqlite3_column_double(select, 4));
         event->setName(columnText(select, 2, "unknown"));
         event->setArguments(columnText(select, 3, "{}"));
+        // A row an older version wrote has no identity: one made of its session and row stays the
+        // same each time it is read.
+        event->setRecordId(columnText(select, 6, (event->sessionId() + "-" + std::to_string(event->rowId())).c_str()));
         events.push_back(std::move(event));
     }
     sqlite3_reset(select);

@@ -77,6 +77,7 @@ TEST_F(TMDBTest, StoredRecordsComeBackInRowOrderWithDefaultsForEmptyColumns) {
     EXPECT_EQ(events[0]->arguments(), R"({"a":1})");
     EXPECT_EQ(events[0]->delta(), 2.5);
     EXPECT_EQ(events[0]->timestamp(), first->timestamp());
+    EXPECT_EQ(events[0]->recordId(), first->recordId()) << "its identity stored with it";
     EXPECT_EQ(events[1]->arguments(), "{}") << "a NULL args column";
     EXPECT_EQ(events[2]->rowId(), int64_t{1} << 40) << "serials past 32 bits";
 
@@ -89,6 +90,27 @@ TEST_F(TMDBTest, StoredRecordsComeBackInRowOrderWithDefaultsForEmptyColumns) {
 
     ASSERT_TRUE(first->deleteFromDatabase(store));
     EXPECT_EQ(store.events().size(), 2u);
+}
+
+TEST_F(TMDBTest, AStoreMadeBeforeEventsHadAnIdentityGivesItsRowsOneThatStays) {
+    {
+        sqlite3* older = nullptr;
+        ASSERT_EQ(sqlite3_open(store.filePath().c_str(), &older), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(older,
+                               "CREATE TABLE events (serial INTEGER PRIMARY KEY, sid VARCHAR(255) NOT NULL, name VARCHAR(32) "
+                               "NOT NULL, args TEXT, delta_t FLOAT, unix_t FLOAT NOT NULL);"
+                               "INSERT INTO events(sid, name, args, delta_t, unix_t) VALUES('S1', 'old', '{}', 1, 5);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(older);
+    }
+    const auto read = store.events();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->recordId(), TMDB("zembrixgames", "Ab3dE6gH").events().at(0)->recordId());
+    auto fresh = event("new");
+    ASSERT_TRUE(fresh->writeToDatabase(store));
+    EXPECT_EQ(store.events().at(1)->recordId(), fresh->recordId());
+    EXPECT_NE(read[0]->recordId(), fresh->recordId());
 }
 
 TEST_F(TMDBTest, AFailedWriteKeepsRowIdZero) {

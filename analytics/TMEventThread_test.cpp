@@ -117,7 +117,6 @@ TEST_F(ThreadsTest, BatchingHoldsEventsUntilTheTimerAFlushOrAPurchaseButNeverThe
     thread.start();
     ASSERT_TRUE(eventually([&] { return service.listed("sessions").size() == 1; })) << "the session goes at once";
 
-    int held = 0;
     const struct {
         const char* trigger; // null: the batch timer
         bool isEvent;
@@ -126,9 +125,9 @@ TEST_F(ThreadsTest, BatchingHoldsEventsUntilTheTimerAFlushOrAPurchaseButNeverThe
     for (const auto& test : cases) {
         // The rows of the last batch go only once its answer is back, after the service has listed it.
         ASSERT_TRUE(eventually([&] { return storedEvents() == 0; }));
-        // Each its own event (under the manual clock, twins would be one record to the service).
+        // Twins of one moment under the manual clock, each its own event.
         for (int i = 0; i < 2; ++i)
-            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event("held" + std::to_string(held++))));
+            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event("held")));
         ASSERT_TRUE(eventually([&] { return storedEvents() == 2; }));
         ASSERT_TRUE(clock->awaitPending(1));
         EXPECT_EQ(listedEvents(), test.listed - 2 - (test.isEvent ? 1 : 0))
@@ -149,20 +148,21 @@ TEST_F(ThreadsTest, EventsPastTheBufferWaitInTheStoreAndGoInTheFollowingInterval
     TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
     thread.setBatchesEvents(true);
     thread.setBatchInterval(30);
-    thread.setMaximumBufferSize(100);
+    // As many as one batch takes.
+    thread.setMaximumBufferSize(60);
     thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
     thread.start();
     // The session is back (it counts among the records held until then).
     ASSERT_TRUE(eventually([&] {
         return service.listed("sessions").size() == 1 && TMDB(kAccount, kSecret).sessions().empty();
     }));
-    for (int i = 0; i < 250; ++i)
+    for (int i = 0; i < 150; ++i)
         thread.eventQueue().push(std::shared_ptr<TMSAPI>(event("e" + std::to_string(i))));
-    ASSERT_TRUE(eventually([&] { return storedEvents() == 250; }));
-    for (size_t listed : {100u, 200u, 250u}) {
+    ASSERT_TRUE(eventually([&] { return storedEvents() == 150; }));
+    for (size_t listed : {60u, 120u, 150u}) {
         EXPECT_NEAR(advanceToNextWait(), 30, 1e-3);
         ASSERT_TRUE(eventually([&] { return listedEvents() == listed; })) << listedEvents();
-        ASSERT_TRUE(eventually([&] { return storedEvents() == 250 - listed; }));
+        ASSERT_TRUE(eventually([&] { return storedEvents() == 150 - listed; }));
     }
     const auto events = service.listed("events");
     for (size_t i = 0; i < events.size(); ++i)
