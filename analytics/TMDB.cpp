@@ -42,6 +42,10 @@ constexpr const char* kSelectEventsFrom =
     "SELECT serial, sid, name, args, delta_t, unix_t, rid FROM events WHERE serial >= ? ORDER BY serial LIMIT ?";
 constexpr const char* kSelectDeviceKeys = "SELECT keyspace, uniqueid, canonical from device_keys";
 constexpr const char* kInsertDeviceKey = "INSERT INTO device_keys(keyspace, uniqueid, canonical) VALUES(?, ?, ?)";
+constexpr const char* kAdoptDeviceKey =
+    "INSERT OR IGNORE INTO device_keys(keyspace, uniqueid, canonical) SELECT ?, ?, 1 WHERE NOT EXISTS "
+    "(SELECT 1 FROM device_keys WHERE canonical)";
+constexpr const char* kSelectCanonicalKey = "SELECT keyspace, uniqueid FROM device_keys WHERE canonical LIMIT 1";
 constexpr const char* kSelectTimes = "SELECT unix_t FROM sessions UNION ALL SELECT unix_t FROM events";
 // Another connection holding the file's lock is waited for this long before a write gives up.
 constexpr int kBusyMilliseconds = 5000;
@@ -463,6 +467,22 @@ void TMDB::setDeviceKeys(const std::vector<TmDeviceKey>& keys) {
     }
     if (!execute("COMMIT TRANSACTION"))
         execute("ROLLBACK TRANSACTION");
+}
+
+std::optional<TmDeviceKey> TMDB::adoptDeviceKey(const TmDeviceKey& key) {
+    sqlite3_stmt* adopt = deviceReady() ? statement(kAdoptDeviceKey) : nullptr;
+    sqlite3_stmt* select = adopt ? statement(kSelectCanonicalKey) : nullptr;
+    if (!select)
+        return std::nullopt;
+    bindText(adopt, 1, key.keySpace());
+    bindText(adopt, 2, key.uniqueId());
+    if (!stepWrite(adopt))
+        return std::nullopt;
+    std::optional<TmDeviceKey> canonical;
+    if (sqlite3_step(select) == SQLITE_ROW)
+        canonical = TmDeviceKey(columnText(select, 0, ""), columnText(select, 1, ""), "", true);
+    sqlite3_reset(select);
+    return canonical;
 }
 
 bool TMDB::isCorrupted() {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     std::vector<TmDeviceKey> deviceKeys();
     // Replaces the stored keys in one transaction; a failure leaves the old ones.
     void setDeviceKeys(const std::vector<TmDeviceKey>& keys);
+    // Stores `key` as the canonical one unless the store holds one already (another process may have
+    // stored its own a moment before); answers the canonical key now stored, nothing when the store
+    // cannot be read or written.
+    std::optional<TmDeviceKey> adoptDeviceKey(const TmDeviceKey& key);
 
     // The open connection, for tests that hold it busy.
     sqlite3* connection() const { return m_connection; }
