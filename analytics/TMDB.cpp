@@ -1,5 +1,7 @@
 #include "analytics/TMDB.h"
 
+#include "analytics/TMDBRows.h"
+#include "analytics/TMDBSetAside.h"
 #include "analytics/TMRecords.h"
 #include "analytics/TmClock.h"
 #include "analytics/TmUtils.h"
@@ -18,30 +20,8 @@ namespace zm {
 
 namespace {
 
-constexpr const char* kCreateSessions =
-    "CREATE TABLE IF NOT EXISTS sessions (serial INTEGER PRIMARY KEY, sid VARCHAR(255) NOT NULL, os_version "
-    "VARCHAR(32), app_version VARCHAR(32), unix_t FLOAT NOT NULL)";
-constexpr const char* kCreateEvents =
-    "CREATE TABLE IF NOT EXISTS events (serial INTEGER PRIMARY KEY, sid VARCHAR(255) NOT NULL, name VARCHAR(32) NOT "
-    "NULL, args TEXT, delta_t FLOAT, unix_t FLOAT NOT NULL)";
-constexpr const char* kCreateDeviceKeys =
-    "CREATE TABLE IF NOT EXISTS device_keys (keyspace TEXT PRIMARY KEY,uniqueid TEXT,canonical BOOLEAN)";
-constexpr const char* kInsertSession = "INSERT INTO sessions(sid, os_version, app_version, unix_t) VALUES(?, ?, ?, ?)";
-// Stores made before events carried an identity of their own lack its column; it is added.
-constexpr const char* kHasRecordIds = "SELECT 1 FROM pragma_table_info('events') WHERE name = 'rid'";
-constexpr const char* kAddRecordIds = "ALTER TABLE events ADD COLUMN rid TEXT";
-constexpr const char* kInsertEvent =
-    "INSERT INTO events(sid, name, args, delta_t, unix_t, rid) VALUES(?, ?, ?, ?, ?, ?)";
 constexpr const char* kDeleteSession = "DELETE FROM sessions WHERE serial = ?";
 constexpr const char* kDeleteEvent = "DELETE FROM events WHERE serial = ?";
-constexpr const char* kSelectSessions =
-    "SELECT serial, sid, os_version, app_version, unix_t FROM sessions ORDER BY serial";
-constexpr const char* kSelectEvents =
-    "SELECT serial, sid, name, args, delta_t, unix_t, rid FROM events ORDER BY serial";
-constexpr const char* kSelectEventsFrom =
-    "SELECT serial, sid, name, args, delta_t, unix_t, rid FROM events WHERE serial >= ? ORDER BY serial LIMIT ?";
-constexpr const char* kSelectDeviceKeys = "SELECT keyspace, uniqueid, canonical from device_keys";
-constexpr const char* kInsertDeviceKey = "INSERT INTO device_keys(keyspace, uniqueid, canonical) VALUES(?, ?, ?)";
 constexpr const char* kAdoptDeviceKey =
     "INSERT OR IGNORE INTO device_keys(keyspace, uniqueid, canonical) SELECT ?, ?, 1 WHERE NOT EXISTS "
     "(SELECT 1 FROM device_keys WHERE canonical)";
@@ -62,84 +42,6 @@ Registry& registry() {
     return shared;
 }
 
-void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-std::string columnText(sqlite3_stmt* statement, int column, const char* fallback) {
-    const auto* text = sqlite3_column_text(statement, column);
-    return text ? reinterpret_cast<const char*>(text) : fallback;
-}
-
-bool damaged(int code) {
-    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
-}
-
-// Why SQLite finds the file damaged; nothing when it is sound, missing, or cannot be judged now (held
-// by another program, say).
-std::optional<std::string> damage(sqlite3* connection, int openCode) {
-    if (openCode != SQLITE_OK)
-        return damaged(openCode) ? std::optional(std::string(sqlite3_errstr(openCode))) : std::nullopt;
-    sqlite3_stmt* check = nullptr;
-    int code = sqlite3_prepare_v2(connection, "PRAGMA quick_check", -1, &check, nullptr);
-    std::optional<std::string> found;
-    if (code == SQLITE_OK && (code = sqlite3_step(check)) == SQLITE_ROW) {
-        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (!verdict || std::string_view(verdict) != "ok")
-            found = verdict ? verdict : "the check gives no verdict";
-    } else if (damaged(code)) {
-        found = sqlite3_errmsg(connection);
-    }
-    sqlite3_finalize(check);
-    return found;
-}
-
-// The device keys that can still be read from a damaged file.
-std::vector<TmDeviceKey> salvageDeviceKeys(sqlite3* connection) {
-    std::vector<TmDeviceKey> keys;
-    // Reads past a header that claims more pages than the file has (a truncated file); nothing is written.
-    sqlite3_exec(connection, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(connection, "SELECT keyspace, uniqueid, canonical FROM device_keys", -1, &select, nullptr) ==
-        SQLITE_OK) {
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            const auto* space = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-            const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-            if (space && id)
-                keys.emplace_back(space, id, "", sqlite3_column_int(select, 2) != 0);
-        }
-    }
-    sqlite3_finalize(select);
-    return keys;
-}
-
-// Sets a damaged store file aside (with its write-ahead log, so that the two still open together) for
-// a fresh one; answers the device keys it still held.
-std::vector<TmDeviceKey> healIfDamaged(const std::filesystem::path& path) {
-    std::error_code missing;
-    if (!std::filesystem::exists(path, missing))
-        return {};
-    sqlite3* connection = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
-    const auto found = damage(connection, opened);
-    std::vector<TmDeviceKey> keys = found && opened == SQLITE_OK ? salvageDeviceKeys(connection) : std::vector<TmDeviceKey>();
-    sqlite3_close_v2(connection);
-    if (!found)
-        return {};
-    const core::Result<std::filesystem::path> aside = core::setAsideUnreadable(path);
-    if (!aside) {
-        core::logf(core::LogLevel::Error, "analytics: the store %s is damaged (%s) and cannot be set aside (%s)",
-                   path.c_str(), found->c_str(), aside.error().description.c_str());
-        return {};
-    }
-    std::error_code ignored;
-    std::filesystem::rename(path.string() + "-wal", aside->string() + "-wal", ignored);
-    std::filesystem::remove(path.string() + "-shm", ignored);
-    core::logf(core::LogLevel::Error, "analytics: the store %s is damaged (%s); a fresh one is started, the file is kept as %s%s",
-               path.c_str(), found->c_str(), aside->c_str(), keys.empty() ? "" : ", its device key in the new one");
-    return keys;
-}
-
 // Steps a write; resets the statement for its next use. Answers whether it was done.
 bool stepWrite(sqlite3_stmt* statement) {
     const int result = sqlite3_step(statement);
@@ -149,6 +51,8 @@ bool stepWrite(sqlite3_stmt* statement) {
 }
 
 } // namespace
+
+using namespace tmdb;
 
 TMDB::TMDB(std::string key, std::string secret)
     : m_key(std::move(key))
@@ -172,14 +76,14 @@ bool TMDB::open() {
     if (m_connection)
         return true;
     const std::filesystem::path path = filePath();
-    std::vector<TmDeviceKey> salvaged;
+    TMDBSalvage salvaged;
     {
         Registry& shared = registry();
         std::lock_guard guard(shared.lock);
         auto& stores = shared.stores[path];
         // A store that opens the file while no other of the process has it open checks it first.
         if (std::all_of(stores.begin(), stores.end(), [&](TMDB* other) { return other == this; }))
-            salvaged = healIfDamaged(path);
+            salvaged = setAsideIfUnusable(path, m_key, m_secret);
         if (std::find(stores.begin(), stores.end(), this) == stores.end())
             stores.push_back(this);
         m_registeredPath = path;
@@ -198,9 +102,23 @@ bool TMDB::open() {
     execute("PRAGMA synchronous=NORMAL");
     if (sqlite3_db_readonly(m_connection, "main") == 1)
         reportUnwritable("the file is read-only");
-    if (!salvaged.empty())
-        setDeviceKeys(salvaged);
+    carryOver(salvaged);
     return true;
+}
+
+void TMDB::carryOver(const TMDBSalvage& salvaged) {
+    if (!salvaged.deviceKeys.empty())
+        setDeviceKeys(salvaged.deviceKeys);
+    for (const auto& session : salvaged.sessions) {
+        session->setRowId(0);
+        writeSession(*session);
+    }
+    std::vector<TMEvent*> events;
+    for (const auto& event : salvaged.events) {
+        event->setRowId(0);
+        events.push_back(event.get());
+    }
+    writeEvents(events);
 }
 
 void TMDB::reportUnwritable(const std::string& reason) {
@@ -384,26 +302,13 @@ bool TMDB::deleteEvent(int64_t rowId) {
 }
 
 std::vector<std::shared_ptr<TMSession>> TMDB::sessions() {
-    std::vector<std::shared_ptr<TMSession>> sessions;
     sqlite3_stmt* select = sessionReady() ? statement(kSelectSessions) : nullptr;
-    if (!select)
-        return sessions;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        auto session = std::make_shared<TMSession>(m_key, m_secret);
-        session->setTimestamp(sqlite3_column_double(select, 4));
-        session->setSessionId(columnText(select, 1, "unknown"));
-        session->setRowId(sqlite3_column_int64(select, 0));
-        session->setOsVersion(columnText(select, 2, "unknown"));
-        session->setAppVersion(columnText(select, 3, "unknown"));
-        sessions.push_back(std::move(session));
-    }
-    sqlite3_reset(select);
-    return sessions;
+    return select ? sessionsFrom(select, m_key, m_secret) : std::vector<std::shared_ptr<TMSession>>();
 }
 
 std::vector<std::shared_ptr<TMEvent>> TMDB::events() {
     sqlite3_stmt* select = eventReady() ? statement(kSelectEvents) : nullptr;
-    return select ? readEvents(select) : std::vector<std::shared_ptr<TMEvent>>();
+    return select ? eventsFrom(select, m_key, m_secret) : std::vector<std::shared_ptr<TMEvent>>();
 }
 
 std::vector<std::shared_ptr<TMEvent>> TMDB::events(int64_t fromRow, size_t most) {
@@ -412,42 +317,14 @@ std::vector<std::shared_ptr<TMEvent>> TMDB::events(int64_t fromRow, size_t most)
         return {};
     sqlite3_bind_int64(select, 1, fromRow);
     sqlite3_bind_int64(select, 2, static_cast<sqlite3_int64>(most));
-    return readEvents(select);
-}
-
-std::vector<std::shared_ptr<TMEvent>> TMDB::readEvents(sqlite3_stmt* select) {
-    std::vector<std::shared_ptr<TMEvent>> events;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        auto event = std::make_shared<TMEvent>(m_key, m_secret, core::Dictionary{});
-        event->setTimestamp(sqlite3_column_double(select, 5));
-        event->setSessionId(columnText(select, 1, "unknown"));
-        event->setRowId(sqlite3_column_int64(select, 0));
-        event->setDelta(sqlite3_column_double(select, 4));
-        event->setName(columnText(select, 2, "unknown"));
-        event->setArguments(columnText(select, 3, "{}"));
-        // A row an older version wrote has no identity: one made of its session and row stays the
-        // same each time it is read.
-        event->setRecordId(columnText(select, 6, (event->sessionId() + "-" + std::to_string(event->rowId())).c_str()));
-        events.push_back(std::move(event));
-    }
-    sqlite3_reset(select);
+    auto events = eventsFrom(select, m_key, m_secret);
     sqlite3_clear_bindings(select);
     return events;
 }
 
 std::vector<TmDeviceKey> TMDB::deviceKeys() {
-    std::vector<TmDeviceKey> keys;
     sqlite3_stmt* select = deviceReady() ? statement(kSelectDeviceKeys) : nullptr;
-    if (!select)
-        return keys;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        if (sqlite3_column_type(select, 0) == SQLITE_NULL || sqlite3_column_type(select, 1) == SQLITE_NULL)
-            continue;
-        keys.emplace_back(columnText(select, 0, ""), columnText(select, 1, ""), "",
-                          sqlite3_column_int(select, 2) != 0);
-    }
-    sqlite3_reset(select);
-    return keys;
+    return select ? deviceKeysFrom(select) : std::vector<TmDeviceKey>();
 }
 
 void TMDB::setDeviceKeys(const std::vector<TmDeviceKey>& keys) {

@@ -18,6 +18,7 @@ namespace zm {
 
 class TMSession;
 class TMEvent;
+struct TMDBSalvage;
 
 // The analytics client's store: one SQLite file per API secret and application, in Application
 // Support, holding the records not yet sent (sessions, events) and the device's keys. Records are
@@ -26,10 +27,11 @@ class TMEvent;
 // committed row survives the game crashing. Several stores, of one process or of several, may be
 // open on one file at once.
 //
-// A store that opens the file while no other store of the process has it open checks it first: a file
-// SQLite finds damaged is set
-// aside as FILE.unreadable (numbered after the first) and a fresh one started, with the device keys
-// that could still be read from the old one. A file that cannot be written is said once in the log.
+// A store that opens the file while no other store of the process has it open checks it first: one the
+// kit cannot use and that would never heal by itself (damaged, a folder in its place, a log beside it
+// that is no file, tables of other shapes) is set aside for a fresh one, which takes the records and
+// device keys that could still be read from the old (TMDBSetAside.h). A file that cannot be written is
+// said once in the log.
 //
 // Thread safety: one store object is used by one thread at a time.
 class TMDB {
@@ -91,7 +93,8 @@ private:
     bool execute(const char* sql);
     void finalizeStatements();
     bool insertEvent(TMEvent& event);
-    std::vector<std::shared_ptr<TMEvent>> readEvents(sqlite3_stmt* select);
+    // Writes what could be read of a store set aside into this one.
+    void carryOver(const TMDBSalvage& salvaged);
 
     const std::string m_key;
     const std::string m_secret;
