@@ -27,8 +27,10 @@ constexpr const char* kAdoptDeviceKey =
     "(SELECT 1 FROM device_keys WHERE canonical)";
 constexpr const char* kSelectCanonicalKey = "SELECT keyspace, uniqueid FROM device_keys WHERE canonical LIMIT 1";
 constexpr const char* kSelectTimes = "SELECT unix_t FROM sessions UNION ALL SELECT unix_t FROM events";
-// Another connection holding the file's lock is waited for this long before a write gives up.
-constexpr int kBusyMilliseconds = 5000;
+// Another connection holding the file's lock is waited for this long before a write gives up: long
+// beside the moment another game's write takes, short enough that a file held for long does not stall
+// the thread (a record it could not store is stored later).
+constexpr int kBusyMilliseconds = 1000;
 
 // The stores open on each file, and the files this process found it cannot write.
 struct Registry {
@@ -42,12 +44,20 @@ Registry& registry() {
     return shared;
 }
 
-// Steps a write; resets the statement for its next use. Answers whether it was done.
-bool stepWrite(sqlite3_stmt* statement) {
+// Steps a write; resets the statement for its next use. Answers SQLite's result.
+int stepWrite(sqlite3_stmt* statement) {
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    return result;
+}
+
+bool done(int result) {
     return result == SQLITE_DONE || result == SQLITE_ROW;
+}
+
+bool held(int result) {
+    return (result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED;
 }
 
 } // namespace
@@ -119,6 +129,17 @@ void TMDB::carryOver(const TMDBSalvage& salvaged) {
         events.push_back(event.get());
     }
     writeEvents(events);
+}
+
+bool TMDB::written(sqlite3_stmt* write) {
+    const int result = stepWrite(write);
+    m_busy = held(result);
+    if (done(result))
+        return true;
+    // A full disk, a file past the size the process may write, a read-only file: said once.
+    if (!m_busy)
+        reportUnwritable(sqlite3_errstr(result));
+    return false;
 }
 
 void TMDB::reportUnwritable(const std::string& reason) {
@@ -242,7 +263,7 @@ bool TMDB::writeSession(TMSession& session) {
     bindText(insert, 2, session.osVersion());
     bindText(insert, 3, session.appVersion());
     sqlite3_bind_double(insert, 4, session.timestamp());
-    if (!stepWrite(insert))
+    if (!written(insert))
         return false;
     session.setRowId(sqlite3_last_insert_rowid(m_connection));
     return true;
@@ -258,7 +279,7 @@ bool TMDB::insertEvent(TMEvent& event) {
     sqlite3_bind_double(insert, 4, event.delta());
     sqlite3_bind_double(insert, 5, event.timestamp());
     bindText(insert, 6, event.recordId());
-    if (!stepWrite(insert))
+    if (!written(insert))
         return false;
     event.setRowId(sqlite3_last_insert_rowid(m_connection));
     return true;
@@ -271,8 +292,15 @@ bool TMDB::writeEvent(TMEvent& event) {
 size_t TMDB::writeEvents(const std::vector<TMEvent*>& events) {
     if (events.empty() || !eventReady())
         return 0;
-    if (events.size() == 1 || !execute("BEGIN TRANSACTION"))
+    if (events.size() == 1)
+        return insertEvent(*events.front());
+    // The file's write lock is taken at once: while another program holds it, one wait tells, not one
+    // for each event.
+    if (!execute("BEGIN IMMEDIATE TRANSACTION")) {
+        if ((m_busy = held(sqlite3_errcode(m_connection))))
+            return 0;
         return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](TMEvent* e) { return insertEvent(*e); }));
+    }
     size_t written = 0;
     for (TMEvent* event : events)
         written += insertEvent(*event);
@@ -290,7 +318,7 @@ bool TMDB::deleteSession(int64_t rowId) {
     if (!remove)
         return false;
     sqlite3_bind_int64(remove, 1, rowId);
-    return stepWrite(remove);
+    return written(remove);
 }
 
 bool TMDB::deleteEvent(int64_t rowId) {
@@ -298,7 +326,7 @@ bool TMDB::deleteEvent(int64_t rowId) {
     if (!remove)
         return false;
     sqlite3_bind_int64(remove, 1, rowId);
-    return stepWrite(remove);
+    return written(remove);
 }
 
 std::vector<std::shared_ptr<TMSession>> TMDB::sessions() {
@@ -340,7 +368,7 @@ void TMDB::setDeviceKeys(const std::vector<TmDeviceKey>& keys) {
         bindText(insert, 1, key.keySpace());
         bindText(insert, 2, key.uniqueId());
         sqlite3_bind_int(insert, 3, key.canonical() ? 1 : 0);
-        stepWrite(insert);
+        (void)stepWrite(insert);
     }
     if (!execute("COMMIT TRANSACTION"))
         execute("ROLLBACK TRANSACTION");
@@ -353,7 +381,7 @@ std::optional<TmDeviceKey> TMDB::adoptDeviceKey(const TmDeviceKey& key) {
         return std::nullopt;
     bindText(adopt, 1, key.keySpace());
     bindText(adopt, 2, key.uniqueId());
-    if (!stepWrite(adopt))
+    if (!written(adopt))
         return std::nullopt;
     std::optional<TmDeviceKey> canonical;
     if (sqlite3_step(select) == SQLITE_ROW)

@@ -66,6 +66,9 @@ public:
     bool deleteEvent(int64_t rowId);
     // Several event writes in one transaction; answers how many were written.
     size_t writeEvents(const std::vector<TMEvent*>& events);
+    // Whether the last write that failed found the file held by another connection past the wait:
+    // the same write may succeed later.
+    bool busy() const { return m_busy; }
 
     // Stored records in row order, made with this store's key and secret.
     std::vector<std::shared_ptr<TMSession>> sessions();
@@ -86,6 +89,8 @@ public:
 
 private:
     bool ready(bool& flag, const char* createStatement);
+    // Steps a write and notes how it failed, if it did.
+    bool written(sqlite3_stmt* write);
     // Logs, once a process, that the file cannot be written.
     void reportUnwritable(const std::string& reason);
     // The prepared statement of `sql`, kept for the connection's life; null when it cannot be prepared.
@@ -104,6 +109,7 @@ private:
     bool m_sessionReady = false;
     bool m_eventReady = false;
     bool m_deviceReady = false;
+    bool m_busy = false;
 };
 
 } // namespace zm

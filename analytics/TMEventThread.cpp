@@ -127,6 +127,9 @@ void TMEventThread::main() {
         default: state = recoverEvents(); break;
         }
     }
+    // What the store could not take yet has its last chance.
+    m_storeRetryTimestamp = 0;
+    storeWaiting();
 }
 
 double TMEventThread::currentTimeout() const {
@@ -136,7 +139,7 @@ double TMEventThread::currentTimeout() const {
     double timeout = m_currentSession ? m_heartbeatTimestamp - present : HUGE_VAL;
     if (batching())
         timeout = std::min(timeout, static_cast<double>(static_cast<float>(m_batchTimestamp - present)));
-    return timeout;
+    return std::min(timeout, storeTimeout());
 }
 
 int TMEventThread::recoverEvents() {
@@ -158,19 +161,58 @@ std::vector<TMQueueItem> TMEventThread::takeWaiting(TMQueueItem first) {
         items.push_back(std::move(*next));
     }
     // New events are written together; each table keeps the order of arrival.
-    std::vector<TMEvent*> newEvents;
+    std::vector<std::shared_ptr<TMSAPI>> newEvents;
+    std::vector<TMEvent*> eventsToWrite;
+    const auto noteUnstored = [&](const std::shared_ptr<TMSAPI>& record) {
+        if (record->apiDatabase()->rowId() != 0 || !m_database->busy())
+            return;
+        if (m_unstored.empty())
+            m_storeRetryTimestamp = TmClock::now() + kStoreRetry;
+        m_unstored.push_back(record);
+    };
     for (const TMQueueItem& item : items) {
         const auto record = recordOf(item);
         TMAPIDatabase* stored = record ? record->apiDatabase() : nullptr;
         if (!stored || !stored->writable() || stored->rowId() != 0 || m_sent.contains(record.get()))
             continue;
-        if (record->event() && record->session() == nullptr)
-            newEvents.push_back(record->event());
-        else
+        if (record->event() && record->session() == nullptr) {
+            newEvents.push_back(record);
+            eventsToWrite.push_back(record->event());
+        } else {
             stored->writeToDatabase(*m_database);
+            noteUnstored(record);
+        }
     }
-    m_database->writeEvents(newEvents);
+    m_database->writeEvents(eventsToWrite);
+    for (const auto& event : newEvents)
+        noteUnstored(event);
     return items;
+}
+
+void TMEventThread::storeWaiting() {
+    if (m_unstored.empty() || TmClock::now() < m_storeRetryTimestamp)
+        return;
+    std::vector<TMEvent*> events;
+    for (const auto& record : m_unstored) {
+        if (record->session())
+            record->apiDatabase()->writeToDatabase(*m_database);
+        else if (record->event())
+            events.push_back(record->event());
+    }
+    m_database->writeEvents(events);
+    std::erase_if(m_unstored, [](const auto& record) { return record->apiDatabase()->rowId() != 0; });
+    // A store failing for another reason (full, read-only) is not waited for: its records go on unstored.
+    if (!m_database->busy())
+        m_unstored.clear();
+    m_storeRetryTimestamp = TmClock::now() + kStoreRetry;
+}
+
+void TMEventThread::forgetUnstored(const TMSAPI* record) {
+    std::erase_if(m_unstored, [&](const auto& unstored) { return unstored.get() == record; });
+}
+
+double TMEventThread::storeTimeout() const {
+    return m_unstored.empty() ? HUGE_VAL : m_storeRetryTimestamp - TmClock::now();
 }
 
 void TMEventThread::moveBufferedToReady() {
@@ -231,6 +273,8 @@ void TMEventThread::handleArrival(TMQueueItem& item, bool waitingForRecords) {
     const bool held = holds(*record);
     if (held)
         m_buffered.push_back(record);
+    else
+        forgetUnstored(record.get());
     // A purchase or the session's end sends what waits, whether or not it is held itself.
     if (flushesBuffer(*record))
         moveBufferedToReady();
@@ -243,6 +287,9 @@ void TMEventThread::handle(TMQueueItem& item, bool waitingForRecords) {
         handleArrival(item, waitingForRecords);
         return;
     }
+    // Done: nothing of it is stored any more.
+    for (const TMSAPI* member : sent->second.members)
+        forgetUnstored(member);
     TMAPIDatabase* stored = record->apiDatabase();
     if (stored && stored->deletable() && stored->rowId() != 0)
         stored->deleteFromDatabase(*m_database);
@@ -257,6 +304,7 @@ int TMEventThread::waitForEvents() {
         for (TMQueueItem& arrived : takeWaiting(std::move(*item)))
             handle(arrived, true);
     }
+    storeWaiting();
     readBackStored();
     const double present = TmClock::now();
     if (m_currentSession && m_heartbeatTimestamp - present <= 0) {
@@ -280,8 +328,9 @@ int TMEventThread::waitForEvents() {
     return m_ready.empty() ? 1 : 2;
 }
 
-void TMEventThread::handOff(const std::shared_ptr<TMSAPI>& record, size_t events) {
-    m_sent.emplace(record.get(), Sent{record, events});
+void TMEventThread::handOff(const std::shared_ptr<TMSAPI>& record, size_t events, std::vector<const TMSAPI*> members) {
+    members.push_back(record.get());
+    m_sent.emplace(record.get(), Sent{record, events, std::move(members)});
     m_sentEvents += events;
     m_apiThread.eventQueue().push(record);
 }
@@ -301,8 +350,11 @@ int TMEventThread::sendEvents() {
             batch->setNoCompression(m_noCompression);
         };
         const auto handOffBatch = [&] {
-            if (!batch->events().empty())
-                handOff(batch, batch->events().size());
+            std::vector<const TMSAPI*> members;
+            for (const auto& event : batch->events())
+                members.push_back(event.get());
+            if (!members.empty())
+                handOff(batch, members.size(), std::move(members));
         };
         for (const auto& record : m_ready) {
             TMAPIEvent* api = record->apiEvent();
@@ -329,8 +381,12 @@ int TMEventThread::sendEvents() {
 }
 
 int TMEventThread::waitForResponse() {
-    for (TMQueueItem& item : takeWaiting(m_queue.newPull()))
-        handle(item, false);
+    // Without limit, but for records the store could not take yet.
+    if (auto item = m_queue.newPullWithTimeout(storeTimeout())) {
+        for (TMQueueItem& arrived : takeWaiting(std::move(*item)))
+            handle(arrived, false);
+    }
+    storeWaiting();
     readBackStored();
     if (!m_batchesEvents || m_batchInterval == 0)
         moveBufferedToReady();

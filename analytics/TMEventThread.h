@@ -64,7 +64,9 @@ private:
 // Memory stays bounded whatever is recorded while the service cannot be reached: at most
 // maximumBufferSize stored events are held (waiting, ready or out at the API thread); the events past
 // them stay in the store alone and are read back, in order, as those held go. So are the events an
-// earlier run left.
+// earlier run left. A record the store could not take because another program held it (past the
+// store's wait) goes on as usual and is stored once the file is free again, tried every
+// kStoreRetry seconds while it is held and not yet back.
 class TMEventThread {
 public:
     explicit TMEventThread(std::shared_ptr<TMDB> database);
@@ -101,6 +103,7 @@ public:
     int waitForResponse();
     double currentTimeout() const;
 
+    static constexpr double kStoreRetry = 2;
     static constexpr double kFirstHeartbeat = 300;
     static constexpr double kLongestHeartbeat = 26000;
     static constexpr std::chrono::milliseconds kStopPatience{500};
@@ -112,7 +115,8 @@ public:
 private:
     struct Sent {
         std::shared_ptr<TMSAPI> record;
-        size_t events; // what it holds of heldEvents()
+        size_t events;                        // what it holds of heldEvents()
+        std::vector<const TMSAPI*> members;   // it, and a batch's events
     };
 
     void main();
@@ -127,7 +131,12 @@ private:
     // Reads events that stayed in the store back into the buffer, as far as there is room.
     void readBackStored();
     void moveBufferedToReady();
-    void handOff(const std::shared_ptr<TMSAPI>& record, size_t events);
+    void handOff(const std::shared_ptr<TMSAPI>& record, size_t events, std::vector<const TMSAPI*> members = {});
+    // Stores the records the store could not take before, when they are due.
+    void storeWaiting();
+    void forgetUnstored(const TMSAPI* record);
+    // When the records not yet stored are next tried, if there are any.
+    double storeTimeout() const;
 
     Queue<TMQueueItem> m_queue;
     std::shared_ptr<TMDB> m_database;
@@ -143,6 +152,9 @@ private:
     // Out at the API thread, by identity.
     std::unordered_map<const TMSAPI*, Sent> m_sent;
     size_t m_sentEvents = 0;
+    // Held records the store could not take yet (another program held the file), in arrival order.
+    std::vector<std::shared_ptr<TMSAPI>> m_unstored;
+    double m_storeRetryTimestamp = 0;
     // The first row of the stored events not held in memory (those from it on are not), if any.
     std::optional<int64_t> m_storedFrom;
     std::shared_ptr<TMSession> m_currentSession;

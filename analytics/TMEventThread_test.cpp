@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <csignal>
 #include <thread>
 
@@ -255,6 +256,32 @@ TEST_F(ThreadsTest, RowsGoWhenTheirRecordIsDoneOrGivenUpAndStayWhileItIsRetried)
     ASSERT_TRUE(eventually([&] { return queries("event").size() == 3; })) << "asked once, without an answer";
     ASSERT_TRUE(clock->awaitPending(1)) << "the API thread backs off";
     EXPECT_EQ(storedEvents(), 1u);
+}
+
+TEST_F(ThreadsTest, RecordsTheStoreCouldNotTakeWhileAnotherProgramHeldItAreStoredOnceItIsFree) {
+    // Nothing can be sent: a record not stored would be lost at the end.
+    TmService::setHost(std::nullopt);
+    TMDB made(kAccount, kSecret);
+    ASSERT_TRUE(made.sessionReady() && made.eventReady());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(made.filePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << "the file's write lock";
+    {
+        TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+        for (const char* name : {"newUser", "iPad"})
+            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+        thread.start();
+        // The API thread backs off with the session; the event thread waits to store again.
+        ASSERT_TRUE(clock->awaitPending(2));
+        EXPECT_TRUE(TMDB(kAccount, kSecret).sessions().empty());
+        EXPECT_EQ(storedEvents(), 0u);
+
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_NEAR(advanceToNextWait(), TMEventThread::kStoreRetry, 0.1);
+        EXPECT_TRUE(eventually([&] { return TMDB(kAccount, kSecret).sessions().size() == 1 && storedEvents() == 2; }));
+    }
+    sqlite3_close(other);
 }
 
 TEST_F(ThreadsTest, RecordsOfAKilledProcessComeBackAtTheNextStartSessionsFirst) {
