@@ -28,9 +28,9 @@ constexpr const char* kAdoptDeviceKey =
 constexpr const char* kSelectCanonicalKey = "SELECT keyspace, uniqueid FROM device_keys WHERE canonical LIMIT 1";
 constexpr const char* kSelectTimes = "SELECT unix_t FROM sessions UNION ALL SELECT unix_t FROM events";
 // Another connection holding the file's lock is waited for this long before a write gives up: long
-// beside the moment another game's write takes, short enough that a file held for long does not stall
-// the thread (a record it could not store is stored later).
-constexpr int kBusyMilliseconds = 1000;
+// beside the moment another game's write takes, short enough that a file held for long does not hold
+// up the records' way to the service (a record the store could not take is stored later).
+constexpr int kBusyMilliseconds = 500;
 
 // The stores open on each file, and the files this process found it cannot write.
 struct Registry {
@@ -359,7 +359,8 @@ void TMDB::setDeviceKeys(const std::vector<TmDeviceKey>& keys) {
     if (!deviceReady())
         return;
     sqlite3_stmt* insert = nullptr;
-    if (!execute("BEGIN TRANSACTION") || !(insert = statement(kInsertDeviceKey))) {
+    // The write lock at once: one wait while another program holds it, not one for each statement.
+    if (!execute("BEGIN IMMEDIATE TRANSACTION") || !(insert = statement(kInsertDeviceKey))) {
         execute("ROLLBACK TRANSACTION");
         return;
     }

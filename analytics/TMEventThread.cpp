@@ -160,50 +160,54 @@ std::vector<TMQueueItem> TMEventThread::takeWaiting(TMQueueItem first) {
             break;
         items.push_back(std::move(*next));
     }
-    // New events are written together; each table keeps the order of arrival.
-    std::vector<std::shared_ptr<TMSAPI>> newEvents;
-    std::vector<TMEvent*> eventsToWrite;
-    const auto noteUnstored = [&](const std::shared_ptr<TMSAPI>& record) {
-        if (record->apiDatabase()->rowId() != 0 || !m_database->busy())
-            return;
-        if (m_unstored.empty())
-            m_storeRetryTimestamp = TmClock::now() + kStoreRetry;
-        m_unstored.push_back(record);
-    };
+    std::vector<std::shared_ptr<TMSAPI>> fresh;
     for (const TMQueueItem& item : items) {
         const auto record = recordOf(item);
         TMAPIDatabase* stored = record ? record->apiDatabase() : nullptr;
-        if (!stored || !stored->writable() || stored->rowId() != 0 || m_sent.contains(record.get()))
-            continue;
-        if (record->event() && record->session() == nullptr) {
-            newEvents.push_back(record);
-            eventsToWrite.push_back(record->event());
-        } else {
-            stored->writeToDatabase(*m_database);
-            noteUnstored(record);
+        if (stored && stored->writable() && stored->rowId() == 0 && !m_sent.contains(record.get()))
+            fresh.push_back(record);
+    }
+    if (m_unstored.empty())
+        m_storeRetryTimestamp = TmClock::now() + kStoreRetry;
+    // Behind records still waiting to be stored, so that each table keeps the order of arrival.
+    if (!m_unstored.empty())
+        m_unstored.insert(m_unstored.end(), fresh.begin(), fresh.end());
+    else
+        m_unstored = store(fresh);
+    return items;
+}
+
+std::vector<std::shared_ptr<TMSAPI>> TMEventThread::store(const std::vector<std::shared_ptr<TMSAPI>>& records) {
+    std::vector<TMEvent*> events;
+    bool held = false;
+    for (const auto& record : records) {
+        // Once another program is found holding the file, the rest wait for it too: one wait a turn.
+        if (record->session() && !held) {
+            record->apiDatabase()->writeToDatabase(*m_database);
+            held = record->apiDatabase()->rowId() == 0 && m_database->busy();
+        } else if (record->event() && !record->session()) {
+            events.push_back(record->event());
         }
     }
-    m_database->writeEvents(eventsToWrite);
-    for (const auto& event : newEvents)
-        noteUnstored(event);
-    return items;
+    // New events are written together.
+    if (!held && !events.empty()) {
+        m_database->writeEvents(events);
+        held = m_database->busy();
+    }
+    std::vector<std::shared_ptr<TMSAPI>> unstored;
+    if (held) {
+        std::copy_if(records.begin(), records.end(), std::back_inserter(unstored),
+                     [](const auto& record) { return record->apiDatabase()->rowId() == 0; });
+    }
+    return unstored;
 }
 
 void TMEventThread::storeWaiting() {
     if (m_unstored.empty() || TmClock::now() < m_storeRetryTimestamp)
         return;
-    std::vector<TMEvent*> events;
-    for (const auto& record : m_unstored) {
-        if (record->session())
-            record->apiDatabase()->writeToDatabase(*m_database);
-        else if (record->event())
-            events.push_back(record->event());
-    }
-    m_database->writeEvents(events);
-    std::erase_if(m_unstored, [](const auto& record) { return record->apiDatabase()->rowId() != 0; });
-    // A store failing for another reason (full, read-only) is not waited for: its records go on unstored.
-    if (!m_database->busy())
-        m_unstored.clear();
+    // Those the store failed for another reason (full, read-only) are not waited for: they go on
+    // unstored.
+    m_unstored = store(m_unstored);
     m_storeRetryTimestamp = TmClock::now() + kStoreRetry;
 }
 

@@ -132,6 +132,9 @@ private:
     void readBackStored();
     void moveBufferedToReady();
     void handOff(const std::shared_ptr<TMSAPI>& record, size_t events, std::vector<const TMSAPI*> members = {});
+    // Writes new records, sessions one by one and events in one transaction; answers those left
+    // unstored because another program held the file.
+    std::vector<std::shared_ptr<TMSAPI>> store(const std::vector<std::shared_ptr<TMSAPI>>& records);
     // Stores the records the store could not take before, when they are due.
     void storeWaiting();
     void forgetUnstored(const TMSAPI* record);

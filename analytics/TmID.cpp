@@ -82,7 +82,8 @@ std::optional<core::Dictionary> reconcile(const core::Dictionary& answer) {
     const std::vector<TmDeviceKey> desired = desiredKeys(answer);
     const auto [key, secret] = credentials();
     TMDB store(key, secret);
-    std::vector<TmDeviceKey> stored = store.deviceKeys();
+    const std::vector<TmDeviceKey> found = store.deviceKeys();
+    std::vector<TmDeviceKey> stored = found;
 
     if (known.empty()) {
         for (const TmDeviceKey& wanted : desired) {
@@ -112,7 +113,9 @@ std::optional<core::Dictionary> reconcile(const core::Dictionary& answer) {
         addOnce(keySet, other);
     }
     candidate.setCanonical(true);
-    store.setDeviceKeys({candidate});
+    // Written only when it changes: most launches find the store as they leave it.
+    if (found.size() != 1 || !(found[0] == candidate) || !found[0].canonical())
+        store.setDeviceKeys({candidate});
 
     Identity& state = identity();
     std::lock_guard guard(state.lock);

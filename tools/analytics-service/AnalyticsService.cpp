@@ -7,7 +7,6 @@
 #include "platform/core/PropertyList.h"
 #include "platform/core/SteadyClock.h"
 #include "tools/analytics-service/ServiceQuery.h"
-#include "tools/service-host/ListedText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -74,7 +73,7 @@ core::Result<core::Array> batchEntries(const std::string& payload) {
 // The bytes a batch entry's escaped text stands for.
 std::string unescaped(const core::Value* value) {
     const std::string text = value ? value->stringValue() : std::string();
-    return percentDecoded(text).value_or(text);
+    return core::percentDecode(text).value_or(text);
 }
 
 std::optional<double> number(const core::Value* value) {
