@@ -109,12 +109,19 @@ void TMEventThread::start() {
 }
 
 void TMEventThread::stop(std::chrono::milliseconds patience) {
+    const core::TimePoint deadline = core::SteadyClock::shared()->now() + patience;
     m_queue.closeToProducers();
     // The API thread's end comes after every record it handed back, which the event thread then sees
     // through before it ends itself.
-    m_apiThread.stop(core::SteadyClock::shared()->now() + patience);
-    if (m_thread.joinable())
-        m_thread.join();
+    m_apiThread.stop(deadline);
+    if (!m_thread.joinable())
+        return;
+    {
+        auto lock = m_endWait.lock();
+        if (!m_endWait.waitUntil(lock, *core::SteadyClock::shared(), deadline, [&] { return m_ended; }))
+            m_giveUp.request_stop();
+    }
+    m_thread.join();
 }
 
 void TMEventThread::main() {
@@ -127,9 +134,22 @@ void TMEventThread::main() {
         default: state = recoverEvents(); break;
         }
     }
-    // What the store could not take yet has its last chance.
+    // The API thread has ended: what the store could not take goes now, on this thread, or has a last
+    // chance in the store.
+    sendUnstored();
     m_storeRetryTimestamp = 0;
     storeWaiting();
+    auto lock = m_endWait.lock();
+    m_ended = true;
+    m_endWait.notifyAll();
+}
+
+void TMEventThread::sendUnstored() {
+    const TmService::StopScope giveUp(m_giveUp.get_token());
+    std::erase_if(m_unstored, [&](const std::shared_ptr<TMSAPI>& record) {
+        TMAPIEvent* api = record->apiEvent();
+        return !m_giveUp.stop_requested() && api && api->send() >= 0;
+    });
 }
 
 double TMEventThread::currentTimeout() const {

@@ -78,7 +78,9 @@ public:
     void start();
     // Ends both threads, the store keeping every record that was not sent: it takes no further record,
     // stores those queued, lets the request under way finish within `patience` (real time) and deletes
-    // the rows of the records that came back finished. Nothing of either thread runs afterwards.
+    // the rows of the records that came back finished. Records the store could not take (another
+    // program holds it) would be lost with the process: within the same patience they are sent, then
+    // tried once more in the store. Nothing of either thread runs afterwards.
     void stop(std::chrono::milliseconds patience = kStopPatience);
 
     // The inbox. Producers that may outrun the thread (the facade) add() to it.
@@ -140,6 +142,8 @@ private:
     void forgetUnstored(const TMSAPI* record);
     // When the records not yet stored are next tried, if there are any.
     double storeTimeout() const;
+    // At the end: sends the records not stored, one at a time, until the stop's patience runs out.
+    void sendUnstored();
 
     Queue<TMQueueItem> m_queue;
     std::shared_ptr<TMDB> m_database;
@@ -165,6 +169,9 @@ private:
     double m_heartbeatInterval = HUGE_VAL;
     double m_batchTimestamp;
     bool m_stopping = false;
+    std::stop_source m_giveUp; // gives up the last sends once the stop's patience has run out
+    core::ClockWait m_endWait;
+    bool m_ended = false;      // guarded by m_endWait's lock
     core::Thread m_thread;
 };
 

@@ -263,6 +263,7 @@ TEST_F(ThreadsTest, RecordsTheStoreCouldNotTakeWhileAnotherProgramHeldItAreStore
     TmService::setHost(std::nullopt);
     TMDB made(kAccount, kSecret);
     ASSERT_TRUE(made.sessionReady() && made.eventReady());
+    made.setDeviceKeys({TmDeviceKey("TMID", "D1", "", true)}); // the device known from a launch before
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(made.filePath().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << "the file's write lock";
@@ -282,6 +283,28 @@ TEST_F(ThreadsTest, RecordsTheStoreCouldNotTakeWhileAnotherProgramHeldItAreStore
         EXPECT_TRUE(eventually([&] { return TMDB(kAccount, kSecret).sessions().size() == 1 && storedEvents() == 2; }));
     }
     sqlite3_close(other);
+}
+
+TEST_F(ThreadsTest, ARecordTheStoreCouldNotTakeIsSentAtTheStopRatherThanLost) {
+    TMDB made(kAccount, kSecret);
+    ASSERT_TRUE(made.sessionReady() && made.eventReady());
+    made.setDeviceKeys({TmDeviceKey("TMID", "D1", "", true)}); // the device known from a launch before
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(made.filePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << "held to the end";
+    {
+        TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+        thread.start();
+        // The end comes before the API thread has had the session.
+        thread.stop(std::chrono::seconds(5));
+    }
+    const auto sessions = service.listed("sessions");
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].find("session")->stringValue(), session->sessionId());
+    EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(TMDB(kAccount, kSecret).sessions().empty()) << "sent, so not stored";
 }
 
 TEST_F(ThreadsTest, RecordsOfAKilledProcessComeBackAtTheNextStartSessionsFirst) {
