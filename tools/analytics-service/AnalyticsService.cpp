@@ -20,8 +20,10 @@ namespace {
 // A batch the kit sends holds at most 20,000 characters of escaped entries; inflated, it is no larger.
 // One that inflates past this is refused rather than filling memory.
 constexpr size_t kLargestBatch = 64 << 10;
-// How many entries of each part a page of the listing holds, unless the reader asks for fewer.
+// How many entries of each part a page of the listing holds, unless the reader asks for fewer, and how
+// many bytes of their texts, so that an answer stays small whatever the records hold.
 constexpr size_t kListPage = 1000;
+constexpr size_t kListPageBytes = 4 << 20;
 
 // zlib's form inflated; an error 413 when it inflates past kLargestBatch.
 core::Result<std::string> inflated(const core::Bytes& compressed) {
@@ -249,11 +251,9 @@ ServiceHttpResponse AnalyticsService::answer(const ServiceHttpRequest& request) 
         return {401, "text/plain", "the control routes need \"Authorization: Bearer TOKEN\" with the token printed at start\n"};
     if (path == "/list" && request.method == "GET") {
         const ServiceStore::Page page{queryNumber(request.target, "position").value_or(0),
-                                      std::min(queryNumber(request.target, "limit").value_or(kListPage), kListPage)};
-        core::Value listing = m_store.listing(page);
-        listing.asDictionary()->set("position", static_cast<int64_t>(page.position));
-        listing.asDictionary()->set("limit", static_cast<int64_t>(page.limit));
-        return {200, "application/json", core::toJson(listing, core::JsonStyle::Indented)};
+                                      std::min(queryNumber(request.target, "limit").value_or(kListPage), kListPage),
+                                      kListPageBytes};
+        return {200, "application/json", core::toJson(m_store.listing(page), core::JsonStyle::Indented)};
     }
     if (path == "/script" && request.method == "POST") {
         core::Result<core::Value> body = core::parseJson(request.body);

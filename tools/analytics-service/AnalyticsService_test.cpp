@@ -156,7 +156,17 @@ TEST_F(AnalyticsServiceTest, TheListingComesInPagesThatSayWhetherMoreFollow) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4"}));
     EXPECT_EQ(page("").find("events")->asArray()->size(), 5u) << "a first page of up to 1000 without a query";
-    EXPECT_EQ(page("?limit=100000").find("limit")->integerValue(), 1000) << "no larger page than that";
+
+    // Large texts make a page hold fewer entries, every part as many.
+    for (int i = 5; i < 8; ++i)
+        ASSERT_EQ(status("event", std::string(kDevice) + "&n=e" + std::to_string(i) + "&e=" + std::string(40000, 'a') +
+                                      "&s=S1&t=0&r=R" + std::to_string(i)),
+                  "ok");
+    const core::Value heavy = store->listing({0, 1000, 100000});
+    EXPECT_EQ(heavy.find("limit")->integerValue(), 7);
+    EXPECT_EQ(heavy.find("events")->asArray()->size(), 7u);
+    EXPECT_EQ(heavy.find("requests")->asArray()->size(), 7u);
+    EXPECT_TRUE(heavy.find("more")->boolValue());
 }
 
 } // namespace

@@ -187,53 +187,60 @@ core::Value ServiceStore::listing() {
 
 core::Value ServiceStore::listing(Page page) {
     std::lock_guard guard(m_lock);
-    bool more = false;
-    // One row past the page tells whether there is more.
-    const auto pageOf = [&](ServiceStatement& rows, const std::function<void()>& take) {
+    // The entries of a part, each with what it weighs (the bytes of its texts), up to one past the
+    // page, which tells whether there is more.
+    struct Part {
+        core::Array entries;
+        size_t bytes = 0;
+        size_t withinBytes = SIZE_MAX; // how many entries fit the page's bytes
+    };
+    const auto pageOf = [&](ServiceStatement& rows, const std::function<size_t(core::Array&)>& take) {
+        Part part;
         rows.bind(1, static_cast<int64_t>(std::min<size_t>(page.limit, INT64_MAX - 1) + 1));
         rows.bind(2, static_cast<int64_t>(std::min<size_t>(page.position, INT64_MAX)));
-        for (size_t taken = 0; rows.step(); ++taken) {
-            if (taken == page.limit) {
-                more = true;
-                break;
-            }
-            take();
+        while (rows.step()) {
+            part.bytes += take(part.entries);
+            if (part.bytes > page.bytes && part.withinBytes == SIZE_MAX)
+                part.withinBytes = std::max<size_t>(part.entries.size() - 1, 1);
         }
+        return part;
     };
 
-    core::Array devices;
     ServiceStatement deviceRows(m_database, "SELECT id, account FROM devices ORDER BY id LIMIT ? OFFSET ?");
-    pageOf(deviceRows, [&] {
+    Part devices = pageOf(deviceRows, [&](core::Array& entries) {
         const Device device = readDevice(deviceRows.integer(0));
         core::Array others;
         for (const ServiceKey& key : device.otherKeys)
             others.push_back(keyValue(key));
-        devices.push_back(core::Dictionary{{"id", device.id},
+        entries.push_back(core::Dictionary{{"id", device.id},
                                            {"account", deviceRows.text(1)},
                                            {"key", keyValue(device.canonical)},
                                            {"signature", device.signature},
                                            {"keys", std::move(others)}});
+        return device.canonical.uniqueId.size() + 64 * (others.size() + 1);
     });
-    core::Array sessions;
     ServiceStatement sessionRows(m_database, "SELECT account, sid, device, details, received_t FROM sessions "
                                              "ORDER BY serial LIMIT ? OFFSET ?");
-    pageOf(sessionRows, [&] {
-        core::Result<core::Value> details = core::parseJson(sessionRows.text(3));
-        sessions.push_back(core::Dictionary{{"account", sessionRows.text(0)},
-                                            {"session", listedText(sessionRows.text(1))},
-                                            {"device", sessionRows.integer(2)},
-                                            {"details", details ? std::move(details.value()) : core::Value()},
-                                            {"received", sessionRows.real(4)}});
+    Part sessions = pageOf(sessionRows, [&](core::Array& entries) {
+        const std::string text = sessionRows.text(3);
+        core::Result<core::Value> details = core::parseJson(text);
+        entries.push_back(core::Dictionary{{"account", sessionRows.text(0)},
+                                           {"session", listedText(sessionRows.text(1))},
+                                           {"device", sessionRows.integer(2)},
+                                           {"details", details ? std::move(details.value()) : core::Value()},
+                                           {"received", sessionRows.real(4)}});
+        return text.size();
     });
-    core::Array events;
     ServiceStatement eventRows(m_database, "SELECT account, sid, rid, name, args, delta_t, unix_t, lag, batched, "
                                            "received_t FROM events ORDER BY serial LIMIT ? OFFSET ?");
-    pageOf(eventRows, [&] {
+    Part events = pageOf(eventRows, [&](core::Array& entries) {
+        const std::string name = eventRows.text(3);
+        const std::string arguments = eventRows.text(4);
         core::Dictionary event{{"account", eventRows.text(0)}, {"session", listedText(eventRows.text(1))}};
         if (!eventRows.isNull(2))
             event.set("record", listedText(eventRows.text(2)));
-        event.set("name", listedText(eventRows.text(3)));
-        event.set("arguments", listedText(eventRows.text(4)));
+        event.set("name", listedText(name));
+        event.set("arguments", listedText(arguments));
         if (!eventRows.isNull(5))
             event.set("delta", eventRows.real(5));
         if (!eventRows.isNull(6))
@@ -241,18 +248,38 @@ core::Value ServiceStore::listing(Page page) {
         event.set("lag", eventRows.real(7));
         event.set("batched", eventRows.integer(8) != 0);
         event.set("received", eventRows.real(9));
-        events.push_back(std::move(event));
+        entries.push_back(std::move(event));
+        return name.size() + arguments.size();
     });
-    core::Array requests;
     ServiceStatement requestRows(m_database, "SELECT endpoint, query FROM requests ORDER BY serial LIMIT ? OFFSET ?");
-    pageOf(requestRows, [&] {
-        requests.push_back(core::Dictionary{{"endpoint", requestRows.text(0)}, {"query", requestRows.text(1)}});
+    Part requests = pageOf(requestRows, [&](core::Array& entries) {
+        std::string query = requestRows.text(1);
+        const size_t bytes = query.size();
+        entries.push_back(core::Dictionary{{"endpoint", requestRows.text(0)}, {"query", std::move(query)}});
+        return bytes;
     });
-    return core::Dictionary{{"devices", std::move(devices)},
-                            {"sessions", std::move(sessions)},
-                            {"events", std::move(events)},
-                            {"requests", std::move(requests)},
+
+    // Every part is cut at the same count, so that the next page starts at the same position in each.
+    size_t count = page.limit;
+    for (const Part* part : {&devices, &sessions, &events, &requests})
+        count = std::min(count, part->withinBytes);
+    bool more = false;
+    for (Part* part : {&devices, &sessions, &events, &requests}) {
+        if (part->entries.size() > count) {
+            part->entries.resize(count);
+            more = true;
+        }
+    }
+    core::Dictionary listed{{"devices", std::move(devices.entries)},
+                            {"sessions", std::move(sessions.entries)},
+                            {"events", std::move(events.entries)},
+                            {"requests", std::move(requests.entries)},
                             {"more", more}};
+    if (page.limit != SIZE_MAX) {
+        listed.set("position", static_cast<int64_t>(page.position));
+        listed.set("limit", static_cast<int64_t>(count));
+    }
+    return listed;
 }
 
 } // namespace zm

@@ -64,10 +64,12 @@ public:
         double received = 0;
     };
 
-    // A page of the listing: the entries of each part from `position` on, at most `limit` of them.
+    // A page of the listing: the entries of each part from `position` on, at most `limit` of them,
+    // and fewer when their texts would pass `bytes` (one at least).
     struct Page {
         size_t position = 0;
         size_t limit = SIZE_MAX;
+        size_t bytes = SIZE_MAX;
     };
 
     // Opens (makes) the file; ":memory:" keeps everything in memory.
@@ -86,8 +88,9 @@ public:
     bool addEvent(const Event& event);
     void addRequest(const std::string& endpoint, const std::string& query);
 
-    // What is held: {"devices": [...], "sessions": [...], "events": [...], "requests": [...], and
-    // "more": true when a part has entries past the page}.
+    // What is held: {"devices": [...], "sessions": [...], "events": [...], "requests": [...], "more":
+    // whether a part has entries past the page, and for a page of a limit "position" and "limit", the
+    // count of entries of each part it covers: the next page starts at position + limit}.
     core::Value listing(Page page);
     // All of it.
     core::Value listing();
