@@ -117,8 +117,9 @@ void TMEventThread::stop(std::chrono::milliseconds patience) {
     if (!m_thread.joinable())
         return;
     {
-        auto lock = m_endWait.lock();
-        if (!m_endWait.waitUntil(lock, *core::SteadyClock::shared(), deadline, [&] { return m_ended; }))
+        // Real time, on no clock's timer thread.
+        std::unique_lock lock(m_endLock);
+        if (!m_endChanged.wait_until(lock, deadline, [&] { return m_ended; }))
             m_giveUp.request_stop();
     }
     m_thread.join();
@@ -139,9 +140,9 @@ void TMEventThread::main() {
     sendUnstored();
     m_storeRetryTimestamp = 0;
     storeWaiting();
-    auto lock = m_endWait.lock();
+    std::lock_guard lock(m_endLock);
     m_ended = true;
-    m_endWait.notifyAll();
+    m_endChanged.notify_all();
 }
 
 void TMEventThread::sendUnstored() {

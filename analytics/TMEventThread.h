@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -170,8 +172,9 @@ private:
     double m_batchTimestamp;
     bool m_stopping = false;
     std::stop_source m_giveUp; // gives up the last sends once the stop's patience has run out
-    core::ClockWait m_endWait;
-    bool m_ended = false;      // guarded by m_endWait's lock
+    std::mutex m_endLock;
+    std::condition_variable m_endChanged;
+    bool m_ended = false;      // guarded by m_endLock
     core::Thread m_thread;
 };
 
