@@ -258,41 +258,56 @@ TEST_F(ThreadsTest, RowsGoWhenTheirRecordIsDoneOrGivenUpAndStayWhileItIsRetried)
     EXPECT_EQ(storedEvents(), 1u);
 }
 
+// Another program's hold on the write lock of the store, which it made (with the device known from a
+// launch before), from its making until release().
+class HeldStore {
+public:
+    HeldStore() {
+        TMDB made(kAccount, kSecret);
+        EXPECT_TRUE(made.sessionReady() && made.eventReady());
+        made.setDeviceKeys({TmDeviceKey("TMID", "D1", "", true)});
+        EXPECT_EQ(sqlite3_open(made.filePath().c_str(), &m_other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~HeldStore() {
+        release();
+        sqlite3_close(m_other);
+    }
+    HeldStore(const HeldStore&) = delete;
+    HeldStore& operator=(const HeldStore&) = delete;
+
+    void release() {
+        if (sqlite3_get_autocommit(m_other) == 0) {
+            EXPECT_EQ(sqlite3_exec(m_other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+    }
+
+private:
+    sqlite3* m_other = nullptr;
+};
+
 TEST_F(ThreadsTest, RecordsTheStoreCouldNotTakeWhileAnotherProgramHeldItAreStoredOnceItIsFree) {
     // Nothing can be sent: a record not stored would be lost at the end.
     TmService::setHost(std::nullopt);
-    TMDB made(kAccount, kSecret);
-    ASSERT_TRUE(made.sessionReady() && made.eventReady());
-    made.setDeviceKeys({TmDeviceKey("TMID", "D1", "", true)}); // the device known from a launch before
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(made.filePath().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << "the file's write lock";
-    {
-        TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
-        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
-        for (const char* name : {"newUser", "iPad"})
-            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
-        thread.start();
-        // The API thread backs off with the session; the event thread waits to store again.
-        ASSERT_TRUE(clock->awaitPending(2));
-        EXPECT_TRUE(TMDB(kAccount, kSecret).sessions().empty());
-        EXPECT_EQ(storedEvents(), 0u);
+    HeldStore held;
+    TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+    thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+    for (const char* name : {"newUser", "iPad"})
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+    thread.start();
+    // The API thread backs off with the session; the event thread waits to store again.
+    ASSERT_TRUE(clock->awaitPending(2));
+    EXPECT_TRUE(TMDB(kAccount, kSecret).sessions().empty());
+    EXPECT_EQ(storedEvents(), 0u);
 
-        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        EXPECT_NEAR(advanceToNextWait(), TMEventThread::kStoreRetry, 0.1);
-        EXPECT_TRUE(eventually([&] { return TMDB(kAccount, kSecret).sessions().size() == 1 && storedEvents() == 2; }));
-    }
-    sqlite3_close(other);
+    held.release();
+    EXPECT_NEAR(advanceToNextWait(), TMEventThread::kStoreRetry, 0.1);
+    EXPECT_TRUE(eventually([&] { return TMDB(kAccount, kSecret).sessions().size() == 1 && storedEvents() == 2; }));
 }
 
 TEST_F(ThreadsTest, ARecordTheStoreCouldNotTakeIsSentAtTheStopRatherThanLost) {
-    TMDB made(kAccount, kSecret);
-    ASSERT_TRUE(made.sessionReady() && made.eventReady());
-    made.setDeviceKeys({TmDeviceKey("TMID", "D1", "", true)}); // the device known from a launch before
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(made.filePath().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << "held to the end";
     {
+        HeldStore held; // to the end
         TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
         thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
         thread.start();
@@ -302,8 +317,6 @@ TEST_F(ThreadsTest, ARecordTheStoreCouldNotTakeIsSentAtTheStopRatherThanLost) {
     const auto sessions = service.listed("sessions");
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0].find("session")->stringValue(), session->sessionId());
-    EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
     EXPECT_TRUE(TMDB(kAccount, kSecret).sessions().empty()) << "sent, so not stored";
 }
 
