@@ -17,7 +17,8 @@ core::Dictionary entryOf(const TMEvent& event) {
                             {"n", TmUtils::createUrlencode(event.name())},
                             {"e", TmUtils::createUrlencode(event.arguments())},
                             {"t", event.timestamp()},
-                            {"lag", event.lag()}};
+                            {"lag", event.lag()},
+                            {"r", event.recordId()}};
 }
 
 // zlib's one-shot form of the text; nothing when it fails.

@@ -19,7 +19,7 @@ public:
 
     // Adds a batchable event whose entry still fits; answers whether it did.
     bool addEvent(const std::shared_ptr<TMSAPI>& record);
-    // {"s", "n", "e", "t", "lag"} of each event, with the lag of this moment.
+    // {"s", "n", "e", "t", "lag", "r"} of each event, with the lag of this moment.
     core::Array batchedEvents() const;
     // A new empty batch of the same session, key and secret.
     std::shared_ptr<TMBatchEvent> copyEmpty() const;

@@ -1,5 +1,7 @@
 #include "analytics/TMDB.h"
 
+#include "analytics/TMDBRows.h"
+#include "analytics/TMDBSetAside.h"
 #include "analytics/TMRecords.h"
 #include "analytics/TmClock.h"
 #include "analytics/TmUtils.h"
@@ -18,28 +20,17 @@ namespace zm {
 
 namespace {
 
-constexpr const char* kCreateSessions =
-    "CREATE TABLE IF NOT EXISTS sessions (serial INTEGER PRIMARY KEY, sid VARCHAR(255) NOT NULL, os_version "
-    "VARCHAR(32), app_version VARCHAR(32), unix_t FLOAT NOT NULL)";
-constexpr const char* kCreateEvents =
-    "CREATE TABLE IF NOT EXISTS events (serial INTEGER PRIMARY KEY, sid VARCHAR(255) NOT NULL, name VARCHAR(32) NOT "
-    "NULL, args TEXT, delta_t FLOAT, unix_t FLOAT NOT NULL)";
-constexpr const char* kCreateDeviceKeys =
-    "CREATE TABLE IF NOT EXISTS device_keys (keyspace TEXT PRIMARY KEY,uniqueid TEXT,canonical BOOLEAN)";
-constexpr const char* kInsertSession = "INSERT INTO sessions(sid, os_version, app_version, unix_t) VALUES(?, ?, ?, ?)";
-constexpr const char* kInsertEvent = "INSERT INTO events(sid, name, args, delta_t, unix_t) VALUES(?, ?, ?, ?, ?)";
 constexpr const char* kDeleteSession = "DELETE FROM sessions WHERE serial = ?";
 constexpr const char* kDeleteEvent = "DELETE FROM events WHERE serial = ?";
-constexpr const char* kSelectSessions =
-    "SELECT serial, sid, os_version, app_version, unix_t FROM sessions ORDER BY serial";
-constexpr const char* kSelectEvents = "SELECT serial, sid, name, args, delta_t, unix_t FROM events ORDER BY serial";
-constexpr const char* kSelectEventsFrom =
-    "SELECT serial, sid, name, args, delta_t, unix_t FROM events WHERE serial >= ? ORDER BY serial LIMIT ?";
-constexpr const char* kSelectDeviceKeys = "SELECT keyspace, uniqueid, canonical from device_keys";
-constexpr const char* kInsertDeviceKey = "INSERT INTO device_keys(keyspace, uniqueid, canonical) VALUES(?, ?, ?)";
+constexpr const char* kAdoptDeviceKey =
+    "INSERT OR IGNORE INTO device_keys(keyspace, uniqueid, canonical) SELECT ?, ?, 1 WHERE NOT EXISTS "
+    "(SELECT 1 FROM device_keys WHERE canonical)";
+constexpr const char* kSelectCanonicalKey = "SELECT keyspace, uniqueid FROM device_keys WHERE canonical LIMIT 1";
 constexpr const char* kSelectTimes = "SELECT unix_t FROM sessions UNION ALL SELECT unix_t FROM events";
-// Another connection holding the file's lock is waited for this long before a write gives up.
-constexpr int kBusyMilliseconds = 5000;
+// Another connection holding the file's lock is waited for this long before a write gives up: long
+// beside the moment another game's write takes, short enough that a file held for long does not hold
+// up the records' way to the service (a record the store could not take is stored later).
+constexpr int kBusyMilliseconds = 500;
 
 // The stores open on each file, and the files this process found it cannot write.
 struct Registry {
@@ -53,93 +44,25 @@ Registry& registry() {
     return shared;
 }
 
-void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-std::string columnText(sqlite3_stmt* statement, int column, const char* fallback) {
-    const auto* text = sqlite3_column_text(statement, column);
-    return text ? reinterpret_cast<const char*>(text) : fallback;
-}
-
-bool damaged(int code) {
-    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
-}
-
-// Why SQLite finds the file damaged; nothing when it is sound, missing, or cannot be judged now (held
-// by another program, say).
-std::optional<std::string> damage(sqlite3* connection, int openCode) {
-    if (openCode != SQLITE_OK)
-        return damaged(openCode) ? std::optional(std::string(sqlite3_errstr(openCode))) : std::nullopt;
-    sqlite3_stmt* check = nullptr;
-    int code = sqlite3_prepare_v2(connection, "PRAGMA quick_check", -1, &check, nullptr);
-    std::optional<std::string> found;
-    if (code == SQLITE_OK && (code = sqlite3_step(check)) == SQLITE_ROW) {
-        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (!verdict || std::string_view(verdict) != "ok")
-            found = verdict ? verdict : "the check gives no verdict";
-    } else if (damaged(code)) {
-        found = sqlite3_errmsg(connection);
-    }
-    sqlite3_finalize(check);
-    return found;
-}
-
-// The device keys that can still be read from a damaged file.
-std::vector<TmDeviceKey> salvageDeviceKeys(sqlite3* connection) {
-    std::vector<TmDeviceKey> keys;
-    // Reads past a header that claims more pages than the file has (a truncated file); nothing is written.
-    sqlite3_exec(connection, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(connection, "SELECT keyspace, uniqueid, canonical FROM device_keys", -1, &select, nullptr) ==
-        SQLITE_OK) {
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            const auto* space = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-            const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-            if (space && id)
-                keys.emplace_back(space, id, "", sqlite3_column_int(select, 2) != 0);
-        }
-    }
-    sqlite3_finalize(select);
-    return keys;
-}
-
-// Sets a damaged store file aside (with its write-ahead log, so that the two still open together) for
-// a fresh one; answers the device keys it still held.
-std::vector<TmDeviceKey> healIfDamaged(const std::filesystem::path& path) {
-    std::error_code missing;
-    if (!std::filesystem::exists(path, missing))
-        return {};
-    sqlite3* connection = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
-    const auto found = damage(connection, opened);
-    std::vector<TmDeviceKey> keys = found && opened == SQLITE_OK ? salvageDeviceKeys(connection) : std::vector<TmDeviceKey>();
-    sqlite3_close_v2(connection);
-    if (!found)
-        return {};
-    const core::Result<std::filesystem::path> aside = core::setAsideUnreadable(path);
-    if (!aside) {
-        core::logf(core::LogLevel::Error, "analytics: the store %s is damaged (%s) and cannot be set aside (%s)",
-                   path.c_str(), found->c_str(), aside.error().description.c_str());
-        return {};
-    }
-    std::error_code ignored;
-    std::filesystem::rename(path.string() + "-wal", aside->string() + "-wal", ignored);
-    std::filesystem::remove(path.string() + "-shm", ignored);
-    core::logf(core::LogLevel::Error, "analytics: the store %s is damaged (%s); a fresh one is started, the file is kept as %s%s",
-               path.c_str(), found->c_str(), aside->c_str(), keys.empty() ? "" : ", its device key in the new one");
-    return keys;
-}
-
-// Steps a write; resets the statement for its next use. Answers whether it was done.
-bool stepWrite(sqlite3_stmt* statement) {
+// Steps a write; resets the statement for its next use. Answers SQLite's result.
+int stepWrite(sqlite3_stmt* statement) {
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    return result;
+}
+
+bool done(int result) {
     return result == SQLITE_DONE || result == SQLITE_ROW;
 }
 
+bool held(int result) {
+    return (result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED;
+}
+
 } // namespace
+
+using namespace tmdb;
 
 TMDB::TMDB(std::string key, std::string secret)
     : m_key(std::move(key))
@@ -163,14 +86,14 @@ bool TMDB::open() {
     if (m_connection)
         return true;
     const std::filesystem::path path = filePath();
-    std::vector<TmDeviceKey> salvaged;
+    TMDBSalvage salvaged;
     {
         Registry& shared = registry();
         std::lock_guard guard(shared.lock);
         auto& stores = shared.stores[path];
         // A store that opens the file while no other of the process has it open checks it first.
         if (std::all_of(stores.begin(), stores.end(), [&](TMDB* other) { return other == this; }))
-            salvaged = healIfDamaged(path);
+            salvaged = setAsideIfUnusable(path, m_key, m_secret);
         if (std::find(stores.begin(), stores.end(), this) == stores.end())
             stores.push_back(this);
         m_registeredPath = path;
@@ -189,9 +112,34 @@ bool TMDB::open() {
     execute("PRAGMA synchronous=NORMAL");
     if (sqlite3_db_readonly(m_connection, "main") == 1)
         reportUnwritable("the file is read-only");
-    if (!salvaged.empty())
-        setDeviceKeys(salvaged);
+    carryOver(salvaged);
     return true;
+}
+
+void TMDB::carryOver(const TMDBSalvage& salvaged) {
+    if (!salvaged.deviceKeys.empty())
+        setDeviceKeys(salvaged.deviceKeys);
+    for (const auto& session : salvaged.sessions) {
+        session->setRowId(0);
+        writeSession(*session);
+    }
+    std::vector<TMEvent*> events;
+    for (const auto& event : salvaged.events) {
+        event->setRowId(0);
+        events.push_back(event.get());
+    }
+    writeEvents(events);
+}
+
+bool TMDB::written(sqlite3_stmt* write) {
+    const int result = stepWrite(write);
+    m_busy = held(result);
+    if (done(result))
+        return true;
+    // A full disk, a file past the size the process may write, a read-only file: said once.
+    if (!m_busy)
+        reportUnwritable(sqlite3_errstr(result));
+    return false;
 }
 
 void TMDB::reportUnwritable(const std::string& reason) {
@@ -289,7 +237,18 @@ bool TMDB::sessionReady() {
 }
 
 bool TMDB::eventReady() {
-    return ready(m_eventReady, kCreateEvents);
+    if (m_eventReady)
+        return true;
+    // Another process may add the column at the same moment.
+    const auto hasRecordIds = [&] {
+        sqlite3_stmt* has = statement(kHasRecordIds);
+        const bool found = has && sqlite3_step(has) == SQLITE_ROW;
+        if (has)
+            sqlite3_reset(has);
+        return found;
+    };
+    m_eventReady = ready(m_eventReady, kCreateEvents) && (hasRecordIds() || execute(kAddRecordIds) || hasRecordIds());
+    return m_eventReady;
 }
 
 bool TMDB::deviceReady() {
@@ -304,7 +263,7 @@ bool TMDB::writeSession(TMSession& session) {
     bindText(insert, 2, session.osVersion());
     bindText(insert, 3, session.appVersion());
     sqlite3_bind_double(insert, 4, session.timestamp());
-    if (!stepWrite(insert))
+    if (!written(insert))
         return false;
     session.setRowId(sqlite3_last_insert_rowid(m_connection));
     return true;
@@ -319,7 +278,8 @@ bool TMDB::insertEvent(TMEvent& event) {
     bindText(insert, 3, event.arguments());
     sqlite3_bind_double(insert, 4, event.delta());
     sqlite3_bind_double(insert, 5, event.timestamp());
-    if (!stepWrite(insert))
+    bindText(insert, 6, event.recordId());
+    if (!written(insert))
         return false;
     event.setRowId(sqlite3_last_insert_rowid(m_connection));
     return true;
@@ -332,8 +292,15 @@ bool TMDB::writeEvent(TMEvent& event) {
 size_t TMDB::writeEvents(const std::vector<TMEvent*>& events) {
     if (events.empty() || !eventReady())
         return 0;
-    if (events.size() == 1 || !execute("BEGIN TRANSACTION"))
+    if (events.size() == 1)
+        return insertEvent(*events.front());
+    // The file's write lock is taken at once: while another program holds it, one wait tells, not one
+    // for each event.
+    if (!execute("BEGIN IMMEDIATE TRANSACTION")) {
+        if ((m_busy = held(sqlite3_errcode(m_connection))))
+            return 0;
         return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](TMEvent* e) { return insertEvent(*e); }));
+    }
     size_t written = 0;
     for (TMEvent* event : events)
         written += insertEvent(*event);
@@ -351,7 +318,7 @@ bool TMDB::deleteSession(int64_t rowId) {
     if (!remove)
         return false;
     sqlite3_bind_int64(remove, 1, rowId);
-    return stepWrite(remove);
+    return written(remove);
 }
 
 bool TMDB::deleteEvent(int64_t rowId) {
@@ -359,30 +326,17 @@ bool TMDB::deleteEvent(int64_t rowId) {
     if (!remove)
         return false;
     sqlite3_bind_int64(remove, 1, rowId);
-    return stepWrite(remove);
+    return written(remove);
 }
 
 std::vector<std::shared_ptr<TMSession>> TMDB::sessions() {
-    std::vector<std::shared_ptr<TMSession>> sessions;
     sqlite3_stmt* select = sessionReady() ? statement(kSelectSessions) : nullptr;
-    if (!select)
-        return sessions;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        auto session = std::make_shared<TMSession>(m_key, m_secret);
-        session->setTimestamp(sqlite3_column_double(select, 4));
-        session->setSessionId(columnText(select, 1, "unknown"));
-        session->setRowId(sqlite3_column_int64(select, 0));
-        session->setOsVersion(columnText(select, 2, "unknown"));
-        session->setAppVersion(columnText(select, 3, "unknown"));
-        sessions.push_back(std::move(session));
-    }
-    sqlite3_reset(select);
-    return sessions;
+    return select ? sessionsFrom(select, m_key, m_secret) : std::vector<std::shared_ptr<TMSession>>();
 }
 
 std::vector<std::shared_ptr<TMEvent>> TMDB::events() {
     sqlite3_stmt* select = eventReady() ? statement(kSelectEvents) : nullptr;
-    return select ? readEvents(select) : std::vector<std::shared_ptr<TMEvent>>();
+    return select ? eventsFrom(select, m_key, m_secret) : std::vector<std::shared_ptr<TMEvent>>();
 }
 
 std::vector<std::shared_ptr<TMEvent>> TMDB::events(int64_t fromRow, size_t most) {
@@ -391,46 +345,22 @@ std::vector<std::shared_ptr<TMEvent>> TMDB::events(int64_t fromRow, size_t most)
         return {};
     sqlite3_bind_int64(select, 1, fromRow);
     sqlite3_bind_int64(select, 2, static_cast<sqlite3_int64>(most));
-    return readEvents(select);
-}
-
-std::vector<std::shared_ptr<TMEvent>> TMDB::readEvents(sqlite3_stmt* select) {
-    std::vector<std::shared_ptr<TMEvent>> events;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        auto event = std::make_shared<TMEvent>(m_key, m_secret, core::Dictionary{});
-        event->setTimestamp(sqlite3_column_double(select, 5));
-        event->setSessionId(columnText(select, 1, "unknown"));
-        event->setRowId(sqlite3_column_int64(select, 0));
-        event->setDelta(sqlite3_column_double(select, 4));
-        event->setName(columnText(select, 2, "unknown"));
-        event->setArguments(columnText(select, 3, "{}"));
-        events.push_back(std::move(event));
-    }
-    sqlite3_reset(select);
+    auto events = eventsFrom(select, m_key, m_secret);
     sqlite3_clear_bindings(select);
     return events;
 }
 
 std::vector<TmDeviceKey> TMDB::deviceKeys() {
-    std::vector<TmDeviceKey> keys;
     sqlite3_stmt* select = deviceReady() ? statement(kSelectDeviceKeys) : nullptr;
-    if (!select)
-        return keys;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        if (sqlite3_column_type(select, 0) == SQLITE_NULL || sqlite3_column_type(select, 1) == SQLITE_NULL)
-            continue;
-        keys.emplace_back(columnText(select, 0, ""), columnText(select, 1, ""), "",
-                          sqlite3_column_int(select, 2) != 0);
-    }
-    sqlite3_reset(select);
-    return keys;
+    return select ? deviceKeysFrom(select) : std::vector<TmDeviceKey>();
 }
 
 void TMDB::setDeviceKeys(const std::vector<TmDeviceKey>& keys) {
     if (!deviceReady())
         return;
     sqlite3_stmt* insert = nullptr;
-    if (!execute("BEGIN TRANSACTION") || !(insert = statement(kInsertDeviceKey))) {
+    // The write lock at once: one wait while another program holds it, not one for each statement.
+    if (!execute("BEGIN IMMEDIATE TRANSACTION") || !(insert = statement(kInsertDeviceKey))) {
         execute("ROLLBACK TRANSACTION");
         return;
     }
@@ -439,10 +369,26 @@ void TMDB::setDeviceKeys(const std::vector<TmDeviceKey>& keys) {
         bindText(insert, 1, key.keySpace());
         bindText(insert, 2, key.uniqueId());
         sqlite3_bind_int(insert, 3, key.canonical() ? 1 : 0);
-        stepWrite(insert);
+        (void)stepWrite(insert);
     }
     if (!execute("COMMIT TRANSACTION"))
         execute("ROLLBACK TRANSACTION");
+}
+
+std::optional<TmDeviceKey> TMDB::adoptDeviceKey(const TmDeviceKey& key) {
+    sqlite3_stmt* adopt = deviceReady() ? statement(kAdoptDeviceKey) : nullptr;
+    sqlite3_stmt* select = adopt ? statement(kSelectCanonicalKey) : nullptr;
+    if (!select)
+        return std::nullopt;
+    bindText(adopt, 1, key.keySpace());
+    bindText(adopt, 2, key.uniqueId());
+    if (!written(adopt))
+        return std::nullopt;
+    std::optional<TmDeviceKey> canonical;
+    if (sqlite3_step(select) == SQLITE_ROW)
+        canonical = TmDeviceKey(columnText(select, 0, ""), columnText(select, 1, ""), "", true);
+    sqlite3_reset(select);
+    return canonical;
 }
 
 bool TMDB::isCorrupted() {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace zm {
 
 class TMSession;
 class TMEvent;
+struct TMDBSalvage;
 
 // The analytics client's store: one SQLite file per API secret and application, in Application
 // Support, holding the records not yet sent (sessions, events) and the device's keys. Records are
@@ -25,10 +27,11 @@ class TMEvent;
 // committed row survives the game crashing. Several stores, of one process or of several, may be
 // open on one file at once.
 //
-// A store that opens the file while no other store of the process has it open checks it first: a file
-// SQLite finds damaged is set
-// aside as FILE.unreadable (numbered after the first) and a fresh one started, with the device keys
-// that could still be read from the old one. A file that cannot be written is said once in the log.
+// A store that opens the file while no other store of the process has it open checks it first: one the
+// kit cannot use and that would never heal by itself (damaged, a folder in its place, a log beside it
+// that is no file, tables of other shapes) is set aside for a fresh one, which takes the records and
+// device keys that could still be read from the old (TMDBSetAside.h). A file that cannot be written is
+// said once in the log.
 //
 // Thread safety: one store object is used by one thread at a time.
 class TMDB {
@@ -63,6 +66,9 @@ public:
     bool deleteEvent(int64_t rowId);
     // Several event writes in one transaction; answers how many were written.
     size_t writeEvents(const std::vector<TMEvent*>& events);
+    // Whether the last write that failed found the file held by another connection past the wait:
+    // the same write may succeed later.
+    bool busy() const { return m_busy; }
 
     // Stored records in row order, made with this store's key and secret.
     std::vector<std::shared_ptr<TMSession>> sessions();
@@ -73,12 +79,18 @@ public:
     std::vector<TmDeviceKey> deviceKeys();
     // Replaces the stored keys in one transaction; a failure leaves the old ones.
     void setDeviceKeys(const std::vector<TmDeviceKey>& keys);
+    // Stores `key` as the canonical one unless the store holds one already (another process may have
+    // stored its own a moment before); answers the canonical key now stored, nothing when the store
+    // cannot be read or written.
+    std::optional<TmDeviceKey> adoptDeviceKey(const TmDeviceKey& key);
 
     // The open connection, for tests that hold it busy.
     sqlite3* connection() const { return m_connection; }
 
 private:
     bool ready(bool& flag, const char* createStatement);
+    // Steps a write and notes how it failed, if it did.
+    bool written(sqlite3_stmt* write);
     // Logs, once a process, that the file cannot be written.
     void reportUnwritable(const std::string& reason);
     // The prepared statement of `sql`, kept for the connection's life; null when it cannot be prepared.
@@ -86,7 +98,8 @@ private:
     bool execute(const char* sql);
     void finalizeStatements();
     bool insertEvent(TMEvent& event);
-    std::vector<std::shared_ptr<TMEvent>> readEvents(sqlite3_stmt* select);
+    // Writes what could be read of a store set aside into this one.
+    void carryOver(const TMDBSalvage& salvaged);
 
     const std::string m_key;
     const std::string m_secret;
@@ -96,6 +109,7 @@ private:
     bool m_sessionReady = false;
     bool m_eventReady = false;
     bool m_deviceReady = false;
+    bool m_busy = false;
 };
 
 } // namespace zm

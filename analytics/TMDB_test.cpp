@@ -4,6 +4,7 @@
 #include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
 #include "platform/core/InfoPlist.h"
+#include "platform/core/Log.h"
 #include "analytics/TmClock.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/TemporaryFolder.h"
@@ -77,6 +78,7 @@ TEST_F(TMDBTest, StoredRecordsComeBackInRowOrderWithDefaultsForEmptyColumns) {
     EXPECT_EQ(events[0]->arguments(), R"({"a":1})");
     EXPECT_EQ(events[0]->delta(), 2.5);
     EXPECT_EQ(events[0]->timestamp(), first->timestamp());
+    EXPECT_EQ(events[0]->recordId(), first->recordId()) << "its identity stored with it";
     EXPECT_EQ(events[1]->arguments(), "{}") << "a NULL args column";
     EXPECT_EQ(events[2]->rowId(), int64_t{1} << 40) << "serials past 32 bits";
 
@@ -89,6 +91,27 @@ TEST_F(TMDBTest, StoredRecordsComeBackInRowOrderWithDefaultsForEmptyColumns) {
 
     ASSERT_TRUE(first->deleteFromDatabase(store));
     EXPECT_EQ(store.events().size(), 2u);
+}
+
+TEST_F(TMDBTest, AStoreMadeBeforeEventsHadAnIdentityGivesItsRowsOneThatStays) {
+    {
+        sqlite3* older = nullptr;
+        ASSERT_EQ(sqlite3_open(store.filePath().c_str(), &older), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(older,
+                               "CREATE TABLE events (serial INTEGER PRIMARY KEY, sid VARCHAR(255) NOT NULL, name VARCHAR(32) "
+                               "NOT NULL, args TEXT, delta_t FLOAT, unix_t FLOAT NOT NULL);"
+                               "INSERT INTO events(sid, name, args, delta_t, unix_t) VALUES('S1', 'old', '{}', 1, 5);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(older);
+    }
+    const auto read = store.events();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->recordId(), TMDB("zembrixgames", "Ab3dE6gH").events().at(0)->recordId());
+    auto fresh = event("new");
+    ASSERT_TRUE(fresh->writeToDatabase(store));
+    EXPECT_EQ(store.events().at(1)->recordId(), fresh->recordId());
+    EXPECT_NE(read[0]->recordId(), fresh->recordId());
 }
 
 TEST_F(TMDBTest, AFailedWriteKeepsRowIdZero) {
@@ -210,6 +233,88 @@ TEST_F(TMDBTest, ADamagedFileIsSetAsideAndAFreshOneKeepsTheDeviceKey) {
             EXPECT_EQ(reopened.deviceKeys(), (std::vector<TmDeviceKey>{TmDeviceKey("TMID", "KEPT")}));
         }
     }
+}
+
+TEST_F(TMDBTest, StoresThatWouldNeverHealAreSetAsideWithEveryRecordThatCanBeRead) {
+    const struct {
+        const char* shape;
+        std::function<void(const std::filesystem::path&)> make;
+        size_t sessions, events; // carried over
+        bool deviceKey;
+    } cases[] = {
+        {"a log that is a folder", [](const auto& path) { std::filesystem::create_directory(path.string() + "-wal"); }, 1, 2, true},
+        {"a log that cannot be opened",
+         [](const auto& path) { std::filesystem::create_symlink("missing/folder/log", path.string() + "-wal"); }, 1, 2, true},
+        {"shared memory that is a folder", [](const auto& path) { std::filesystem::create_directory(path.string() + "-shm"); }, 1, 2,
+         true},
+        {"a table of the store's name in another shape",
+         [](const auto& path) {
+             sqlite3* other = nullptr;
+             ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(other, "DROP TABLE events; CREATE TABLE events (x TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(other);
+         },
+         1, 0, true},
+        {"a folder in its place",
+         [](const auto& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directories(path / "inside");
+         },
+         0, 0, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.shape);
+        std::vector<std::string> identities;
+        std::filesystem::path path;
+        {
+            TMDB original("zembrixgames", test.shape);
+            original.setDeviceKeys({TmDeviceKey("TMID", "KEPT", "", true)});
+            TMSession waiting("zembrixgames", test.shape);
+            ASSERT_TRUE(waiting.writeToDatabase(original));
+            for (const char* name : {"newUser", "iPad"}) {
+                auto stored = event(name);
+                ASSERT_TRUE(stored->writeToDatabase(original));
+                identities.push_back(stored->recordId());
+            }
+            path = original.filePath();
+        }
+        test.make(path);
+
+        const core::LogCapture log;
+        TMDB reopened("zembrixgames", test.shape);
+        auto fresh = event("fresh");
+        ASSERT_TRUE(fresh->writeToDatabase(reopened)) << "a fresh store takes new records";
+        EXPECT_EQ(reopened.sessions().size(), test.sessions);
+        std::vector<std::string> carried;
+        for (const auto& stored : reopened.events())
+            carried.push_back(stored->recordId());
+        identities.resize(test.events);
+        identities.push_back(fresh->recordId());
+        EXPECT_EQ(carried, identities) << "the events that could be read, each still itself";
+        EXPECT_EQ(reopened.deviceKeys().size(), test.deviceKey ? 1u : 0u);
+        auto aside = path;
+        aside += ".unreadable";
+        EXPECT_TRUE(std::filesystem::exists(aside));
+        const auto said = log.messages();
+        EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& line) { return line.find("cannot be used") != std::string::npos; }), 1)
+            << (said.empty() ? "" : said.front());
+    }
+}
+
+TEST_F(TMDBTest, AStoreThatCannotBeSetAsideIsSaidOnce) {
+    const auto path = store.filePath();
+    std::filesystem::create_directory(path);
+    // Every name a copy may take is taken.
+    ASSERT_TRUE(core::writeFileAtomically(path.string() + ".unreadable", "x"));
+    for (int number = 2; number <= 100; ++number)
+        ASSERT_TRUE(core::writeFileAtomically(path.string() + ".unreadable." + std::to_string(number), "x"));
+    const core::LogCapture log;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        TMDB again("zembrixgames", "Ab3dE6gH");
+        EXPECT_FALSE(event("x")->writeToDatabase(again));
+    }
+    const auto said = log.messages();
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& line) { return line.find("cannot be set aside") != std::string::npos; }), 1);
 }
 
 } // namespace

@@ -109,12 +109,20 @@ void TMEventThread::start() {
 }
 
 void TMEventThread::stop(std::chrono::milliseconds patience) {
+    const core::TimePoint deadline = core::SteadyClock::shared()->now() + patience;
     m_queue.closeToProducers();
     // The API thread's end comes after every record it handed back, which the event thread then sees
     // through before it ends itself.
-    m_apiThread.stop(core::SteadyClock::shared()->now() + patience);
-    if (m_thread.joinable())
-        m_thread.join();
+    m_apiThread.stop(deadline);
+    if (!m_thread.joinable())
+        return;
+    {
+        // Real time, on no clock's timer thread.
+        std::unique_lock lock(m_endLock);
+        if (!m_endChanged.wait_until(lock, deadline, [&] { return m_ended; }))
+            m_giveUp.request_stop();
+    }
+    m_thread.join();
 }
 
 void TMEventThread::main() {
@@ -127,6 +135,22 @@ void TMEventThread::main() {
         default: state = recoverEvents(); break;
         }
     }
+    // The API thread has ended: what the store could not take goes now, on this thread, or has a last
+    // chance in the store.
+    sendUnstored();
+    m_storeRetryTimestamp = 0;
+    storeWaiting();
+    std::lock_guard lock(m_endLock);
+    m_ended = true;
+    m_endChanged.notify_all();
+}
+
+void TMEventThread::sendUnstored() {
+    const TmService::StopScope giveUp(m_giveUp.get_token());
+    std::erase_if(m_unstored, [&](const std::shared_ptr<TMSAPI>& record) {
+        TMAPIEvent* api = record->apiEvent();
+        return !m_giveUp.stop_requested() && api && api->send() >= 0;
+    });
 }
 
 double TMEventThread::currentTimeout() const {
@@ -136,7 +160,7 @@ double TMEventThread::currentTimeout() const {
     double timeout = m_currentSession ? m_heartbeatTimestamp - present : HUGE_VAL;
     if (batching())
         timeout = std::min(timeout, static_cast<double>(static_cast<float>(m_batchTimestamp - present)));
-    return timeout;
+    return std::min(timeout, storeTimeout());
 }
 
 int TMEventThread::recoverEvents() {
@@ -157,20 +181,63 @@ std::vector<TMQueueItem> TMEventThread::takeWaiting(TMQueueItem first) {
             break;
         items.push_back(std::move(*next));
     }
-    // New events are written together; each table keeps the order of arrival.
-    std::vector<TMEvent*> newEvents;
+    std::vector<std::shared_ptr<TMSAPI>> fresh;
     for (const TMQueueItem& item : items) {
         const auto record = recordOf(item);
         TMAPIDatabase* stored = record ? record->apiDatabase() : nullptr;
-        if (!stored || !stored->writable() || stored->rowId() != 0 || m_sent.contains(record.get()))
-            continue;
-        if (record->event() && record->session() == nullptr)
-            newEvents.push_back(record->event());
-        else
-            stored->writeToDatabase(*m_database);
+        if (stored && stored->writable() && stored->rowId() == 0 && !m_sent.contains(record.get()))
+            fresh.push_back(record);
     }
-    m_database->writeEvents(newEvents);
+    if (m_unstored.empty())
+        m_storeRetryTimestamp = TmClock::now() + kStoreRetry;
+    // Behind records still waiting to be stored, so that each table keeps the order of arrival.
+    if (!m_unstored.empty())
+        m_unstored.insert(m_unstored.end(), fresh.begin(), fresh.end());
+    else
+        m_unstored = store(fresh);
     return items;
+}
+
+std::vector<std::shared_ptr<TMSAPI>> TMEventThread::store(const std::vector<std::shared_ptr<TMSAPI>>& records) {
+    std::vector<TMEvent*> events;
+    bool held = false;
+    for (const auto& record : records) {
+        // Once another program is found holding the file, the rest wait for it too: one wait a turn.
+        if (record->session() && !held) {
+            record->apiDatabase()->writeToDatabase(*m_database);
+            held = record->apiDatabase()->rowId() == 0 && m_database->busy();
+        } else if (record->event() && !record->session()) {
+            events.push_back(record->event());
+        }
+    }
+    // New events are written together.
+    if (!held && !events.empty()) {
+        m_database->writeEvents(events);
+        held = m_database->busy();
+    }
+    std::vector<std::shared_ptr<TMSAPI>> unstored;
+    if (held) {
+        std::copy_if(records.begin(), records.end(), std::back_inserter(unstored),
+                     [](const auto& record) { return record->apiDatabase()->rowId() == 0; });
+    }
+    return unstored;
+}
+
+void TMEventThread::storeWaiting() {
+    if (m_unstored.empty() || TmClock::now() < m_storeRetryTimestamp)
+        return;
+    // Those the store failed for another reason (full, read-only) are not waited for: they go on
+    // unstored.
+    m_unstored = store(m_unstored);
+    m_storeRetryTimestamp = TmClock::now() + kStoreRetry;
+}
+
+void TMEventThread::forgetUnstored(const TMSAPI* record) {
+    std::erase_if(m_unstored, [&](const auto& unstored) { return unstored.get() == record; });
+}
+
+double TMEventThread::storeTimeout() const {
+    return m_unstored.empty() ? HUGE_VAL : m_storeRetryTimestamp - TmClock::now();
 }
 
 void TMEventThread::moveBufferedToReady() {
@@ -231,6 +298,8 @@ void TMEventThread::handleArrival(TMQueueItem& item, bool waitingForRecords) {
     const bool held = holds(*record);
     if (held)
         m_buffered.push_back(record);
+    else
+        forgetUnstored(record.get());
     // A purchase or the session's end sends what waits, whether or not it is held itself.
     if (flushesBuffer(*record))
         moveBufferedToReady();
@@ -243,6 +312,9 @@ void TMEventThread::handle(TMQueueItem& item, bool waitingForRecords) {
         handleArrival(item, waitingForRecords);
         return;
     }
+    // Done: nothing of it is stored any more.
+    for (const TMSAPI* member : sent->second.members)
+        forgetUnstored(member);
     TMAPIDatabase* stored = record->apiDatabase();
     if (stored && stored->deletable() && stored->rowId() != 0)
         stored->deleteFromDatabase(*m_database);
@@ -257,6 +329,7 @@ int TMEventThread::waitForEvents() {
         for (TMQueueItem& arrived : takeWaiting(std::move(*item)))
             handle(arrived, true);
     }
+    storeWaiting();
     readBackStored();
     const double present = TmClock::now();
     if (m_currentSession && m_heartbeatTimestamp - present <= 0) {
@@ -280,8 +353,9 @@ int TMEventThread::waitForEvents() {
     return m_ready.empty() ? 1 : 2;
 }
 
-void TMEventThread::handOff(const std::shared_ptr<TMSAPI>& record, size_t events) {
-    m_sent.emplace(record.get(), Sent{record, events});
+void TMEventThread::handOff(const std::shared_ptr<TMSAPI>& record, size_t events, std::vector<const TMSAPI*> members) {
+    members.push_back(record.get());
+    m_sent.emplace(record.get(), Sent{record, events, std::move(members)});
     m_sentEvents += events;
     m_apiThread.eventQueue().push(record);
 }
@@ -301,8 +375,11 @@ int TMEventThread::sendEvents() {
             batch->setNoCompression(m_noCompression);
         };
         const auto handOffBatch = [&] {
-            if (!batch->events().empty())
-                handOff(batch, batch->events().size());
+            std::vector<const TMSAPI*> members;
+            for (const auto& event : batch->events())
+                members.push_back(event.get());
+            if (!members.empty())
+                handOff(batch, members.size(), std::move(members));
         };
         for (const auto& record : m_ready) {
             TMAPIEvent* api = record->apiEvent();
@@ -329,8 +406,12 @@ int TMEventThread::sendEvents() {
 }
 
 int TMEventThread::waitForResponse() {
-    for (TMQueueItem& item : takeWaiting(m_queue.newPull()))
-        handle(item, false);
+    // Without limit, but for records the store could not take yet.
+    if (auto item = m_queue.newPullWithTimeout(storeTimeout())) {
+        for (TMQueueItem& arrived : takeWaiting(std::move(*item)))
+            handle(arrived, false);
+    }
+    storeWaiting();
     readBackStored();
     if (!m_batchesEvents || m_batchInterval == 0)
         moveBufferedToReady();

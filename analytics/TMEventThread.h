@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -64,7 +66,9 @@ private:
 // Memory stays bounded whatever is recorded while the service cannot be reached: at most
 // maximumBufferSize stored events are held (waiting, ready or out at the API thread); the events past
 // them stay in the store alone and are read back, in order, as those held go. So are the events an
-// earlier run left.
+// earlier run left. A record the store could not take because another program held it (past the
+// store's wait) goes on as usual and is stored once the file is free again, tried every
+// kStoreRetry seconds while it is held and not yet back.
 class TMEventThread {
 public:
     explicit TMEventThread(std::shared_ptr<TMDB> database);
@@ -76,7 +80,9 @@ public:
     void start();
     // Ends both threads, the store keeping every record that was not sent: it takes no further record,
     // stores those queued, lets the request under way finish within `patience` (real time) and deletes
-    // the rows of the records that came back finished. Nothing of either thread runs afterwards.
+    // the rows of the records that came back finished. Records the store could not take (another
+    // program holds it) would be lost with the process: within the same patience they are sent, then
+    // tried once more in the store. Nothing of either thread runs afterwards.
     void stop(std::chrono::milliseconds patience = kStopPatience);
 
     // The inbox. Producers that may outrun the thread (the facade) add() to it.
@@ -101,6 +107,7 @@ public:
     int waitForResponse();
     double currentTimeout() const;
 
+    static constexpr double kStoreRetry = 2;
     static constexpr double kFirstHeartbeat = 300;
     static constexpr double kLongestHeartbeat = 26000;
     static constexpr std::chrono::milliseconds kStopPatience{500};
@@ -112,7 +119,8 @@ public:
 private:
     struct Sent {
         std::shared_ptr<TMSAPI> record;
-        size_t events; // what it holds of heldEvents()
+        size_t events;                        // what it holds of heldEvents()
+        std::vector<const TMSAPI*> members;   // it, and a batch's events
     };
 
     void main();
@@ -127,7 +135,17 @@ private:
     // Reads events that stayed in the store back into the buffer, as far as there is room.
     void readBackStored();
     void moveBufferedToReady();
-    void handOff(const std::shared_ptr<TMSAPI>& record, size_t events);
+    void handOff(const std::shared_ptr<TMSAPI>& record, size_t events, std::vector<const TMSAPI*> members = {});
+    // Writes new records, sessions one by one and events in one transaction; answers those left
+    // unstored because another program held the file.
+    std::vector<std::shared_ptr<TMSAPI>> store(const std::vector<std::shared_ptr<TMSAPI>>& records);
+    // Stores the records the store could not take before, when they are due.
+    void storeWaiting();
+    void forgetUnstored(const TMSAPI* record);
+    // When the records not yet stored are next tried, if there are any.
+    double storeTimeout() const;
+    // At the end: sends the records not stored, one at a time, until the stop's patience runs out.
+    void sendUnstored();
 
     Queue<TMQueueItem> m_queue;
     std::shared_ptr<TMDB> m_database;
@@ -143,6 +161,9 @@ private:
     // Out at the API thread, by identity.
     std::unordered_map<const TMSAPI*, Sent> m_sent;
     size_t m_sentEvents = 0;
+    // Held records the store could not take yet (another program held the file), in arrival order.
+    std::vector<std::shared_ptr<TMSAPI>> m_unstored;
+    double m_storeRetryTimestamp = 0;
     // The first row of the stored events not held in memory (those from it on are not), if any.
     std::optional<int64_t> m_storedFrom;
     std::shared_ptr<TMSession> m_currentSession;
@@ -150,6 +171,10 @@ private:
     double m_heartbeatInterval = HUGE_VAL;
     double m_batchTimestamp;
     bool m_stopping = false;
+    std::stop_source m_giveUp; // gives up the last sends once the stop's patience has run out
+    std::mutex m_endLock;
+    std::condition_variable m_endChanged;
+    bool m_ended = false;      // guarded by m_endLock
     core::Thread m_thread;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <csignal>
 #include <thread>
 
@@ -117,7 +118,6 @@ TEST_F(ThreadsTest, BatchingHoldsEventsUntilTheTimerAFlushOrAPurchaseButNeverThe
     thread.start();
     ASSERT_TRUE(eventually([&] { return service.listed("sessions").size() == 1; })) << "the session goes at once";
 
-    int held = 0;
     const struct {
         const char* trigger; // null: the batch timer
         bool isEvent;
@@ -126,9 +126,9 @@ TEST_F(ThreadsTest, BatchingHoldsEventsUntilTheTimerAFlushOrAPurchaseButNeverThe
     for (const auto& test : cases) {
         // The rows of the last batch go only once its answer is back, after the service has listed it.
         ASSERT_TRUE(eventually([&] { return storedEvents() == 0; }));
-        // Each its own event (under the manual clock, twins would be one record to the service).
+        // Twins of one moment under the manual clock, each its own event.
         for (int i = 0; i < 2; ++i)
-            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event("held" + std::to_string(held++))));
+            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event("held")));
         ASSERT_TRUE(eventually([&] { return storedEvents() == 2; }));
         ASSERT_TRUE(clock->awaitPending(1));
         EXPECT_EQ(listedEvents(), test.listed - 2 - (test.isEvent ? 1 : 0))
@@ -149,20 +149,21 @@ TEST_F(ThreadsTest, EventsPastTheBufferWaitInTheStoreAndGoInTheFollowingInterval
     TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
     thread.setBatchesEvents(true);
     thread.setBatchInterval(30);
-    thread.setMaximumBufferSize(100);
+    // As many as one batch takes.
+    thread.setMaximumBufferSize(60);
     thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
     thread.start();
     // The session is back (it counts among the records held until then).
     ASSERT_TRUE(eventually([&] {
         return service.listed("sessions").size() == 1 && TMDB(kAccount, kSecret).sessions().empty();
     }));
-    for (int i = 0; i < 250; ++i)
+    for (int i = 0; i < 150; ++i)
         thread.eventQueue().push(std::shared_ptr<TMSAPI>(event("e" + std::to_string(i))));
-    ASSERT_TRUE(eventually([&] { return storedEvents() == 250; }));
-    for (size_t listed : {100u, 200u, 250u}) {
+    ASSERT_TRUE(eventually([&] { return storedEvents() == 150; }));
+    for (size_t listed : {60u, 120u, 150u}) {
         EXPECT_NEAR(advanceToNextWait(), 30, 1e-3);
         ASSERT_TRUE(eventually([&] { return listedEvents() == listed; })) << listedEvents();
-        ASSERT_TRUE(eventually([&] { return storedEvents() == 250 - listed; }));
+        ASSERT_TRUE(eventually([&] { return storedEvents() == 150 - listed; }));
     }
     const auto events = service.listed("events");
     for (size_t i = 0; i < events.size(); ++i)
@@ -255,6 +256,68 @@ TEST_F(ThreadsTest, RowsGoWhenTheirRecordIsDoneOrGivenUpAndStayWhileItIsRetried)
     ASSERT_TRUE(eventually([&] { return queries("event").size() == 3; })) << "asked once, without an answer";
     ASSERT_TRUE(clock->awaitPending(1)) << "the API thread backs off";
     EXPECT_EQ(storedEvents(), 1u);
+}
+
+// Another program's hold on the write lock of the store, which it made (with the device known from a
+// launch before), from its making until release().
+class HeldStore {
+public:
+    HeldStore() {
+        TMDB made(kAccount, kSecret);
+        EXPECT_TRUE(made.sessionReady() && made.eventReady());
+        made.setDeviceKeys({TmDeviceKey("TMID", "D1", "", true)});
+        EXPECT_EQ(sqlite3_open(made.filePath().c_str(), &m_other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~HeldStore() {
+        release();
+        sqlite3_close(m_other);
+    }
+    HeldStore(const HeldStore&) = delete;
+    HeldStore& operator=(const HeldStore&) = delete;
+
+    void release() {
+        if (sqlite3_get_autocommit(m_other) == 0) {
+            EXPECT_EQ(sqlite3_exec(m_other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+    }
+
+private:
+    sqlite3* m_other = nullptr;
+};
+
+TEST_F(ThreadsTest, RecordsTheStoreCouldNotTakeWhileAnotherProgramHeldItAreStoredOnceItIsFree) {
+    // Nothing can be sent: a record not stored would be lost at the end.
+    TmService::setHost(std::nullopt);
+    HeldStore held;
+    TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+    thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+    for (const char* name : {"newUser", "iPad"})
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+    thread.start();
+    // The API thread backs off with the session; the event thread waits to store again.
+    ASSERT_TRUE(clock->awaitPending(2));
+    EXPECT_TRUE(TMDB(kAccount, kSecret).sessions().empty());
+    EXPECT_EQ(storedEvents(), 0u);
+
+    held.release();
+    EXPECT_NEAR(advanceToNextWait(), TMEventThread::kStoreRetry, 0.1);
+    EXPECT_TRUE(eventually([&] { return TMDB(kAccount, kSecret).sessions().size() == 1 && storedEvents() == 2; }));
+}
+
+TEST_F(ThreadsTest, ARecordTheStoreCouldNotTakeIsSentAtTheStopRatherThanLost) {
+    {
+        HeldStore held; // to the end
+        TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+        thread.start();
+        // The end comes before the API thread has had the session.
+        thread.stop(std::chrono::seconds(5));
+    }
+    const auto sessions = service.listed("sessions");
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].find("session")->stringValue(), session->sessionId());
+    EXPECT_TRUE(TMDB(kAccount, kSecret).sessions().empty()) << "sent, so not stored";
 }
 
 TEST_F(ThreadsTest, RecordsOfAKilledProcessComeBackAtTheNextStartSessionsFirst) {

@@ -49,7 +49,8 @@ std::string TMSession::description() const {
 TMEvent::TMEvent(std::string key, std::string secret, const core::Dictionary& values)
     : TMSAPI(std::move(key), std::move(secret))
     , m_name(textOr(values, "name", "unknown"))
-    , m_arguments(textOr(values, "arguments", "{}")) {
+    , m_arguments(textOr(values, "arguments", "{}"))
+    , m_recordId(core::uuidString()) {
     setSessionId(textOr(values, "sessionId", "unknown"));
     if (const core::Value* delta = values.find("delta"))
         m_delta = delta->doubleValue();
@@ -60,7 +61,8 @@ TMEvent::TMEvent(std::string key, std::string secret, std::string sessionId, dou
     : TMSAPI(std::move(key), std::move(secret))
     , m_name(std::move(name))
     , m_arguments(std::move(arguments))
-    , m_delta(delta) {
+    , m_delta(delta)
+    , m_recordId(core::uuidString()) {
     setSessionId(std::move(sessionId));
 }
 

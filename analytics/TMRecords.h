@@ -112,7 +112,9 @@ private:
     int64_t m_rowId = 0;
 };
 
-// One named event of a session, with its arguments as JSON text.
+// One named event of a session, with its arguments as JSON text. It carries an identity of its own,
+// made with it and stored with it, by which the service knows it when it is sent again (its answer
+// lost): events alike in every other respect are still each their own.
 class TMEvent : public TMSAPI, public TMAPIEvent, public TMAPIDatabase {
 public:
     // Encoded arguments longer than this are given up without a request.
@@ -133,6 +135,8 @@ public:
     void setArguments(std::string arguments) { m_arguments = std::move(arguments); }
     double delta() const { return m_delta; }
     void setDelta(double delta) { m_delta = delta; }
+    const std::string& recordId() const { return m_recordId; }
+    void setRecordId(std::string id) { m_recordId = std::move(id); }
 
     int sent() const override { return m_sent; }
     void setSent(int sent) { m_sent = sent; }
@@ -156,6 +160,7 @@ private:
     std::string m_name;
     std::string m_arguments;
     double m_delta = 0;
+    std::string m_recordId;
 };
 
 } // namespace zm

@@ -63,9 +63,26 @@ TEST_F(TMRecordsTest, EventAndBatchQueriesKeepTheirKeyOrder) {
     const auto sent = queries("event");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(queryKeys(sent[0]),
-              (std::vector<std::string>{"a", "k", "u", "av", "i", "lag", "n", "e", "p", "rt", "s", "t", "sdk"}));
+              (std::vector<std::string>{"a", "k", "u", "av", "i", "lag", "n", "e", "p", "rt", "s", "t", "sdk", "r"}));
     EXPECT_EQ(queryKeys(sent[1]),
               (std::vector<std::string>{"a", "k", "u", "av", "i", "lag", "n", "p", "rt", "s", "t", "sdk", "e"}));
+}
+
+TEST_F(TMRecordsTest, AnEventSentAgainIsHeldOnceAndTwinsOfOneMomentAreEachHeld) {
+    // Under the manual clock every event here is of the same moment, name, arguments and delta.
+    const auto tap = event("tap");
+    for (int sent = 0; sent < 2; ++sent)
+        ASSERT_EQ(tap->send(), 1); // its first answer lost
+    ASSERT_EQ(event("tap")->send(), 1);
+    EXPECT_EQ(service.listed("events").size(), 2u);
+
+    auto packed = batch();
+    for (const auto& twin : {tap, event("tap"), event("tap")})
+        ASSERT_TRUE(packed->addEvent(twin));
+    for (int sent = 0; sent < 2; ++sent)
+        ASSERT_EQ(packed->send(), 1);
+    // The batch sent again, and its copy of the event sent alone before, add nothing.
+    EXPECT_EQ(service.listed("events").size(), 4u);
 }
 
 TEST_F(TMRecordsTest, ABatchFillsUpTo20000AndRefusesWhatWouldPassIt) {

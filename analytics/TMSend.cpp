@@ -30,7 +30,8 @@ int TMEvent::send() {
         .add("rt", "plist")
         .addEncoded("s", sessionId())
         .add("t", core::format("%.2f", delta()))
-        .addEncoded("sdk", kSDKName);
+        .addEncoded("sdk", kSDKName)
+        .addEncoded("r", recordId());
     const auto answer = TmService::get("/event", query, secret());
     if (!answer)
         return m_sent = -1;

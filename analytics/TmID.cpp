@@ -20,6 +20,8 @@ struct Identity {
     std::optional<TmDeviceKey> current;
     std::vector<TmDeviceKey> keySet;
     bool ready = false;
+    // The new key asked for while no answer has made one canonical, for when the store cannot keep it.
+    std::optional<TmDeviceKey> asked;
 };
 
 Identity& identity() {
@@ -80,7 +82,8 @@ std::optional<core::Dictionary> reconcile(const core::Dictionary& answer) {
     const std::vector<TmDeviceKey> desired = desiredKeys(answer);
     const auto [key, secret] = credentials();
     TMDB store(key, secret);
-    std::vector<TmDeviceKey> stored = store.deviceKeys();
+    const std::vector<TmDeviceKey> found = store.deviceKeys();
+    std::vector<TmDeviceKey> stored = found;
 
     if (known.empty()) {
         for (const TmDeviceKey& wanted : desired) {
@@ -110,7 +113,9 @@ std::optional<core::Dictionary> reconcile(const core::Dictionary& answer) {
         addOnce(keySet, other);
     }
     candidate.setCanonical(true);
-    store.setDeviceKeys({candidate});
+    // Written only when it changes: most launches find the store as they leave it.
+    if (found.size() != 1 || !(found[0] == candidate) || !found[0].canonical())
+        store.setDeviceKeys({candidate});
 
     Identity& state = identity();
     std::lock_guard guard(state.lock);
@@ -127,6 +132,8 @@ bool TmID::initKey(const std::string& key, const std::string& secret) {
     std::lock_guard guard(state.lock);
     if (state.key == key && state.secret == secret && state.ready)
         return true;
+    if (state.key != key || state.secret != secret)
+        state.asked.reset();
     state.ready = false;
     state.key = key;
     state.secret = secret;
@@ -145,8 +152,17 @@ void TmID::loadDeviceKeys() {
                 break;
             }
         }
+        if (!canonical) {
+            // A new key is stored before it is asked for, and asked for again until it is answered:
+            // an answer lost on the way must not make the install a new device at every try.
+            Identity& state = identity();
+            std::lock_guard guard(state.lock);
+            const TmDeviceKey asked = state.asked.value_or(TmDeviceKey::TMID());
+            canonical = store.adoptDeviceKey(asked).value_or(asked);
+            state.asked = canonical;
+        }
     }
-    if (const auto answer = resolveDeviceKey(canonical.value_or(TmDeviceKey::TMID())))
+    if (const auto answer = resolveDeviceKey(*canonical))
         resolveHelper(*answer);
 }
 
@@ -274,6 +290,7 @@ void TmID::reset() {
     state.current.reset();
     state.keySet.clear();
     state.ready = false;
+    state.asked.reset();
 }
 
 } // namespace zm

@@ -5,6 +5,8 @@
 #include "analytics/testing/AnalyticsFixture.h"
 #include "platform/core/Json.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace zm {
@@ -146,7 +148,26 @@ TEST_F(TmIDTest, AServiceNamingANewKeyInEveryAnswerIsGivenUpOn) {
     service.script("resolve", {{"fresh_key", true}, {"desired", core::Array{"IDFV"}}}, 0);
     EXPECT_FALSE(TmID::initKey(kAccount, kSecret));
     EXPECT_EQ(queries("resolve").size(), 1u + TmID::kMostRounds);
-    EXPECT_TRUE(storedKeys().empty()) << "nothing changed";
+    const auto stored = storedKeys();
+    ASSERT_EQ(stored.size(), 1u) << "the key first asked for, and nothing the answers named";
+    EXPECT_EQ(part(queries("resolve").front(), "u"), stored[0].uniqueId());
+}
+
+TEST_F(TmIDTest, AKeyWhoseAnswersAreLostIsAskedAgainUntilAnsweredAndTheInstallStaysOneDevice) {
+    // The service files the device each time; its answer never arrives.
+    service.script("resolve", {{"no_answer", true}}, 4);
+    for (int launch = 0; launch < 2; ++launch) {
+        TmID::reset();
+        for (int retry = 0; retry < 2; ++retry)
+            EXPECT_FALSE(TmID::initKey(kAccount, kSecret));
+    }
+    TmID::reset();
+    ASSERT_TRUE(TmID::initKey(kAccount, kSecret));
+    EXPECT_EQ(service.listed("devices").size(), 1u);
+    std::set<std::string> asked;
+    for (const std::string& query : queries("resolve"))
+        asked.insert(part(query, "u"));
+    EXPECT_EQ(asked, std::set<std::string>{*TmID::uniqueId()});
 }
 
 TEST_F(TmIDTest, AnUnreachableServiceLeavesTheIdentityUnpreparedUntilItAnswers) {

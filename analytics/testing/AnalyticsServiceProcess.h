@@ -59,10 +59,10 @@ public:
         ASSERT_TRUE(response.ok() && response->status == 200) << request.body;
     }
 
-    // Everything the service holds: "devices", "sessions", "events", "requests".
-    core::Value listing() {
+    // One page of what the service holds: "devices", "sessions", "events", "requests", "more".
+    core::Value listing(size_t position = 0) {
         net::HttpRequest request;
-        request.url = "http://" + host() + "/list";
+        request.url = "http://" + host() + "/list?position=" + std::to_string(position);
         request.headers = {{"Authorization", "Bearer " + m_controlToken}};
         const auto response = net::perform(request);
         if (!response)
@@ -71,11 +71,20 @@ public:
         return parsed ? std::move(parsed.value()) : core::Value();
     }
 
-    // The entries of one part of the listing.
+    // All the entries of one part of the listing, page after page.
     core::Array listed(const char* part) {
-        const core::Value all = listing();
-        const core::Value* entries = all.find(part);
-        return entries && entries->asArray() ? *entries->asArray() : core::Array();
+        core::Array all;
+        for (size_t position = 0;;) {
+            const core::Value page = listing(position);
+            const core::Value* entries = page.find(part);
+            if (!entries || !entries->asArray())
+                return all;
+            all.insert(all.end(), entries->asArray()->begin(), entries->asArray()->end());
+            const core::Value* more = page.find("more");
+            if (!more || !more->boolValue())
+                return all;
+            position += static_cast<size_t>(page.find("limit")->integerValue());
+        }
     }
 
 private:

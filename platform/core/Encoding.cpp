@@ -149,6 +149,13 @@ std::string percentEscape(std::string_view text, std::string_view keep) {
 }
 
 std::optional<std::string> percentUnescape(std::string_view text) {
+    std::optional<std::string> plain = percentDecode(text);
+    if (!plain || !isValidUtf8(*plain))
+        return std::nullopt;
+    return plain;
+}
+
+std::optional<std::string> percentDecode(std::string_view text) {
     std::string plain;
     plain.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -165,8 +172,6 @@ std::optional<std::string> percentUnescape(std::string_view text) {
         plain += static_cast<char>(high << 4 | low);
         i += 2;
     }
-    if (!isValidUtf8(plain))
-        return std::nullopt;
     return plain;
 }
 

@@ -34,6 +34,8 @@ inline constexpr std::string_view kUrlUnreservedMarks = "-._~";
 std::string percentEscape(std::string_view text, std::string_view keep = kUrlUnreservedMarks);
 // Replaces every "%XX"; nothing when an escape is malformed or the result is not UTF-8.
 std::optional<std::string> percentUnescape(std::string_view text);
+// The same for bytes: whatever the escapes stand for, UTF-8 or not.
+std::optional<std::string> percentDecode(std::string_view text);
 
 bool isValidUtf8(std::string_view text);
 

@@ -52,6 +52,9 @@ TEST(Encoding, PercentUnescapeRefusesMalformedEscapesAndBrokenUtf8) {
     EXPECT_EQ(*percentUnescape("plain"), "plain");
     for (const char* bad : {"%", "%2", "%zz", "a%2", "%C3", "%FF"})
         EXPECT_FALSE(percentUnescape(bad)) << bad;
+    // Bytes are bytes to percentDecode.
+    EXPECT_EQ(*percentDecode("%C3%FF%00a"), std::string("\xC3\xFF\0a", 4));
+    EXPECT_FALSE(percentDecode("a%2"));
 }
 
 TEST(Encoding, Utf8Validity) {

@@ -5,7 +5,11 @@
 #include "platform/core/Json.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/SteadyClock.h"
 #include "tools/analytics-service/ServiceQuery.h"
+
+#include <algorithm>
+#include <charconv>
 
 #include <zlib.h>
 
@@ -13,18 +17,24 @@ namespace zm {
 
 namespace {
 
-// Inflated batches larger than this are refused rather than filling memory.
-constexpr size_t kLargestBatch = 16 << 20;
+// A batch the kit sends holds at most 20,000 characters of escaped entries; inflated, it is no larger.
+// One that inflates past this is refused rather than filling memory.
+constexpr size_t kLargestBatch = 64 << 10;
+// How many entries of each part a page of the listing holds, unless the reader asks for fewer, and how
+// many bytes of their texts, so that an answer stays small whatever the records hold.
+constexpr size_t kListPage = 1000;
+constexpr size_t kListPageBytes = 4 << 20;
 
-std::optional<std::string> inflate(const core::Bytes& compressed) {
+// zlib's form inflated; an error 413 when it inflates past kLargestBatch.
+core::Result<std::string> inflated(const core::Bytes& compressed) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
-        return std::nullopt;
+        return core::Error{"analytics-service", 400, "the batch cannot be inflated", {}};
     stream.next_in = const_cast<Bytef*>(compressed.data());
     stream.avail_in = static_cast<uInt>(compressed.size());
     std::string out;
     int result = Z_OK;
-    while (result == Z_OK && out.size() < kLargestBatch) {
+    while (result == Z_OK && out.size() <= kLargestBatch) {
         char chunk[16384];
         stream.next_out = reinterpret_cast<Bytef*>(chunk);
         stream.avail_out = sizeof chunk;
@@ -32,33 +42,64 @@ std::optional<std::string> inflate(const core::Bytes& compressed) {
         out.append(chunk, sizeof chunk - stream.avail_out);
     }
     inflateEnd(&stream);
+    if (out.size() > kLargestBatch)
+        return core::Error{"analytics-service", 413,
+                           "the batch inflates past " + std::to_string(kLargestBatch) + " bytes", {}};
     if (result != Z_STREAM_END)
-        return std::nullopt;
+        return core::Error{"analytics-service", 400, "the batch is not whole zlib data", {}};
     return out;
 }
 
 // The entries of a batch's payload: {"events": [...]} or {"jz64events": base64 of zlib's form of the
 // same array}.
-std::optional<core::Array> batchEntries(const std::string& payload) {
+core::Result<core::Array> batchEntries(const std::string& payload) {
+    const core::Error unreadable{"analytics-service", 400, "unreadable batch", {}};
     core::Result<core::Value> parsed = core::parseJson(payload);
     if (!parsed)
-        return std::nullopt;
+        return unreadable;
     if (const core::Value* events = parsed->find("events"); events && events->asArray())
         return *events->asArray();
     const core::Value* packed = parsed->find("jz64events");
-    if (!packed || !packed->asString())
-        return std::nullopt;
-    const auto compressed = core::base64Decode(*packed->asString());
-    const auto json = compressed ? inflate(*compressed) : std::nullopt;
-    core::Result<core::Value> entries = json ? core::parseJson(*json) : core::Result<core::Value>(core::Error{});
+    const auto compressed = packed && packed->asString() ? core::base64Decode(*packed->asString()) : std::nullopt;
+    if (!compressed)
+        return unreadable;
+    const core::Result<std::string> json = inflated(*compressed);
+    if (!json)
+        return json.error();
+    core::Result<core::Value> entries = core::parseJson(*json);
     if (!entries || !entries->asArray())
-        return std::nullopt;
+        return unreadable;
     return *entries->asArray();
 }
 
+// The bytes a batch entry's escaped text stands for.
 std::string unescaped(const core::Value* value) {
     const std::string text = value ? value->stringValue() : std::string();
-    return core::percentUnescape(text).value_or(text);
+    return core::percentDecode(text).value_or(text);
+}
+
+std::optional<double> number(const core::Value* value) {
+    return value && value->isNumber() ? std::optional(value->doubleValue()) : std::nullopt;
+}
+
+// The number a query names for `key` ("/list?position=40&limit=20"), if any.
+std::optional<size_t> queryNumber(std::string_view target, std::string_view key) {
+    const size_t question = target.find('?');
+    if (question == std::string_view::npos)
+        return std::nullopt;
+    const std::string wanted = std::string(key) + "=";
+    for (std::string_view rest = target.substr(question + 1); !rest.empty();) {
+        const std::string_view part = rest.substr(0, rest.find('&'));
+        rest.remove_prefix(std::min(part.size() + 1, rest.size()));
+        if (!part.starts_with(wanted))
+            continue;
+        size_t value = 0;
+        const std::string_view digits = part.substr(wanted.size());
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error == std::errc() && end == digits.data() + digits.size())
+            return value;
+    }
+    return std::nullopt;
 }
 
 std::vector<ServiceKey> keysOf(const std::string& json) {
@@ -84,6 +125,11 @@ core::Array keyArray(const std::vector<ServiceKey>& keys) {
 
 core::Dictionary refusal(std::string status) {
     return core::Dictionary{{"status", std::move(status)}};
+}
+
+bool isOK(const core::Dictionary& answer) {
+    const core::Value* status = answer.find("status");
+    return status && status->stringValue() == "ok";
 }
 
 } // namespace
@@ -121,13 +167,11 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
     if (secret == m_secrets.end() || core::sha1Hex(secret->second + query->signedText) != query->signature)
         return {403, refusal("invalid signature")};
     m_store.addRequest(query->endpoint, query->signedText);
+    const double received = core::SteadyClock::shared()->date().secondsSince1970;
 
     const ServiceKey requestKey{query->value("k"), query->value("u")};
     core::Dictionary answer{{"status", "ok"}};
     std::optional<ServiceStore::Device> device;
-    // A session sent again is answered as it was the first time, and held once.
-    const std::optional<bool> heldSession =
-        query->endpoint == "start" ? m_store.heldSession(account, query->value("s")) : std::nullopt;
     if (query->endpoint == "resolve" || query->endpoint == "start") {
         device = m_store.deviceFor(account, requestKey);
         if (query->endpoint == "resolve") {
@@ -138,7 +182,6 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
             answer.set("desired", core::Array{});
         } else {
             answer.set("result", "session stored");
-            answer.set("first_time", heldSession ? *heldSession : device->sessions == 0);
             answer.set("block_iapauto", false);
             answer.set("restored_iap", false);
             if (query->value("cr") == "1")
@@ -165,32 +208,31 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
             }
         }
     }
-    if (!answer.find("status") || answer.find("status")->stringValue() != "ok")
+    if (!isOK(answer))
         return {200, std::move(answer)};
 
     if (query->endpoint == "start") {
         m_store.addKeys(device->id, keysOf(query->value("dk")));
-        if (heldSession)
-            return {200, std::move(answer)};
-        core::Dictionary details;
-        for (const auto& [key, value] : query->params)
-            details.set(key, value);
-        m_store.addSession({account, query->value("s"), device->id, std::move(details)});
+        // A session sent again, even while its first copy is being filed, is answered as the first.
+        const bool first = m_store.fileSession({account, query->value("s"), device->id, query->params, received});
+        if (!answer.find("first_time"))
+            answer.set("first_time", first);
     } else if (query->endpoint == "event" && query->value("n") == "__batchevent__") {
         const auto entries = batchEntries(query->value("e"));
         if (!entries)
-            return {200, refusal("unreadable batch")};
+            return {entries.error().code == 413 ? 413 : 200, refusal(entries.error().description)};
         for (const core::Value& entry : *entries) {
             const core::Value* session = entry.find("s");
-            const core::Value* timestamp = entry.find("t");
-            const core::Value* lag = entry.find("lag");
-            m_store.addEvent({account, session ? session->stringValue() : std::string(), unescaped(entry.find("n")),
-                              unescaped(entry.find("e")), 0, timestamp ? timestamp->doubleValue() : 0,
-                              lag ? lag->doubleValue() : 0, true});
+            const core::Value* record = entry.find("r");
+            m_store.addEvent({account, session ? session->stringValue() : std::string(),
+                              record ? std::optional(unescaped(record)) : std::nullopt, unescaped(entry.find("n")),
+                              unescaped(entry.find("e")), std::nullopt, number(entry.find("t")),
+                              number(entry.find("lag")).value_or(0), true, received});
         }
     } else if (query->endpoint == "event") {
-        m_store.addEvent({account, query->value("s"), query->value("n"), query->value("e"),
-                          core::doubleValue(query->value("t")), 0, core::doubleValue(query->value("lag")), false});
+        m_store.addEvent({account, query->value("s"), query->has("r") ? std::optional(query->value("r")) : std::nullopt,
+                          query->value("n"), query->value("e"), core::doubleValue(query->value("t")), std::nullopt,
+                          core::doubleValue(query->value("lag")), false, received});
     }
     return {200, std::move(answer)};
 }
@@ -207,8 +249,12 @@ ServiceHttpResponse AnalyticsService::answer(const ServiceHttpRequest& request) 
     }
     if ((path == "/list" || path == "/script") && !m_control.admits(request.field("Authorization")))
         return {401, "text/plain", "the control routes need \"Authorization: Bearer TOKEN\" with the token printed at start\n"};
-    if (path == "/list" && request.method == "GET")
-        return {200, "application/json", core::toJson(m_store.listing(), core::JsonStyle::Indented)};
+    if (path == "/list" && request.method == "GET") {
+        const ServiceStore::Page page{queryNumber(request.target, "position").value_or(0),
+                                      std::min(queryNumber(request.target, "limit").value_or(kListPage), kListPage),
+                                      kListPageBytes};
+        return {200, "application/json", core::toJson(m_store.listing(page), core::JsonStyle::Indented)};
+    }
     if (path == "/script" && request.method == "POST") {
         core::Result<core::Value> body = core::parseJson(request.body);
         const core::Value* endpoint = body ? body->find("endpoint") : nullptr;

@@ -3,6 +3,9 @@
 #include "platform/core/Digest.h"
 #include "platform/core/Encoding.h"
 #include "platform/core/Json.h"
+#include "platform/core/SteadyClock.h"
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@ namespace {
 
 constexpr const char* kAccount = "zembrixgames";
 constexpr const char* kSecret = "Ab3dE6gH";
+constexpr const char* kDevice = "&k=TMID&u=D1";
 
 class AnalyticsServiceTest : public ::testing::Test {
 protected:
@@ -19,41 +23,150 @@ protected:
         const std::string signedText = std::string("?a=") + kAccount + query;
         return service.handle("/api/v1/" + endpoint + signedText + "&h=" + core::sha1Hex(kSecret + signedText));
     }
-    size_t listed(const char* part) { return store->listing().find(part)->asArray()->size(); }
+    std::string status(const std::string& endpoint, const std::string& query) {
+        const auto answer = ask(endpoint, query);
+        return answer.plist ? answer.plist->find("status")->stringValue() : "(no answer)";
+    }
+    core::Array listed(const char* part) { return *store->listing().find(part)->asArray(); }
+
+    // A batch event request with these entries, packed as the kit packs them.
+    static std::string batch(const core::Array& entries, bool compressed) {
+        const std::string json = core::toJson(entries);
+        if (!compressed)
+            return "&n=__batchevent__&s=S1&e=" + core::percentEscape(core::toJson(core::Dictionary{{"events", entries}}));
+        return "&n=__batchevent__&s=S1&e=" + core::percentEscape(core::toJson(core::Dictionary{{"jz64events", packed(json)}}));
+    }
+    // Base64 of zlib's form of the bytes.
+    static std::string packed(const std::string& bytes) {
+        uLongf size = compressBound(bytes.size());
+        std::string out(size, '\0');
+        compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+        out.resize(size);
+        return core::base64Encode(out);
+    }
+    static core::Value entry(const std::string& record, double time) {
+        return core::Dictionary{{"s", "S1"}, {"n", "level"}, {"e", "%7B%7D"}, {"t", time}, {"lag", 1.0}, {"r", record}};
+    }
 
     std::unique_ptr<ServiceStore> store = std::move(ServiceStore::open(":memory:").value());
-    AnalyticsService service{*store, {{kAccount, kSecret}}, ControlToken()};
+    const ControlToken control;
+    AnalyticsService service{*store, {{kAccount, kSecret}}, control};
 };
 
 TEST_F(AnalyticsServiceTest, ARecordSentAgainIsAnsweredAsTheFirstTimeAndHeldOnce) {
-    const std::string device = "&k=TMID&u=D1";
-    const auto first = ask("start", device + "&s=S1&cr=1");
+    const auto first = ask("start", std::string(kDevice) + "&s=S1&cr=1");
     ASSERT_EQ(first.plist->find("status")->stringValue(), "ok");
     EXPECT_TRUE(first.plist->find("first_time")->boolValue());
-    const auto again = ask("start", device + "&s=S1&cr=1");
+    const auto again = ask("start", std::string(kDevice) + "&s=S1&cr=1");
     EXPECT_EQ(again.plist->find("result")->stringValue(), first.plist->find("result")->stringValue());
     EXPECT_TRUE(again.plist->find("first_time")->boolValue()) << "answered as the first time";
-    EXPECT_FALSE(ask("start", device + "&s=S2&cr=0").plist->find("first_time")->boolValue());
-    EXPECT_EQ(listed("sessions"), 2u);
+    EXPECT_FALSE(ask("start", std::string(kDevice) + "&s=S2&cr=0").plist->find("first_time")->boolValue());
+    EXPECT_EQ(listed("sessions").size(), 2u);
 
-    // The same event twice, then one differing only in its arguments and one only in its time.
-    for (const char* event : {"&n=newUser&e=%7B%7D&s=S1&t=0.25&lag=0.10", "&n=newUser&e=%7B%7D&s=S1&t=0.25&lag=9.50",
-                              "&n=newUser&e=%7B%22a%22%3A1%7D&s=S1&t=0.25", "&n=newUser&e=%7B%7D&s=S1&t=0.26"})
-        EXPECT_EQ(ask("event", device + event).plist->find("status")->stringValue(), "ok");
-    EXPECT_EQ(listed("events"), 3u);
-
-    // A batch sent again adds nothing; one that shares an entry adds only the other.
-    const auto batch = [](std::initializer_list<double> times) {
-        core::Array entries;
-        for (double time : times)
-            entries.push_back(core::Dictionary{{"s", "S1"}, {"n", "level"}, {"e", "%7B%7D"}, {"t", time}, {"lag", 1.0}});
-        return "&n=__batchevent__&s=S1&e=" + core::percentEscape(core::toJson(core::Dictionary{{"events", entries}}));
+    // Events are known by the identity their client gave them, whatever else they carry: twins of
+    // one moment are two events, a copy sent later with another lag is one.
+    const struct {
+        const char* query;
+        bool held;
+    } events[] = {
+        {"&n=tap&e=%7B%7D&s=S1&t=0.25&lag=0.10&r=R1", true},
+        {"&n=tap&e=%7B%7D&s=S1&t=0.25&lag=9.50&r=R1", false},
+        {"&n=tap&e=%7B%7D&s=S1&t=0.25&lag=0.10&r=R2", true},
+        {"&n=tap&e=%7B%7D&s=S1&t=0.25&lag=0.10", true},
+        {"&n=tap&e=%7B%7D&s=S1&t=0.25&lag=0.10", true},
     };
-    for (const auto& times : {std::initializer_list<double>{1.7e9 + 0.125, 1.7e9 + 0.5},
-                              std::initializer_list<double>{1.7e9 + 0.125, 1.7e9 + 0.5},
-                              std::initializer_list<double>{1.7e9 + 0.5, 1.7e9 + 0.75}})
-        EXPECT_EQ(ask("event", device + batch(times)).plist->find("status")->stringValue(), "ok");
-    EXPECT_EQ(listed("events"), 6u);
+    size_t held = 0;
+    for (const auto& event : events) {
+        EXPECT_EQ(status("event", kDevice + std::string(event.query)), "ok");
+        held += event.held;
+        EXPECT_EQ(listed("events").size(), held) << event.query;
+    }
+
+    // A batch sent again adds nothing; one that shares an entry adds only the other; one of the
+    // same moment, twice, adds both.
+    for (const auto& entries : {core::Array{entry("B1", 1.7e9), entry("B2", 1.7e9)}, core::Array{entry("B1", 1.7e9), entry("B2", 1.7e9)},
+                                core::Array{entry("B2", 1.7e9), entry("B3", 1.7e9 + 1)}})
+        EXPECT_EQ(status("event", kDevice + batch(entries, true)), "ok");
+    EXPECT_EQ(listed("events").size(), held + 3);
+}
+
+TEST_F(AnalyticsServiceTest, TheListingKeepsTheBytesAndTheTimesAsSentBesideWhenTheyCame) {
+    const double before = core::SteadyClock::shared()->date().secondsSince1970;
+    ASSERT_EQ(status("event", std::string(kDevice) + "&n=caf%E9&e=%7B%22a%22%3A%22%FF%22%7D&s=S1&t=2.50&lag=0.75&r=R1"), "ok");
+    ASSERT_EQ(status("event", std::string(kDevice) + "&n=plain&e=%7B%7D&s=S1&t=3.00&lag=0.00&r=R2"), "ok");
+    ASSERT_EQ(status("event", kDevice + batch({entry("B1", 1.7e9 + 0.125)}, false)), "ok");
+    ASSERT_EQ(status("start", std::string(kDevice) + "&s=S1&cr=0&n=%C0app"), "ok");
+    const double after = core::SteadyClock::shared()->date().secondsSince1970;
+
+    const auto events = listed("events");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(*events[0].find("name"), core::Value(core::Dictionary{{"percent_escaped", "caf%E9"}}));
+    EXPECT_EQ(*events[0].find("arguments"),
+              core::Value(core::Dictionary{{"percent_escaped", "%7B%22a%22%3A%22%FF%22%7D"}}));
+    EXPECT_EQ(events[1].find("name")->stringValue(), "plain") << "UTF-8 is listed as it is";
+    EXPECT_EQ(events[0].find("delta")->doubleValue(), 2.5);
+    EXPECT_EQ(events[0].find("lag")->doubleValue(), 0.75);
+    EXPECT_FALSE(events[0].find("timestamp")) << "a single event carries no time of its own";
+    EXPECT_EQ(events[2].find("timestamp")->doubleValue(), 1.7e9 + 0.125);
+    EXPECT_FALSE(events[2].find("delta")) << "a batched event carries no delta";
+    const auto sessions = listed("sessions");
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(*sessions[0].find("details")->find("n"), core::Value(core::Dictionary{{"percent_escaped", "%C0app"}}));
+    for (const core::Value& record : {events[0], events[2], sessions[0]}) {
+        EXPECT_GE(record.find("received")->doubleValue(), before);
+        EXPECT_LE(record.find("received")->doubleValue(), after);
+    }
+}
+
+TEST_F(AnalyticsServiceTest, ABatchThatInflatesPastWhatTheKitSendsIsRefusedAndTheLargestItSendsIsTaken) {
+    // The kit's largest batch: entries of 20,000 escaped characters together.
+    core::Array largest;
+    for (int i = 0; i < 100; ++i)
+        largest.push_back(core::Dictionary{{"s", "S1"}, {"n", "x"}, {"e", std::string(180, 'a')}, {"t", 1.7e9}, {"lag", 1.0},
+                                           {"r", "R" + std::to_string(i)}});
+    EXPECT_EQ(ask("event", kDevice + batch(largest, true)).status, 200);
+    EXPECT_EQ(listed("events").size(), 100u);
+
+    // A megabyte of spaces compresses to about a kilobyte.
+    const std::string bomb = "&n=__batchevent__&s=S1&e=" +
+                             core::percentEscape(core::toJson(core::Dictionary{{"jz64events", packed(std::string(1 << 20, ' '))}}));
+    const auto refused = ask("event", kDevice + bomb);
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_NE(refused.plist->find("status")->stringValue(), "ok");
+    EXPECT_EQ(listed("events").size(), 100u);
+}
+
+TEST_F(AnalyticsServiceTest, TheListingComesInPagesThatSayWhetherMoreFollow) {
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(status("event", std::string(kDevice) + "&n=e" + std::to_string(i) + "&e=%7B%7D&s=S1&t=0&r=R" + std::to_string(i)), "ok");
+    const auto page = [&](const std::string& query) {
+        const ServiceHttpResponse response =
+            service.answer({"GET", "/list" + query, {{"Authorization", "Bearer " + control.text()}}, ""});
+        EXPECT_EQ(response.status, 200);
+        return core::parseJson(response.body).value();
+    };
+    std::vector<std::string> names;
+    for (size_t position = 0;; position += 2) {
+        const core::Value listing = page("?position=" + std::to_string(position) + "&limit=2");
+        for (const core::Value& event : *listing.find("events")->asArray())
+            names.push_back(event.find("name")->stringValue());
+        EXPECT_LE(listing.find("events")->asArray()->size(), 2u);
+        if (!listing.find("more")->boolValue())
+            break;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4"}));
+    EXPECT_EQ(page("").find("events")->asArray()->size(), 5u) << "a first page of up to 1000 without a query";
+
+    // Large texts make a page hold fewer entries, every part as many.
+    for (int i = 5; i < 8; ++i)
+        ASSERT_EQ(status("event", std::string(kDevice) + "&n=e" + std::to_string(i) + "&e=" + std::string(40000, 'a') +
+                                      "&s=S1&t=0&r=R" + std::to_string(i)),
+                  "ok");
+    const core::Value heavy = store->listing({0, 1000, 100000});
+    EXPECT_EQ(heavy.find("limit")->integerValue(), 7);
+    EXPECT_EQ(heavy.find("events")->asArray()->size(), 7u);
+    EXPECT_EQ(heavy.find("requests")->asArray()->size(), 7u);
+    EXPECT_TRUE(heavy.find("more")->boolValue());
 }
 
 } // namespace

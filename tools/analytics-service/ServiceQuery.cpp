@@ -27,7 +27,7 @@ std::optional<ServiceQuery> ServiceQuery::parse(std::string_view target) {
         const size_t equals = part.find('=');
         const std::string_view key = part.substr(0, equals);
         const std::string_view value = equals == std::string_view::npos ? std::string_view() : part.substr(equals + 1);
-        query.params.emplace_back(std::string(key), core::percentUnescape(value).value_or(std::string(value)));
+        query.params.emplace_back(std::string(key), core::percentDecode(value).value_or(std::string(value)));
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return query;

@@ -13,7 +13,7 @@ struct ServiceQuery {
     std::string endpoint;                                     // "start", "resolve", "event"
     std::string signedText;                                   // "?a=...&..." up to, not with, "&h="
     std::string signature;                                    // the value of h
-    std::vector<std::pair<std::string, std::string>> params;  // decoded, in order, h left out
+    std::vector<std::pair<std::string, std::string>> params;  // the bytes they stand for, in order, h left out
 
     // Nothing when the target is not under "/api/v1/" or has no query.
     static std::optional<ServiceQuery> parse(std::string_view target);

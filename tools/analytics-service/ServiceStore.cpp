@@ -2,6 +2,11 @@
 
 #include "platform/core/Digest.h"
 #include "platform/core/Json.h"
+#include "tools/service-host/ListedText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -13,16 +18,57 @@ constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS devices (id INTEGER PRIMARY KEY, account TEXT NOT NULL, signature TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS device_keys (device INTEGER NOT NULL, keyspace TEXT NOT NULL, uniqueid TEXT NOT NULL,
     canonical INTEGER NOT NULL, UNIQUE (device, keyspace, uniqueid));
-CREATE TABLE IF NOT EXISTS sessions (serial INTEGER PRIMARY KEY, account TEXT, sid TEXT, device INTEGER, details TEXT);
+CREATE TABLE IF NOT EXISTS sessions (serial INTEGER PRIMARY KEY, account TEXT, sid TEXT, device INTEGER, details TEXT,
+    received_t FLOAT);
 CREATE TABLE IF NOT EXISTS events (serial INTEGER PRIMARY KEY, account TEXT, sid TEXT, name TEXT, args TEXT,
-    delta_t FLOAT, unix_t FLOAT, lag FLOAT, batched INTEGER);
+    delta_t FLOAT, unix_t FLOAT, lag FLOAT, batched INTEGER, rid TEXT, received_t FLOAT);
 CREATE TABLE IF NOT EXISTS requests (serial INTEGER PRIMARY KEY, endpoint TEXT, query TEXT);
-CREATE INDEX IF NOT EXISTS sessions_by_id ON sessions(account, sid);
-CREATE INDEX IF NOT EXISTS events_by_record ON events(account, sid, name, delta_t, unix_t);
 )";
+
+// Files an earlier service made lack the columns and indexes that hold each record once: added, with
+// the copies of a session it held more than once folded into the first.
+constexpr const char* kHeldOnce = R"(
+DELETE FROM sessions WHERE serial NOT IN (SELECT min(serial) FROM sessions GROUP BY account, sid);
+DROP INDEX IF EXISTS sessions_by_id;
+DROP INDEX IF EXISTS events_by_record;
+CREATE UNIQUE INDEX IF NOT EXISTS sessions_once ON sessions(account, sid);
+CREATE UNIQUE INDEX IF NOT EXISTS events_once ON events(account, rid) WHERE rid IS NOT NULL;
+CREATE INDEX IF NOT EXISTS sessions_by_device ON sessions(device, serial);
+)";
+
+struct Column {
+    const char* table;
+    const char* name;
+    const char* alter;
+};
+constexpr Column kLaterColumns[] = {
+    {"sessions", "received_t", "ALTER TABLE sessions ADD COLUMN received_t FLOAT"},
+    {"events", "rid", "ALTER TABLE events ADD COLUMN rid TEXT"},
+    {"events", "received_t", "ALTER TABLE events ADD COLUMN received_t FLOAT"},
+};
+
+void holdEachOnce(const ServiceDatabase& database) {
+    for (const Column& column : kLaterColumns) {
+        ServiceStatement has(database, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+        has.bind(1, std::string(column.table)).bind(2, std::string(column.name));
+        if (!has.step())
+            ServiceStatement(database, column.alter).step();
+    }
+    char* error = nullptr;
+    if (sqlite3_exec(database.get(), kHeldOnce, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw ServiceDatabaseError(message);
+    }
+}
 
 core::Value keyValue(const ServiceKey& key) {
     return core::Dictionary{{"k", key.keySpace}, {"v", key.uniqueId}};
+}
+
+void bindOptional(ServiceStatement& statement, int index, const std::optional<double>& value) {
+    if (value)
+        statement.bind(index, *value);
 }
 
 } // namespace
@@ -31,6 +77,11 @@ core::Result<std::unique_ptr<ServiceStore>> ServiceStore::open(const std::string
     auto database = openServiceDatabase("analytics-service", path, kSchema);
     if (!database)
         return database.error();
+    try {
+        holdEachOnce(*database);
+    } catch (const ServiceDatabaseError& failure) {
+        return core::Error{"analytics-service", 2, path + " cannot be brought up to date: " + failure.what(), {}};
+    }
     return std::unique_ptr<ServiceStore>(new ServiceStore(std::move(database).value()));
 }
 
@@ -64,10 +115,6 @@ ServiceStore::Device ServiceStore::readDevice(int64_t id) {
         else
             device.otherKeys.push_back(std::move(key));
     }
-    ServiceStatement sessions(m_database, "SELECT count(*) FROM sessions WHERE device = ?");
-    sessions.bind(1, id);
-    if (sessions.step())
-        device.sessions = sessions.integer(0);
     return device;
 }
 
@@ -97,39 +144,35 @@ void ServiceStore::addKeys(int64_t deviceId, const std::vector<ServiceKey>& keys
     }
 }
 
-std::optional<bool> ServiceStore::heldSession(const std::string& account, const std::string& sessionId) {
+bool ServiceStore::fileSession(const Session& session) {
+    core::Dictionary details;
+    for (const auto& [key, value] : session.details)
+        details.set(key, listedText(value));
     std::lock_guard guard(m_lock);
-    ServiceStatement find(m_database, "SELECT serial, device FROM sessions WHERE account = ? AND sid = ? ORDER BY serial");
-    find.bind(1, account).bind(2, sessionId);
-    if (!find.step())
-        return std::nullopt;
-    ServiceStatement earlier(m_database, "SELECT count(*) FROM sessions WHERE device = ? AND serial < ?");
-    earlier.bind(1, find.integer(1)).bind(2, find.integer(0));
-    return earlier.step() && earlier.integer(0) == 0;
-}
-
-void ServiceStore::addSession(const Session& session) {
-    std::lock_guard guard(m_lock);
-    ServiceStatement add(m_database, "INSERT INTO sessions(account, sid, device, details) VALUES(?, ?, ?, ?)");
+    // A copy meets the first in the unique index and adds nothing.
+    ServiceStatement add(m_database, "INSERT OR IGNORE INTO sessions(account, sid, device, details, received_t) "
+                                     "VALUES(?, ?, ?, ?, ?)");
     add.bind(1, session.account).bind(2, session.sessionId).bind(3, session.deviceId);
-    add.bind(4, core::toJson(core::Value(session.details))).step();
+    add.bind(4, core::toJson(core::Value(std::move(details)))).bind(5, session.received).step();
+    ServiceStatement first(m_database, "SELECT NOT EXISTS (SELECT 1 FROM sessions AS earlier WHERE earlier.device = "
+                                       "held.device AND earlier.serial < held.serial) FROM sessions AS held "
+                                       "WHERE account = ? AND sid = ?");
+    first.bind(1, session.account).bind(2, session.sessionId);
+    return first.step() && first.integer(0) != 0;
 }
 
 bool ServiceStore::addEvent(const Event& event) {
     std::lock_guard guard(m_lock);
-    // A record sent again (its answer lost when the game ended) is the same session, name, arguments
-    // and time: a batched event's own timestamp, a single one's delta.
-    ServiceStatement held(m_database, "SELECT 1 FROM events WHERE account = ? AND sid = ? AND name = ? AND delta_t = ? "
-                                      "AND unix_t = ? AND batched = ? AND args = ?");
-    held.bind(1, event.account).bind(2, event.sessionId).bind(3, event.name).bind(4, event.delta);
-    held.bind(5, event.timestamp).bind(6, int64_t{event.batched}).bind(7, event.arguments);
-    if (held.step())
-        return false;
-    ServiceStatement add(m_database, "INSERT INTO events(account, sid, name, args, delta_t, unix_t, lag, batched) "
-                                "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    add.bind(1, event.account).bind(2, event.sessionId).bind(3, event.name).bind(4, event.arguments);
-    add.bind(5, event.delta).bind(6, event.timestamp).bind(7, event.lag).bind(8, int64_t{event.batched}).step();
-    return true;
+    ServiceStatement add(m_database, "INSERT OR IGNORE INTO events(account, sid, rid, name, args, delta_t, unix_t, lag, "
+                                     "batched, received_t) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    add.bind(1, event.account).bind(2, event.sessionId);
+    if (event.recordId)
+        add.bind(3, *event.recordId);
+    add.bind(4, event.name).bind(5, event.arguments);
+    bindOptional(add, 6, event.delta);
+    bindOptional(add, 7, event.timestamp);
+    add.bind(8, event.lag).bind(9, int64_t{event.batched}).bind(10, event.received).step();
+    return sqlite3_changes(m_database.get()) > 0;
 }
 
 void ServiceStore::addRequest(const std::string& endpoint, const std::string& query) {
@@ -139,50 +182,104 @@ void ServiceStore::addRequest(const std::string& endpoint, const std::string& qu
 }
 
 core::Value ServiceStore::listing() {
+    return listing(Page{});
+}
+
+core::Value ServiceStore::listing(Page page) {
     std::lock_guard guard(m_lock);
-    core::Array devices;
-    ServiceStatement deviceRows(m_database, "SELECT id, account FROM devices ORDER BY id");
-    while (deviceRows.step()) {
+    // The entries of a part, each with what it weighs (the bytes of its texts), up to one past the
+    // page, which tells whether there is more.
+    struct Part {
+        core::Array entries;
+        size_t bytes = 0;
+        size_t withinBytes = SIZE_MAX; // how many entries fit the page's bytes
+    };
+    const auto pageOf = [&](ServiceStatement& rows, const std::function<size_t(core::Array&)>& take) {
+        Part part;
+        rows.bind(1, static_cast<int64_t>(std::min<size_t>(page.limit, INT64_MAX - 1) + 1));
+        rows.bind(2, static_cast<int64_t>(std::min<size_t>(page.position, INT64_MAX)));
+        while (rows.step()) {
+            part.bytes += take(part.entries);
+            if (part.bytes > page.bytes && part.withinBytes == SIZE_MAX)
+                part.withinBytes = std::max<size_t>(part.entries.size() - 1, 1);
+        }
+        return part;
+    };
+
+    ServiceStatement deviceRows(m_database, "SELECT id, account FROM devices ORDER BY id LIMIT ? OFFSET ?");
+    Part devices = pageOf(deviceRows, [&](core::Array& entries) {
         const Device device = readDevice(deviceRows.integer(0));
         core::Array others;
         for (const ServiceKey& key : device.otherKeys)
             others.push_back(keyValue(key));
-        devices.push_back(core::Dictionary{{"id", device.id},
+        entries.push_back(core::Dictionary{{"id", device.id},
                                            {"account", deviceRows.text(1)},
                                            {"key", keyValue(device.canonical)},
                                            {"signature", device.signature},
                                            {"keys", std::move(others)}});
+        return device.canonical.uniqueId.size() + 64 * (others.size() + 1);
+    });
+    ServiceStatement sessionRows(m_database, "SELECT account, sid, device, details, received_t FROM sessions "
+                                             "ORDER BY serial LIMIT ? OFFSET ?");
+    Part sessions = pageOf(sessionRows, [&](core::Array& entries) {
+        const std::string text = sessionRows.text(3);
+        core::Result<core::Value> details = core::parseJson(text);
+        entries.push_back(core::Dictionary{{"account", sessionRows.text(0)},
+                                           {"session", listedText(sessionRows.text(1))},
+                                           {"device", sessionRows.integer(2)},
+                                           {"details", details ? std::move(details.value()) : core::Value()},
+                                           {"received", sessionRows.real(4)}});
+        return text.size();
+    });
+    ServiceStatement eventRows(m_database, "SELECT account, sid, rid, name, args, delta_t, unix_t, lag, batched, "
+                                           "received_t FROM events ORDER BY serial LIMIT ? OFFSET ?");
+    Part events = pageOf(eventRows, [&](core::Array& entries) {
+        const std::string name = eventRows.text(3);
+        const std::string arguments = eventRows.text(4);
+        core::Dictionary event{{"account", eventRows.text(0)}, {"session", listedText(eventRows.text(1))}};
+        if (!eventRows.isNull(2))
+            event.set("record", listedText(eventRows.text(2)));
+        event.set("name", listedText(name));
+        event.set("arguments", listedText(arguments));
+        if (!eventRows.isNull(5))
+            event.set("delta", eventRows.real(5));
+        if (!eventRows.isNull(6))
+            event.set("timestamp", eventRows.real(6));
+        event.set("lag", eventRows.real(7));
+        event.set("batched", eventRows.integer(8) != 0);
+        event.set("received", eventRows.real(9));
+        entries.push_back(std::move(event));
+        return name.size() + arguments.size();
+    });
+    ServiceStatement requestRows(m_database, "SELECT endpoint, query FROM requests ORDER BY serial LIMIT ? OFFSET ?");
+    Part requests = pageOf(requestRows, [&](core::Array& entries) {
+        std::string query = requestRows.text(1);
+        const size_t bytes = query.size();
+        entries.push_back(core::Dictionary{{"endpoint", requestRows.text(0)}, {"query", std::move(query)}});
+        return bytes;
+    });
+
+    // Every part is cut at the same count, so that the next page starts at the same position in each.
+    size_t count = page.limit;
+    for (const Part* part : {&devices, &sessions, &events, &requests})
+        count = std::min(count, part->withinBytes);
+    bool more = false;
+    for (Part* part : {&devices, &sessions, &events, &requests}) {
+        if (part->entries.size() > count) {
+            part->entries.resize(count);
+            more = true;
+        }
     }
-    core::Array sessions;
-    ServiceStatement sessionRows(m_database, "SELECT account, sid, device, details FROM sessions ORDER BY serial");
-    while (sessionRows.step()) {
-        core::Result<core::Value> details = core::parseJson(sessionRows.text(3));
-        sessions.push_back(core::Dictionary{{"account", sessionRows.text(0)},
-                                            {"session", sessionRows.text(1)},
-                                            {"device", sessionRows.integer(2)},
-                                            {"details", details ? std::move(details.value()) : core::Value()}});
+    core::Dictionary listed{{"devices", std::move(devices.entries)},
+                            {"sessions", std::move(sessions.entries)},
+                            {"events", std::move(events.entries)},
+                            {"requests", std::move(requests.entries)},
+                            {"more", more}};
+    if (page.limit != SIZE_MAX) {
+        listed.set("position", static_cast<int64_t>(page.position));
+        listed.set("limit", static_cast<int64_t>(count));
     }
-    core::Array events;
-    ServiceStatement eventRows(m_database,
-                        "SELECT account, sid, name, args, delta_t, unix_t, lag, batched FROM events ORDER BY serial");
-    while (eventRows.step()) {
-        events.push_back(core::Dictionary{{"account", eventRows.text(0)},
-                                          {"session", eventRows.text(1)},
-                                          {"name", eventRows.text(2)},
-                                          {"arguments", eventRows.text(3)},
-                                          {"delta", eventRows.real(4)},
-                                          {"timestamp", eventRows.real(5)},
-                                          {"lag", eventRows.real(6)},
-                                          {"batched", eventRows.integer(7) != 0}});
-    }
-    core::Array requests;
-    ServiceStatement requestRows(m_database, "SELECT endpoint, query FROM requests ORDER BY serial");
-    while (requestRows.step())
-        requests.push_back(core::Dictionary{{"endpoint", requestRows.text(0)}, {"query", requestRows.text(1)}});
-    return core::Dictionary{{"devices", std::move(devices)},
-                            {"sessions", std::move(sessions)},
-                            {"events", std::move(events)},
-                            {"requests", std::move(requests)}};
+    return listed;
 }
 
 } // namespace zm

@@ -5,12 +5,13 @@
 #include "tools/service-host/ServiceDatabase.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
-
 
 namespace zm {
 
@@ -22,7 +23,10 @@ struct ServiceKey {
 };
 
 // What the analytics service holds, in one SQLite file: devices with their keys, sessions, events and
-// every request as it came. A session or an event sent again is held once.
+// every request as it came. A session (by its id) or an event (by the identity its client gave it)
+// sent again is held once, however many copies arrive at once; an event without an identity is held
+// each time it comes, since nothing tells a copy from another event. Each record keeps when the
+// service received it beside the times its client sent, and texts keep the bytes sent.
 //
 // An operation the file refuses (locked past the busy timeout, full, read-only) throws
 // ServiceDatabaseError, so that no request it serves is answered as done.
@@ -35,7 +39,6 @@ public:
         ServiceKey canonical;
         std::string signature;
         std::vector<ServiceKey> otherKeys;
-        int64_t sessions = 0;
     };
 
     struct Session {
@@ -43,18 +46,30 @@ public:
         std::string sessionId;
         int64_t deviceId = 0;
         // Every parameter of the start request but the signature, in order.
-        core::Dictionary details;
+        std::vector<std::pair<std::string, std::string>> details;
+        double received = 0; // seconds since 1970, the service's own clock
     };
 
     struct Event {
         std::string account;
         std::string sessionId;
+        std::optional<std::string> recordId; // the client's identity of the record
         std::string name;
         std::string arguments;
-        double delta = 0;
-        double timestamp = 0; // batched events only
+        // As the client sent them: a single event its delta, a batched one its timestamp.
+        std::optional<double> delta;
+        std::optional<double> timestamp;
         double lag = 0;
         bool batched = false;
+        double received = 0;
+    };
+
+    // A page of the listing: the entries of each part from `position` on, at most `limit` of them,
+    // and fewer when their texts would pass `bytes` (one at least).
+    struct Page {
+        size_t position = 0;
+        size_t limit = SIZE_MAX;
+        size_t bytes = SIZE_MAX;
     };
 
     // Opens (makes) the file; ":memory:" keeps everything in memory.
@@ -66,14 +81,18 @@ public:
     // The device that holds the key, or a new one with it as its canonical key.
     Device deviceFor(const std::string& account, const ServiceKey& key);
     void addKeys(int64_t deviceId, const std::vector<ServiceKey>& keys);
-    // Whether the session is held already, and if so whether it was its device's first.
-    std::optional<bool> heldSession(const std::string& account, const std::string& sessionId);
-    void addSession(const Session& session);
-    // Keeps the event unless it is held already (sent again); answers whether it was new.
+    // Holds the session unless it is held already; answers whether it is its device's first, the
+    // same for every copy.
+    bool fileSession(const Session& session);
+    // Holds the event unless it is held already (sent again); answers whether it was new.
     bool addEvent(const Event& event);
     void addRequest(const std::string& endpoint, const std::string& query);
 
-    // Everything held: {"devices": [...], "sessions": [...], "events": [...], "requests": [...]}.
+    // What is held: {"devices": [...], "sessions": [...], "events": [...], "requests": [...], "more":
+    // whether a part has entries past the page, and for a page of a limit "position" and "limit", the
+    // count of entries of each part it covers: the next page starts at position + limit}.
+    core::Value listing(Page page);
+    // All of it.
     core::Value listing();
 
 private:

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         std::printf("%s", zm::ServiceOptions::usage());
         return 0;
     }
+    if (const core::Status listable = options->list ? options->listable("analytics-service") : core::Status(); !listable) {
+        std::fprintf(stderr, "analytics-service: %s\n", listable.error().description.c_str());
+        return 1;
+    }
     auto store = zm::ServiceStore::open(options->database);
     if (!store) {
         std::fprintf(stderr, "analytics-service: %s\n", store.error().description.c_str());
@@ -35,8 +39,10 @@ int main(int argc, char** argv) {
     const zm::ControlToken control;
     zm::AnalyticsService service(**store, options->secrets, control);
     // The longest request the game sends is a batch of 20,000 characters of entries in base64, some
-    // 28,000 characters in all: the server's limits take it with room to spare.
+    // 28,000 characters in all: the request line's limit takes it with room to spare. Bodies are only
+    // the control route's scripts: small ones, few at once, so that the service stays small whatever
+    // its peers send.
     zm::LoopbackHttpServer server([&](const zm::ServiceHttpRequest& request) { return service.answer(request); },
-                                  zm::LoopbackHttpServer::Limits{});
+                                  {.body = 64 << 10, .heldBodies = 4 << 20});
     return zm::serveUntilEnded(server, "analytics-service", options->port, control);
 }

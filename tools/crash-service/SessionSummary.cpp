@@ -3,6 +3,7 @@
 #include "crashlog/crashlog.pb-c.h"
 #include "crashlog/report/CLGStackFrame.h"
 #include "platform/core/Encoding.h"
+#include "tools/service-host/ListedText.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,8 +16,15 @@ struct SessionDeleter {
     void operator()(Crashlog__Session* session) const { crashlog__session__free_unpacked(session, nullptr); }
 };
 
-std::string text(const char* value) {
-    return value ? value : "";
+// A text of the report as it came: one that is not UTF-8 keeps its bytes, escaped.
+core::Value text(const char* value) {
+    return listedText(value ? value : "");
+}
+
+// A key as it came; one that is not UTF-8, in its escaped form.
+std::string keyText(const char* key) {
+    const core::Value listed = text(key);
+    return listed.asString() ? *listed.asString() : listed.find("percent_escaped")->stringValue();
 }
 
 } // namespace
@@ -42,7 +50,7 @@ std::optional<core::Dictionary> summarizeSession(std::string_view bytes) {
     if (app && app->n_custom_attributes > 0) {
         core::Dictionary keys;
         for (size_t i = 0; i < app->n_custom_attributes; ++i)
-            keys.set(text(app->custom_attributes[i]->key), text(app->custom_attributes[i]->value));
+            keys.set(keyText(app->custom_attributes[i]->key), text(app->custom_attributes[i]->value));
         summary.set("custom_keys", std::move(keys));
     }
     const Crashlog__Session__Event__Application__Execution* execution = app ? app->execution : nullptr;

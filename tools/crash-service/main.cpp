@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         std::printf("%s", zm::CrashServiceOptions::usage());
         return 0;
     }
+    if (const core::Status listable = options->list ? options->listable("crash-service") : core::Status(); !listable) {
+        std::fprintf(stderr, "crash-service: %s\n", listable.error().description.c_str());
+        return 1;
+    }
     auto store = zm::CrashServiceStore::open(options->database);
     if (!store) {
         std::fprintf(stderr, "crash-service: %s\n", store.error().description.c_str());

@@ -29,8 +29,8 @@ using namespace std::chrono_literals;
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-// How long a peer may take to read the answer.
-constexpr auto kAnswerPatience = 5s;
+// The pieces an answer goes in, each of which must go within the answer's stall time.
+constexpr size_t kAnswerPiece = 64 << 10;
 // How long, and for how many bytes, the rest of a refused request is read after the answer, so that
 // closing with unread bytes does not reset the connection before the peer has read the answer.
 constexpr auto kLingering = 1s;
@@ -266,13 +266,27 @@ void LoopbackHttpServer::answer(Connection& connection) {
     PeerStream peer(connection.socket.get(), m_tls ? m_tls->context() : nullptr);
     const Deadline deadline = std::chrono::steady_clock::now() + m_limits.requestTime;
     if (peer.open(deadline)) {
-        if (const auto response = exchange(peer, deadline);
-            response && peer.sendAll(responseHead(*response) + response->body, std::chrono::steady_clock::now() + kAnswerPatience))
+        if (const auto response = exchange(peer, deadline); response && sendAnswer(peer, *response))
             peer.finish(std::chrono::steady_clock::now() + kLingering, kMostLingering);
     }
     // The peer hears the end now, whatever ended it; the descriptor goes with the connection.
     ::shutdown(connection.socket.get(), SHUT_RDWR);
     connection.finished = true;
+}
+
+bool LoopbackHttpServer::sendAnswer(PeerStream& peer, const ServiceHttpResponse& response) const {
+    const std::string answer = responseHead(response) + response.body;
+    const auto began = std::chrono::steady_clock::now();
+    const auto atTheSlowestPace = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(answer.size()) / static_cast<double>(std::max<size_t>(m_limits.slowestReader, 1))));
+    const Deadline whole = began + m_limits.answerStall + atTheSlowestPace;
+    for (std::string_view rest = answer; !rest.empty();) {
+        const std::string_view piece = rest.substr(0, kAnswerPiece);
+        if (!peer.sendAll(piece, std::min(whole, std::chrono::steady_clock::now() + m_limits.answerStall)))
+            return false;
+        rest.remove_prefix(piece.size());
+    }
+    return true;
 }
 
 std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(PeerStream& peer, Deadline deadline) {

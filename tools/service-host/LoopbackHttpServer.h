@@ -45,7 +45,8 @@ struct ServiceHttpResponse {
 // 400. Time and connections are bounded too, so that slow peers cannot keep others out: a request
 // (with its TLS handshake) not whole within its time is answered 408, a connection past the most open
 // at once is answered 503 at once (closed, over TLS), and so is a request whose body would take the
-// bodies held at once past their bound.
+// bodies held at once past their bound. An answer goes at the pace its reader takes it: a reader is
+// let go once it takes nothing for a while, or falls behind the slowest pace a reader may keep.
 //
 // Thread safety: stop() may be called from any thread; the rest from the thread that owns the server.
 // The handler runs on the connections' threads, several at once.
@@ -58,6 +59,8 @@ public:
         std::chrono::milliseconds requestTime{5000}; // from the connection to the end of the body
         size_t connections = 512;                    // open at once (each a thread and a descriptor)
         size_t heldBodies = 256 << 20;               // the bodies of the requests at hand, together
+        std::chrono::milliseconds answerStall{5000}; // the longest a reader may take no byte of the answer
+        size_t slowestReader = 16 << 10;             // bytes a second a reader takes, on the whole, at least
     };
     using Handler = std::function<ServiceHttpResponse(const ServiceHttpRequest&)>;
 
@@ -90,6 +93,8 @@ private:
     // Reads the request, whole by `deadline`, and answers what to send back; nothing when the peer left
     // first.
     std::optional<ServiceHttpResponse> exchange(PeerStream& peer, std::chrono::steady_clock::time_point deadline);
+    // Whether the whole answer went to a reader that kept taking it.
+    bool sendAnswer(PeerStream& peer, const ServiceHttpResponse& response) const;
     // Joins and forgets the connections whose threads have ended.
     void forgetFinished();
 

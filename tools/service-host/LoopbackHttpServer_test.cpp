@@ -35,10 +35,12 @@ core::FileDescriptor connectTo(int port) {
     return socket;
 }
 
-// An echoing server with the given limits, serving on a thread of its own until it goes.
+// An echoing server (or one with the given handler) with the given limits, serving on a thread of its
+// own until it goes.
 struct ServingServer {
-    explicit ServingServer(LoopbackHttpServer::Limits limits, std::optional<TlsCredentials> tls = std::nullopt)
-        : server(echo, limits, std::move(tls)) {
+    explicit ServingServer(LoopbackHttpServer::Limits limits, std::optional<TlsCredentials> tls = std::nullopt,
+                           LoopbackHttpServer::Handler handler = echo)
+        : server(std::move(handler), limits, std::move(tls)) {
         const auto bound = server.listen(0);
         EXPECT_TRUE(bound) << bound.error().description;
         port = bound ? *bound : 0;
@@ -191,6 +193,39 @@ TEST_F(LoopbackHttpServerTest, SlowPeersAreCutOffAndPeersPastTheMostAtOnceAreTur
         const core::FileDescriptor slow[] = {trickle(bounded.port), trickle(bounded.port)};
         EXPECT_TRUE(exchange(bounded.port, whole).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
     }
+}
+
+TEST_F(LoopbackHttpServerTest, AReaderTakesALongAnswerAtItsOwnPaceUntilItStops) {
+    constexpr size_t kAnswer = 6 << 20;
+    ServingServer large({.requestTime = 100ms, .answerStall = 400ms}, std::nullopt,
+                        [](const ServiceHttpRequest&) { return ServiceHttpResponse{200, "text/plain", std::string(kAnswer, 'x')}; });
+    // Reads the answer in pieces, pausing after each; a pause of `stop` after the first megabyte.
+    const auto read = [&](std::chrono::milliseconds stop) {
+        core::FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const int small = 16 << 10;
+        ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(large.port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::send(socket.get(), "GET / HTTP/1.1\r\n\r\n", 18, MSG_NOSIGNAL);
+        size_t received = 0;
+        bool paused = false;
+        char chunk[64 << 10];
+        for (ssize_t got; (got = ::recv(socket.get(), chunk, sizeof chunk, 0)) > 0;) {
+            received += static_cast<size_t>(got);
+            if (!paused && received > (1 << 20)) {
+                paused = true;
+                std::this_thread::sleep_for(stop);
+            } else if (received % (512 << 10) < static_cast<size_t>(got)) {
+                std::this_thread::sleep_for(25ms); // some 20 MB a second, for longer than a request may take
+            }
+        }
+        return received;
+    };
+    EXPECT_GT(read(50ms), kAnswer) << "the whole answer and its head";
+    EXPECT_LT(read(1200ms), kAnswer) << "let go while it took nothing";
 }
 
 TEST_F(LoopbackHttpServerTest, BodiesHeldAtOnceStayWithinTheirBound) {

@@ -1,6 +1,7 @@
 #include "tools/service-host/ServiceCommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace zm {
 
@@ -35,6 +36,13 @@ core::Status ServiceCommandLine::parse(const std::string& program, const std::ve
     }
     if (list && !namedDatabase && !help)
         return failure("--list needs --database FILE");
+    return {};
+}
+
+core::Status ServiceCommandLine::listable(const std::string& program) const {
+    std::error_code error;
+    if (!std::filesystem::exists(database, error))
+        return core::Error{program, 1, "there is no database at " + database, {}};
     return {};
 }
 

@@ -28,6 +28,9 @@ struct ServiceCommandLine {
     // Parses `arguments` into this; errors are named after `program`.
     core::Status parse(const std::string& program, const std::vector<std::string>& arguments,
                        const std::map<std::string, OwnOption>& ownOptions);
+    // Whether the database to --list is there: listing one that is not says so rather than making an
+    // empty one.
+    core::Status listable(const std::string& program) const;
 };
 
 } // namespace zm

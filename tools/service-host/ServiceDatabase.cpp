@@ -99,7 +99,12 @@ bool ServiceStatement::step() {
 
 std::string ServiceStatement::text(int column) const {
     const auto* text = sqlite3_column_text(m_statement, column);
-    return text ? reinterpret_cast<const char*>(text) : "";
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(m_statement, column)))
+                : std::string();
+}
+
+bool ServiceStatement::isNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
 int64_t ServiceStatement::integer(int column) const {

@@ -67,7 +67,9 @@ public:
     // True while a row is there, false once the statement is done.
     bool step();
 
+    // The column's bytes as stored, NULs and all.
     std::string text(int column) const;
+    bool isNull(int column) const;
     int64_t integer(int column) const;
     double real(int column) const;
 

@@ -1,0 +1,195 @@
+#include "analytics/TMDBSetAside.h"
+
+#include "analytics/TMDBRows.h"
+#include "analytics/TMRecords.h"
+#include "platform/core/Encoding.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace zm {
+
+namespace {
+
+// A connection closed with its statements.
+struct Connection {
+    sqlite3* handle = nullptr;
+    ~Connection() { sqlite3_close_v2(handle); }
+};
+
+bool damaged(int code) {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+// Why SQLite finds the file damaged; nothing when it is sound, or cannot be judged now (held by
+// another program, say).
+std::optional<std::string> damage(sqlite3* connection, int openCode) {
+    if (openCode != SQLITE_OK)
+        return damaged(openCode) ? std::optional(std::string(sqlite3_errstr(openCode))) : std::nullopt;
+    sqlite3_stmt* check = nullptr;
+    int code = sqlite3_prepare_v2(connection, "PRAGMA quick_check", -1, &check, nullptr);
+    std::optional<std::string> found;
+    if (code == SQLITE_OK && (code = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!verdict || std::string_view(verdict) != "ok")
+            found = verdict ? verdict : "the check gives no verdict";
+    } else if (damaged(code)) {
+        found = sqlite3_errmsg(connection);
+    }
+    sqlite3_finalize(check);
+    return found;
+}
+
+// Whether the statement does not fit the file's tables. A file held busy by another program is not
+// judged.
+bool misfits(sqlite3* connection, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    const int code = sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    return code == SQLITE_ERROR;
+}
+
+// Which of the store's tables the file holds in another shape (made by something else), if any.
+std::optional<std::string> foreignTable(sqlite3* connection) {
+    for (const tmdb::TableUse& use : tmdb::kTableUses) {
+        sqlite3_stmt* named = nullptr;
+        sqlite3_prepare_v2(connection, "SELECT 1 FROM sqlite_master WHERE name = ?", -1, &named, nullptr);
+        sqlite3_bind_text(named, 1, use.table, -1, SQLITE_STATIC);
+        const bool present = sqlite3_step(named) == SQLITE_ROW;
+        sqlite3_finalize(named);
+        if (present && (misfits(connection, use.select) || misfits(connection, use.insert)))
+            return std::string("its \"") + use.table + "\" is not the store's table";
+    }
+    return std::nullopt;
+}
+
+// Why the write-ahead log or shared-memory file beside the store cannot serve it, if it cannot: SQLite
+// then fails to open the store at every try.
+std::optional<std::string> unusableCompanion(const std::filesystem::path& path) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::filesystem::path companion = path.string() + suffix;
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(companion, error)))
+            continue;
+        if (!std::filesystem::is_regular_file(std::filesystem::status(companion, error)))
+            return "its " + companion.filename().string() + " is no file";
+        const int opened = ::open(companion.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (opened < 0)
+            return "its " + companion.filename().string() + " cannot be opened (" + std::strerror(errno) + ")";
+        ::close(opened);
+    }
+    return std::nullopt;
+}
+
+// Opens the file for reading alone, as it stands, passing over its write-ahead log.
+int openImmutable(const std::filesystem::path& path, sqlite3** connection) {
+    const std::string uri = "file:" + core::percentEscape(path.string(), "/-._~") + "?immutable=1";
+    return sqlite3_open_v2(uri.c_str(), connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+// Whatever rows of the store's tables can still be read.
+TMDBSalvage salvage(sqlite3* connection, const std::string& key, const std::string& secret) {
+    TMDBSalvage found;
+    // Reads past a header that claims more pages than the file has (a truncated file); nothing is written.
+    sqlite3_exec(connection, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+    const auto read = [&](const char* sql, const auto& take) {
+        sqlite3_stmt* select = nullptr;
+        const bool prepared = sqlite3_prepare_v2(connection, sql, -1, &select, nullptr) == SQLITE_OK;
+        if (prepared)
+            take(select);
+        sqlite3_finalize(select);
+        return prepared;
+    };
+    read(tmdb::kSelectDeviceKeys, [&](sqlite3_stmt* select) { found.deviceKeys = tmdb::deviceKeysFrom(select); });
+    read(tmdb::kSelectSessions, [&](sqlite3_stmt* select) { found.sessions = tmdb::sessionsFrom(select, key, secret); });
+    const auto takeEvents = [&](sqlite3_stmt* select) { found.events = tmdb::eventsFrom(select, key, secret); };
+    if (!read(tmdb::kSelectEvents, takeEvents))
+        read(tmdb::kSelectEventsWithoutIds, takeEvents);
+    return found;
+}
+
+// Says, once a process for each path, that a store cannot be set aside.
+void sayCannotSetAside(const std::filesystem::path& path, const std::string& why, const std::string& failure) {
+    static std::mutex lock;
+    static std::set<std::filesystem::path> said;
+    {
+        std::lock_guard guard(lock);
+        if (!said.insert(path).second)
+            return;
+    }
+    core::logf(core::LogLevel::Error,
+               "analytics: the store %s cannot be used (%s) and cannot be set aside (%s): records are not kept "
+               "for the next start",
+               path.c_str(), why.c_str(), failure.c_str());
+}
+
+// Moves the store and what belongs to it out of the way; answers whether it did.
+bool setAside(const std::filesystem::path& path, const std::string& why, const TMDBSalvage& carried) {
+    const core::Result<std::filesystem::path> aside = core::setAsideUnreadable(path);
+    if (!aside) {
+        sayCannotSetAside(path, why, aside.error().description);
+        return false;
+    }
+    // The log goes with the file, so that the two still open together; a companion that is no file
+    // goes too, out of the fresh store's way.
+    std::error_code ignored;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::filesystem::path companion = path.string() + suffix;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(companion, ignored)))
+            continue;
+        if (std::string_view(suffix) == "-shm" && std::filesystem::is_regular_file(std::filesystem::symlink_status(companion, ignored)))
+            std::filesystem::remove(companion, ignored);
+        else
+            std::filesystem::rename(companion, aside->string() + suffix, ignored);
+    }
+    std::string kept;
+    if (!carried.sessions.empty() || !carried.events.empty())
+        kept += "; its " + std::to_string(carried.sessions.size()) + " waiting sessions and " +
+                std::to_string(carried.events.size()) + " events go on from the new one";
+    if (!carried.deviceKeys.empty())
+        kept += kept.empty() ? "; its device key is kept in the new one" : ", its device key with them";
+    core::logf(core::LogLevel::Error, "analytics: the store %s cannot be used (%s); a fresh one is started, the old one is kept as %s%s",
+               path.c_str(), why.c_str(), aside->c_str(), kept.c_str());
+    return true;
+}
+
+} // namespace
+
+TMDBSalvage setAsideIfUnusable(const std::filesystem::path& path, const std::string& key, const std::string& secret) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return {};
+    if (!std::filesystem::is_regular_file(std::filesystem::status(path, error))) {
+        setAside(path, "it is no file", {});
+        return {};
+    }
+    Connection connection;
+    std::optional<std::string> why = unusableCompanion(path);
+    if (why) {
+        openImmutable(path, &connection.handle);
+    } else {
+        const int opened = sqlite3_open_v2(path.c_str(), &connection.handle, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(connection.handle, 1000);
+        why = damage(connection.handle, opened);
+        if (!why && opened == SQLITE_OK)
+            why = foreignTable(connection.handle);
+    }
+    if (!why)
+        return {};
+    TMDBSalvage found = salvage(connection.handle, key, secret);
+    sqlite3_close_v2(connection.handle);
+    connection.handle = nullptr;
+    return setAside(path, *why, found) ? found : TMDBSalvage{};
+}
+
+} // namespace zm
