@@ -11,11 +11,14 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace documents {
 namespace {
@@ -164,6 +167,122 @@ TEST_F(DocumentTest, AReadingFailureKeepsTheFileAndTheDocumentClosed) {
         EXPECT_FALSE(save(*document, SaveOperation::ForOverwriting));
         EXPECT_EQ(file(), bytes ? std::optional<std::string>(bytes) : std::nullopt);
     }
+}
+
+// A document of at most 1000 bytes, whose reading of them waits until it is let go on.
+class HeldDocument : public TextDocument {
+public:
+    static std::shared_ptr<HeldDocument> make(std::filesystem::path url, std::shared_future<void> held = {}) {
+        std::shared_ptr<HeldDocument> document(new HeldDocument(std::move(url)));
+        document->m_held = std::move(held);
+        return document;
+    }
+
+protected:
+    explicit HeldDocument(std::filesystem::path url)
+        : TextDocument(std::move(url)) {}
+
+    ContentsReader contentsReader() const override {
+        return [held = m_held](std::string bytes) -> core::Result<Contents> {
+            if (held.valid())
+                held.wait();
+            return Contents(std::move(bytes));
+        };
+    }
+    std::size_t maximumFileSize() const override { return 1000; }
+
+private:
+    std::shared_future<void> m_held;
+};
+
+// What is not a plain file within the size is refused at once, said for what it is, and left as it
+// is: a FIFO without a writer (opening it to read would wait for one for ever), a device that never
+// ends, a folder, a file past the size, each also behind a link.
+TEST_F(DocumentTest, OnlyAPlainFileWithinTheSizeIsRead) {
+    const std::filesystem::path fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Files of zeros, taking no room on the disk.
+    const auto fileOfSize = [this](const char* name, std::uintmax_t size) {
+        const std::filesystem::path path = folder.path() / name;
+        std::ofstream(path).close();
+        std::filesystem::resize_file(path, size);
+        return path;
+    };
+    const std::filesystem::path large = fileOfSize("large", 1001);
+    const std::filesystem::path huge = fileOfSize("huge", std::uintmax_t(1) << 30);
+    std::filesystem::create_directory(folder.path() / "folder");
+    struct Case {
+        std::filesystem::path target;
+        std::string says;
+    };
+    const Case cases[] = {
+        {fifo, "a FIFO"},
+        {"/dev/zero", "a character device"},
+        {folder.path() / "folder", "a folder"},
+        {large, "larger than 1000 bytes"},
+        {huge, "larger than 1000 bytes"},
+    };
+    for (const Case& test : cases) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(test.target.string() + (linked ? " behind a link" : ""));
+            std::filesystem::remove(url);
+            if (linked)
+                std::filesystem::create_symlink(test.target, url);
+            const std::filesystem::path opened = linked ? url : test.target;
+            auto document = HeldDocument::make(opened);
+            core::LogCapture log;
+            EXPECT_FALSE(open(*document));
+            ASSERT_TRUE(document->lastError());
+            EXPECT_NE(document->lastError()->description.find(test.says), std::string::npos)
+                << document->lastError()->description;
+            document->edit("mine");
+            EXPECT_FALSE(save(*document, SaveOperation::ForOverwriting));
+            EXPECT_EQ(std::filesystem::symlink_status(url).type(),
+                      linked ? std::filesystem::file_type::symlink : std::filesystem::file_type::not_found);
+        }
+    }
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::file_size(huge), std::uintmax_t(1) << 30);
+    // The largest that is read.
+    std::filesystem::resize_file(large, 1000);
+    auto document = HeldDocument::make(large);
+    EXPECT_TRUE(open(*document));
+    EXPECT_EQ(document->text, std::string(1000, '\0'));
+}
+
+// While one document's bytes are being turned into its contents, which may take long for a large file,
+// other documents open and save, and a changed document is written at termination.
+TEST_F(DocumentTest, ReadingOneDocumentHoldsUpNoOtherFileWork) {
+    ASSERT_TRUE(core::writeFileAtomically(url, "slow").ok());
+    const std::filesystem::path other = folder.path() / "other";
+    ASSERT_TRUE(core::writeFileAtomically(other, "quick").ok());
+    std::promise<void> release;
+    auto slow = HeldDocument::make(url, release.get_future().share());
+    std::optional<bool> slowOpened;
+    slow->open([&](bool success) { slowOpened = success; });
+
+    auto quick = HeldDocument::make(other);
+    std::optional<bool> quickOpened;
+    quick->open([&](bool success) { quickOpened = success; });
+    while (!quickOpened)
+        loop.runUntilIdle();
+    EXPECT_EQ(quickOpened, true);
+    EXPECT_EQ(quick->text, "quick");
+    quick->edit("saved meanwhile");
+    std::optional<bool> saved;
+    quick->save(SaveOperation::ForOverwriting, [&](bool success) { saved = success; });
+    while (!saved)
+        loop.runUntilIdle();
+    EXPECT_EQ(saved, true);
+    quick->edit("written at termination");
+    core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationWillTerminateNotification));
+    EXPECT_EQ(core::readFile(other).value(), "written at termination");
+
+    EXPECT_FALSE(slowOpened);
+    release.set_value();
+    settle();
+    EXPECT_EQ(slowOpened, true);
+    EXPECT_EQ(slow->text, "slow");
 }
 
 TEST_F(DocumentTest, ChangesCountUntilTheSaveThatCoversThem) {

@@ -1,8 +1,18 @@
 #include "platform/documents/FileQueue.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/OperationQueue.h"
+
+#include <condition_variable>
+#include <mutex>
 
 namespace documents {
+
+struct FileQueue::Besides {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
 
 FileQueue& FileQueue::shared() {
     static FileQueue queue;
@@ -10,7 +20,8 @@ FileQueue& FileQueue::shared() {
 }
 
 FileQueue::FileQueue()
-    : m_queue(core::DispatchQueue::serial("documents.files")) {}
+    : m_queue(core::DispatchQueue::serial("documents.files"))
+    , m_besides(std::make_shared<Besides>()) {}
 
 void FileQueue::async(std::function<void()> work) {
     ++m_pending;
@@ -26,6 +37,24 @@ void FileQueue::sync(std::function<void()> work) {
     --m_pending;
 }
 
+void FileQueue::besides(core::OperationQueue& queue, std::function<void()> work) {
+    {
+        std::lock_guard lock(m_besides->mutex);
+        ++m_besides->running;
+    }
+    queue.addOperation([besides = m_besides, work = std::move(work)] {
+        work();
+        std::lock_guard lock(besides->mutex);
+        --besides->running;
+        besides->ended.notify_all();
+    });
+}
+
+bool FileQueue::isIdle() const {
+    std::lock_guard lock(m_besides->mutex);
+    return m_pending.load() == 0 && m_besides->running == 0;
+}
+
 std::function<void(std::function<void()>)> FileQueue::freer() const {
     // Held weakly: a freeing never keeps the queue's thread beyond the shared queue's end.
     return [queue = std::weak_ptr(m_queue)](std::function<void()> free) {
@@ -38,6 +67,8 @@ std::function<void(std::function<void()>)> FileQueue::freer() const {
 
 void FileQueue::waitUntilIdle() {
     m_queue->sync([] {});
+    std::unique_lock lock(m_besides->mutex);
+    m_besides->ended.wait(lock, [this] { return m_besides->running == 0; });
 }
 
 } // namespace documents
