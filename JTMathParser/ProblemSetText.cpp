@@ -8,8 +8,8 @@
 
 namespace zm::ProblemSetText {
 
-std::string write(const std::vector<ExprPtr>& problems) {
-    std::string text;
+std::string write(const std::vector<ExprPtr>& problems, bool byteOrderMark) {
+    std::string text(byteOrderMark ? kByteOrderMark : std::string_view());
     for (const ExprPtr& problem : problems) {
         text += problem->description();
         text += '\n';
@@ -17,10 +17,14 @@ std::string write(const std::vector<ExprPtr>& problems) {
     return text;
 }
 
-std::optional<std::vector<ExprPtr>> read(std::string_view bytes) {
+std::optional<Set> read(std::string_view bytes) {
     if (!core::isValidUtf8(bytes))
         return std::nullopt;
-    std::vector<ExprPtr> problems;
+    Set set;
+    set.byteOrderMark = bytes.starts_with(kByteOrderMark);
+    if (set.byteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
+    std::vector<ExprPtr>& problems = set.problems;
     while (!bytes.empty()) {
         const size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
         if (const std::string_view line = bytes.substr(0, end); !line.empty()) {
@@ -31,7 +35,7 @@ std::optional<std::vector<ExprPtr>> read(std::string_view bytes) {
         const bool crlf = bytes.substr(end).starts_with("\r\n");
         bytes.remove_prefix(std::min(end + (crlf ? 2 : 1), bytes.size()));
     }
-    return problems;
+    return set;
 }
 
 } // namespace zm::ProblemSetText
