@@ -95,7 +95,7 @@ void BM_ReadOneLongLine(benchmark::State& state) {
     line += "1\n";
     for (auto _ : state) {
         const auto problems = ProblemListDocument::problemsOf(line);
-        if (!problems || (*problems)->size() != 1)
+        if (!problems || problems->problems->size() != 1)
             return state.SkipWithError("the line did not read as one problem");
     }
     state.SetComplexityN(state.range(0));

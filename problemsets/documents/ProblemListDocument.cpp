@@ -53,25 +53,26 @@ void ProblemListDocument::replaceProblem(const ExprPtr& original, ExprPtr replac
     updateChangeCount(documents::ChangeKind::Done);
 }
 
-std::string ProblemListDocument::textOf(const ProblemList* problems) {
-    return problems ? ProblemSetText::write(*problems) : std::string();
+std::string ProblemListDocument::text() const {
+    return m_problems ? ProblemSetText::write(*m_problems, m_byteOrderMark) : std::string();
 }
 
-core::Result<std::shared_ptr<ProblemList>> ProblemListDocument::problemsOf(std::string_view bytes) {
-    std::optional<ProblemList> problems = ProblemSetText::read(bytes);
-    if (!problems)
+core::Result<ProblemListDocument::ReadSet> ProblemListDocument::problemsOf(std::string_view bytes) {
+    std::optional<ProblemSetText::Set> set = ProblemSetText::read(bytes);
+    if (!set)
         return documents::documentsError(documents::kDocumentsErrorUnreadable,
                                          "the file is not text in UTF-8, so not a problem set");
-    return documents::FileQueue::shared().freedOnQueue(std::make_unique<ProblemList>(std::move(*problems)));
+    return ReadSet{documents::FileQueue::shared().freedOnQueue(std::make_unique<ProblemList>(std::move(set->problems))),
+                   set->byteOrderMark};
 }
 
 std::string ProblemListDocument::contentsForType(std::string_view) {
-    return textOf(m_problems.get());
+    return text();
 }
 
 documents::Document::ContentsReader ProblemListDocument::contentsReader() const {
     return [](std::string bytes) -> core::Result<Contents> {
-        core::Result<std::shared_ptr<ProblemList>> read = problemsOf(bytes);
+        core::Result<ReadSet> read = problemsOf(bytes);
         if (!read)
             return read.error();
         return Contents(std::move(*read));
@@ -79,7 +80,9 @@ documents::Document::ContentsReader ProblemListDocument::contentsReader() const 
 }
 
 core::Status ProblemListDocument::loadFromContents(Contents contents, std::string_view) {
-    m_problems = std::any_cast<std::shared_ptr<ProblemList>>(std::move(contents));
+    ReadSet read = std::any_cast<ReadSet>(std::move(contents));
+    m_problems = std::move(read.problems);
+    m_byteOrderMark = read.byteOrderMark;
     return {};
 }
 

@@ -29,7 +29,7 @@ std::string setOf(int problems, const std::string& name) {
     std::string typed;
     for (int i = 1; i <= problems; ++i)
         typed += std::to_string(i + 1) + name + " + " + std::to_string(i) + " = " + std::to_string(2 * i) + "\n";
-    return ProblemSetText::write(*ProblemSetText::read(typed));
+    return ProblemSetText::write(ProblemSetText::read(typed)->problems);
 }
 
 size_t threadsOfThisProcess() {
@@ -75,8 +75,9 @@ TEST(SaveKills, ASetKilledMidSaveStaysWholeAndItsTemporariesGoAtTheNextLaunch) {
     const std::string texts[2] = {setOf(50, "x"), setOf(40, "y")};
     // Read once here: the children have them without reading them again. Not through the document,
     // which would start the file queue's thread here, and the children would have its queue without it.
-    const std::shared_ptr<ProblemList> lists[2] = {std::make_shared<ProblemList>(*ProblemSetText::read(texts[0])),
-                                                   std::make_shared<ProblemList>(*ProblemSetText::read(texts[1]))};
+    const std::shared_ptr<ProblemList> lists[2] = {
+        std::make_shared<ProblemList>(ProblemSetText::read(texts[0])->problems),
+        std::make_shared<ProblemList>(ProblemSetText::read(texts[1])->problems)};
     ASSERT_TRUE(core::writeFileAtomically(url, texts[0]).ok());
 
     std::mt19937 random(90);
