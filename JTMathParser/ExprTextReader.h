@@ -13,9 +13,10 @@ namespace zm {
 // beside the parser so that the model does not depend on it; code above both calls it here.
 class ExprTextReader {
 public:
-    // The longest text parseExactly reads. A longer one is no problem anyone types, and its tree
-    // would take longer than a frame to show.
-    static constexpr size_t kLongestText = 4096;
+    // The longest text parseExactly reads. A longer one is no problem anyone types: reading it would
+    // cost more than a millisecond (a sum is rebuilt at each of its terms), and showing its tree more
+    // than a frame.
+    static constexpr size_t kLongestText = 512;
 
     // Never null. The empty text gives the number 0; a text that the parser or the model
     // cannot read gives one term of coefficient 1 whose name is the whole text. `failed` is set

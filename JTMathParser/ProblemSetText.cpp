@@ -17,7 +17,7 @@ std::string write(const std::vector<ExprPtr>& problems, bool byteOrderMark) {
     return text;
 }
 
-std::optional<Set> read(std::string_view bytes) {
+std::optional<Set> read(std::string_view bytes, const std::stop_token& stop) {
     if (!core::isValidUtf8(bytes))
         return std::nullopt;
     Set set;
@@ -25,7 +25,7 @@ std::optional<Set> read(std::string_view bytes) {
     if (set.byteOrderMark)
         bytes.remove_prefix(kByteOrderMark.size());
     std::vector<ExprPtr>& problems = set.problems;
-    while (!bytes.empty()) {
+    while (!bytes.empty() && !stop.stop_requested()) {
         const size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
         if (const std::string_view line = bytes.substr(0, end); !line.empty()) {
             ExprPtr problem = ExprTextReader::parseExactly(line);

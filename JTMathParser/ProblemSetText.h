@@ -3,6 +3,7 @@
 #include "model/Expr.h"
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,9 @@ struct Set {
 };
 
 std::string write(const std::vector<ExprPtr>& problems, bool byteOrderMark = false);
-// Null for bytes that are not UTF-8, which are not a problem set.
-std::optional<Set> read(std::string_view bytes);
+// Null for bytes that are not UTF-8, which are not a problem set. Once `stop` is asked for, reading
+// ends before the next line, and the set answered lacks the rest.
+std::optional<Set> read(std::string_view bytes, const std::stop_token& stop = {});
 
 } // namespace ProblemSetText
 

@@ -42,7 +42,7 @@ void Document::revert(Completion completion) {
 }
 
 Document::ContentsReader Document::contentsReader() const {
-    return [](std::string bytes) -> core::Result<Contents> { return Contents(std::move(bytes)); };
+    return [](std::string bytes, std::stop_token) -> core::Result<Contents> { return Contents(std::move(bytes)); };
 }
 
 std::size_t Document::maximumFileSize() const {
@@ -57,11 +57,11 @@ void Document::read(Completion completion) {
         // Versions of the file still waiting for a choice between them leave the document in conflict.
         const bool inConflict = !FileVersionStore::shared().unresolvedConflictVersionsOfItem(url).empty();
         FileQueue::shared().besides(*readers, [file = std::move(file), reader, inConflict, weakSelf,
-                                               completion]() mutable {
+                                               completion](std::stop_token stop) mutable {
             core::Result<ReadFile> read = [&]() -> core::Result<ReadFile> {
                 if (!file)
                     return file.error();
-                core::Result<Contents> contents = reader(std::move(file->bytes));
+                core::Result<Contents> contents = reader(std::move(file->bytes), stop);
                 if (!contents)
                     return contents.error();
                 return ReadFile{std::move(*contents), file->stamp};

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -96,8 +97,10 @@ protected:
 
     // What a reader makes of a file's bytes, for loadFromContents.
     using Contents = std::any;
-    // Runs on the file queue, never on the main thread, and so must touch no document.
-    using ContentsReader = std::function<core::Result<Contents>(std::string bytes)>;
+    // Runs beside the file queue, never on the main thread, and so must touch no document. `stop` is
+    // asked for when the application terminates: a reader that may take long ends early then, with an
+    // error.
+    using ContentsReader = std::function<core::Result<Contents>(std::string bytes, std::stop_token stop)>;
 
     // The file's bytes for the document's contents.
     virtual std::string contentsForType(std::string_view type) = 0;

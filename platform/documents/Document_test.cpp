@@ -9,9 +9,10 @@
 #include "platform/documents/FileVersionStore.h"
 #include "platform/documents/testing/DocumentTesting.h"
 
+#include <condition_variable>
 #include <fstream>
 #include <functional>
-#include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,12 +170,34 @@ TEST_F(DocumentTest, AReadingFailureKeepsTheFileAndTheDocumentClosed) {
     }
 }
 
-// A document of at most 1000 bytes, whose reading of them waits until it is let go on.
+// Where the reading of a document waits until it is opened, or until the reading is asked to stop.
+class Gate {
+public:
+    void open() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    // Whether it was opened, rather than the reading stopped.
+    bool pass(std::stop_token stop) {
+        std::unique_lock lock(m_mutex);
+        return m_opened.wait(lock, stop, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable_any m_opened;
+    bool m_open = false;
+};
+
+// A document of at most 1000 bytes, whose reading of them passes a gate first, when it has one.
 class HeldDocument : public TextDocument {
 public:
-    static std::shared_ptr<HeldDocument> make(std::filesystem::path url, std::shared_future<void> held = {}) {
+    static std::shared_ptr<HeldDocument> make(std::filesystem::path url, std::shared_ptr<Gate> gate = nullptr) {
         std::shared_ptr<HeldDocument> document(new HeldDocument(std::move(url)));
-        document->m_held = std::move(held);
+        document->m_gate = std::move(gate);
         return document;
     }
 
@@ -183,16 +206,16 @@ protected:
         : TextDocument(std::move(url)) {}
 
     ContentsReader contentsReader() const override {
-        return [held = m_held](std::string bytes) -> core::Result<Contents> {
-            if (held.valid())
-                held.wait();
+        return [gate = m_gate](std::string bytes, std::stop_token stop) -> core::Result<Contents> {
+            if (gate && !gate->pass(stop))
+                return documentsError(kDocumentsErrorStopped, "stopped at the gate");
             return Contents(std::move(bytes));
         };
     }
     std::size_t maximumFileSize() const override { return 1000; }
 
 private:
-    std::shared_future<void> m_held;
+    std::shared_ptr<Gate> m_gate;
 };
 
 // What is not a plain file within the size is refused at once, said for what it is, and left as it
@@ -251,13 +274,13 @@ TEST_F(DocumentTest, OnlyAPlainFileWithinTheSizeIsRead) {
 }
 
 // While one document's bytes are being turned into its contents, which may take long for a large file,
-// other documents open and save, and a changed document is written at termination.
+// other documents open and save, and a changed document is written at termination; the long reading is
+// stopped then, before the program goes on to its end. Readings asked for afterwards run as ever.
 TEST_F(DocumentTest, ReadingOneDocumentHoldsUpNoOtherFileWork) {
     ASSERT_TRUE(core::writeFileAtomically(url, "slow").ok());
     const std::filesystem::path other = folder.path() / "other";
     ASSERT_TRUE(core::writeFileAtomically(other, "quick").ok());
-    std::promise<void> release;
-    auto slow = HeldDocument::make(url, release.get_future().share());
+    auto slow = HeldDocument::make(url, std::make_shared<Gate>());
     std::optional<bool> slowOpened;
     slow->open([&](bool success) { slowOpened = success; });
 
@@ -275,14 +298,25 @@ TEST_F(DocumentTest, ReadingOneDocumentHoldsUpNoOtherFileWork) {
         loop.runUntilIdle();
     EXPECT_EQ(saved, true);
     quick->edit("written at termination");
+    EXPECT_FALSE(slowOpened);
+
+    core::LogCapture log;
     core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationWillTerminateNotification));
     EXPECT_EQ(core::readFile(other).value(), "written at termination");
-
-    EXPECT_FALSE(slowOpened);
-    release.set_value();
+    EXPECT_TRUE(FileQueue::shared().isIdle()) << "the slow reading has ended";
     settle();
-    EXPECT_EQ(slowOpened, true);
-    EXPECT_EQ(slow->text, "slow");
+    EXPECT_EQ(slowOpened, false);
+    ASSERT_TRUE(slow->lastError());
+    EXPECT_EQ(slow->lastError()->code, kDocumentsErrorStopped);
+
+    const auto gate = std::make_shared<Gate>();
+    auto again = HeldDocument::make(url, gate);
+    std::optional<bool> opened;
+    again->open([&](bool success) { opened = success; });
+    gate->open();
+    settle();
+    EXPECT_EQ(opened, true);
+    EXPECT_EQ(again->text, "slow");
 }
 
 TEST_F(DocumentTest, ChangesCountUntilTheSaveThatCoversThem) {

@@ -16,6 +16,7 @@ enum DocumentsErrorCode : long {
     kDocumentsErrorFileGone = 3,    // the file a document read is no longer there
     kDocumentsErrorFileChanged = 4, // someone else wrote the file since the document read it
     kDocumentsErrorUnreadable = 5,  // the contents are not what the document's kind reads
+    kDocumentsErrorStopped = 6,     // the reading was stopped before its end (the application ends)
 };
 
 core::Error documentsError(DocumentsErrorCode code, std::string description);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/core/NotificationCenter.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace core {
 class DispatchQueue;
@@ -17,7 +20,9 @@ namespace documents {
 //
 // What follows a read but touches no file, turning its bytes into a document's contents, runs beside
 // the queue (besides), so that a large set being parsed holds up neither another file's work nor the
-// save at termination, which waits for the queue.
+// save at termination, which waits for the queue. When the application terminates, the work beside the
+// queue is asked to stop and waited for before the program goes on to its end, which would pull the
+// ground from under it.
 //
 // Thread safety: every operation may be called from any thread.
 class FileQueue {
@@ -29,8 +34,9 @@ public:
     void sync(std::function<void()> work);
 
     // Runs `work` on `queue` (one of a document's own, which keeps its reads in order), not on the file
-    // queue; it counts as the file queue's own work until it has run.
-    void besides(core::OperationQueue& queue, std::function<void()> work);
+    // queue; it counts as the file queue's own work until it has run. Its token is asked to stop when
+    // the application terminates: work that may take long ends early then.
+    void besides(core::OperationQueue& queue, std::function<void(std::stop_token)> work);
 
     // `object`, held so that whoever lets go of it last, it is freed on the queue: freeing the contents
     // of a large document can take longer than a frame. Once the queue is gone (the program ends), it is
@@ -49,13 +55,17 @@ private:
 
     // Runs a freeing on the queue while there is one, else at once.
     std::function<void(std::function<void()>)> freer() const;
+    // Asks the work beside the queue, and what the queue holds now will put there, to stop, and waits
+    // until it has; work submitted later runs as ever.
+    void stopBesides();
 
     struct Besides;
 
     std::shared_ptr<core::DispatchQueue> m_queue;
     std::atomic<int> m_pending{0};
-    // Shared with the work running beside the queue, which may outlive the queue at the program's end.
+    // Shared with the work running beside the queue.
     std::shared_ptr<Besides> m_besides;
+    core::NotificationCenter::Observation m_terminationObservation;
 };
 
 } // namespace documents

@@ -57,11 +57,14 @@ std::string ProblemListDocument::text() const {
     return m_problems ? ProblemSetText::write(*m_problems, m_byteOrderMark) : std::string();
 }
 
-core::Result<ProblemListDocument::ReadSet> ProblemListDocument::problemsOf(std::string_view bytes) {
-    std::optional<ProblemSetText::Set> set = ProblemSetText::read(bytes);
+core::Result<ProblemListDocument::ReadSet> ProblemListDocument::problemsOf(std::string_view bytes,
+                                                                           const std::stop_token& stop) {
+    std::optional<ProblemSetText::Set> set = ProblemSetText::read(bytes, stop);
     if (!set)
         return documents::documentsError(documents::kDocumentsErrorUnreadable,
                                          "the file is not text in UTF-8, so not a problem set");
+    if (stop.stop_requested())
+        return documents::documentsError(documents::kDocumentsErrorStopped, "the reading was stopped");
     return ReadSet{documents::FileQueue::shared().freedOnQueue(std::make_unique<ProblemList>(std::move(set->problems))),
                    set->byteOrderMark};
 }
@@ -71,8 +74,8 @@ std::string ProblemListDocument::contentsForType(std::string_view) {
 }
 
 documents::Document::ContentsReader ProblemListDocument::contentsReader() const {
-    return [](std::string bytes) -> core::Result<Contents> {
-        core::Result<ReadSet> read = problemsOf(bytes);
+    return [](std::string bytes, std::stop_token stop) -> core::Result<Contents> {
+        core::Result<ReadSet> read = problemsOf(bytes, stop);
         if (!read)
             return read.error();
         return Contents(std::move(*read));

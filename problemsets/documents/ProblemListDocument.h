@@ -23,9 +23,9 @@ using ProblemList = std::vector<ExprPtr>;
 // Main thread only.
 class ProblemListDocument : public QVDocument {
 public:
-    // The largest set file read: a hundred times the largest set anyone types, small enough to be read
-    // in seconds and held in memory.
-    static constexpr std::size_t kLargestSet = std::size_t(16) << 20;
+    // The largest set file read: room for a hundred thousand problems of the kind players type, while
+    // the most problems a file this large can hold are still read in seconds and held in memory.
+    static constexpr std::size_t kLargestSet = std::size_t(4) << 20;
 
     static std::string filenameExtension() { return "problemlist"; }
     // The localised "ProblemSet".
@@ -52,12 +52,13 @@ public:
     // The file's bytes for what the document holds.
     std::string text() const;
 
-    // What a set's bytes hold: an error for bytes that are not UTF-8.
+    // What a set's bytes hold: an error for bytes that are not UTF-8, and for a reading stopped before
+    // its end (`stop`).
     struct ReadSet {
         std::shared_ptr<ProblemList> problems;
         bool byteOrderMark = false;
     };
-    static core::Result<ReadSet> problemsOf(std::string_view bytes);
+    static core::Result<ReadSet> problemsOf(std::string_view bytes, const std::stop_token& stop = {});
 
 protected:
     using QVDocument::QVDocument;

@@ -106,11 +106,12 @@ TEST_F(ProblemListDocumentTest, FileBytesReadAsProblemsAndWriteBack) {
     }
 }
 
-// Mend: a line of 6.4 MB of letters was never read to its end, and held up every other set's reading
-// meanwhile. Lines of megabytes are kept as typed without being read as expressions.
+// Mend: a line of megabytes of letters took seconds to read, and one of 6.4 MB was never read to its
+// end, holding up every other set's reading meanwhile. Lines of megabytes are kept as typed without
+// being read as expressions.
 TEST_F(ProblemListDocumentTest, LinesOfMegabytesAreKeptAsTypedUnread) {
     std::string letters;
-    while (letters.size() < 6'400'000)
+    while (letters.size() < 3'000'000)
         letters += "abcdefghij";
     std::string noise;
     while (noise.size() < (1 << 20))
