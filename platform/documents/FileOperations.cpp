@@ -62,7 +62,7 @@ core::Result<StampedContents> readFileWithStamp(const std::filesystem::path& pat
     for (int reading = 1;; ++reading) {
         const core::Result<FileStamp> before = stampOf(path);
         if (!before)
-            return before.error();
+            return systemError(int(before.error().code), "cannot open", path);
         core::Result<std::string> bytes = core::readRegularFile(path, maxBytes);
         if (!bytes)
             return bytes.error();
