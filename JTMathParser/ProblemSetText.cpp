@@ -9,11 +9,15 @@
 namespace zm::ProblemSetText {
 
 std::string write(const std::vector<ExprPtr>& problems, bool byteOrderMark) {
-    std::string text(byteOrderMark ? kByteOrderMark : std::string_view());
+    std::string text;
     for (const ExprPtr& problem : problems) {
         text += problem->description();
         text += '\n';
     }
+    // A first problem that begins with the mark's character keeps it only behind a mark: read without
+    // one, the character would be taken for the mark.
+    if (byteOrderMark || text.starts_with(kByteOrderMark))
+        text.insert(0, kByteOrderMark);
     return text;
 }
 

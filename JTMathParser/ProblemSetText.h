@@ -20,7 +20,8 @@ namespace zm {
 // came: text written here reads back as the same problems, which write the same text.
 //
 // Some editors begin UTF-8 text with a byte-order mark: it is no part of the first problem, and a set
-// found with one is written back with one.
+// found with one is written back with one (so is a set whose first problem begins with the mark's
+// character, which would otherwise be read as the mark).
 namespace ProblemSetText {
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const std::string written = zm::ProblemSetText::write(set->problems, set->byteOrderMark);
     const std::optional<zm::ProblemSetText::Set> reread = zm::ProblemSetText::read(written);
-    if (!reread || reread->problems.size() != set->problems.size() || reread->byteOrderMark != set->byteOrderMark ||
+    if (!reread || reread->problems.size() != set->problems.size() ||
         zm::ProblemSetText::write(reread->problems, reread->byteOrderMark) != written)
         __builtin_trap();
     return 0;

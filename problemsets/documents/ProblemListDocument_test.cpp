@@ -91,6 +91,8 @@ TEST_F(ProblemListDocumentTest, FileBytesReadAsProblemsAndWriteBack) {
         {"a byte-order mark alone", "\xEF\xBB\xBF", {}, "\xEF\xBB\xBF"},
         {"a byte-order mark further on is text", "x\n\xEF\xBB\xBFy\n", {"x", "\xEF\xBB\xBFy"},
          "x\n\xEF\xBB\xBFy\n"},
+        {"a first problem beginning with the mark's character goes behind a mark", "\n\xEF\xBB\xBFy\n",
+         {"\xEF\xBB\xBFy"}, "\xEF\xBB\xBF\xEF\xBB\xBFy\n"},
         {"a line longer than the reader takes kept as typed", longSum + "\n", {longSum}, longSum + "\n"},
     };
     for (const Case& test : cases) {
