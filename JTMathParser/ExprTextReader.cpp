@@ -80,7 +80,7 @@ ExprPtr ExprTextReader::readExactly(std::string_view text, NumberFit fit) {
 }
 
 ExprPtr ExprTextReader::parseExactly(std::string_view text) {
-    if (text.empty() || text.find('\0') != std::string_view::npos) {
+    if (text.empty() || text.size() > kLongestText || text.find('\0') != std::string_view::npos) {
         return nullptr;
     }
     ExprPtr expr = readExactly(text, NumberFit::Exact);

@@ -13,6 +13,11 @@ namespace zm {
 // beside the parser so that the model does not depend on it; code above both calls it here.
 class ExprTextReader {
 public:
+    // The longest text parseExactly reads. A longer one is no problem anyone types: reading it would
+    // cost more than a millisecond (a sum is rebuilt at each of its terms), and showing its tree more
+    // than a frame.
+    static constexpr size_t kLongestText = 512;
+
     // Never null. The empty text gives the number 0; a text that the parser or the model
     // cannot read gives one term of coefficient 1 whose name is the whole text. `failed` is set
     // in both cases and cleared otherwise.
@@ -22,7 +27,8 @@ public:
     // The tree for a text only when it stands for exactly what the text says, else null: unlike
     // parseString it takes no number past the model's 32 bits (which saturates there), no text
     // with a U+0000 in it (where the parser stops reading) and no tree whose own text form would
-    // read as another tree. A problem-set line read so is written back as the same problem.
+    // read as another tree, nor a text longer than kLongestText. A problem-set line read so is
+    // written back as the same problem.
     static ExprPtr parseExactly(std::string_view text);
 
     // What the parser receives: every run of letters that no digit follows marked as a "$"

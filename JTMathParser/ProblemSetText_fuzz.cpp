@@ -7,13 +7,14 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::optional<std::vector<zm::ExprPtr>> set =
+    const std::optional<zm::ProblemSetText::Set> set =
         zm::ProblemSetText::read({reinterpret_cast<const char*>(data), size});
     if (!set)
         return 0;
-    const std::string written = zm::ProblemSetText::write(*set);
-    const std::optional<std::vector<zm::ExprPtr>> reread = zm::ProblemSetText::read(written);
-    if (!reread || reread->size() != set->size() || zm::ProblemSetText::write(*reread) != written)
+    const std::string written = zm::ProblemSetText::write(set->problems, set->byteOrderMark);
+    const std::optional<zm::ProblemSetText::Set> reread = zm::ProblemSetText::read(written);
+    if (!reread || reread->problems.size() != set->problems.size() ||
+        zm::ProblemSetText::write(reread->problems, reread->byteOrderMark) != written)
         __builtin_trap();
     return 0;
 }

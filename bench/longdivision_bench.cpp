@@ -1,4 +1,4 @@
-// links: longdivision platform_host
+// links: longdivision platform_host playground_harness
 //
 // The long-division playground on a 1024 x 768 tablet, at scale 1 and at scale 2 (the benchmark's
 // argument; the goals hold at both), working 98765 ÷ 43: one frame of the
@@ -9,7 +9,10 @@
 // quotient digit rising and of the banner sliding in over 1 ÷ 7 worked to four decimal places (goal:
 // under 8 ms each). A frame in demonstration mode while the divisor's ghost slides over the dividend
 // and the overlap timer lights the digits under it, and a frame of the decimal-point shifter while its
-// slider drags the points of 3.5 ÷ 1.25 (goal: under 8 ms each).
+// slider drags the points of 3.5 ÷ 1.25 (goal: under 8 ms each). A division worked from its start to
+// its end by the moves its demonstration shows, headless and without pictures, as the harness's
+// `--demo` does: 9223372036854775800 ÷ 1, which ends by bringing down two zeros (the moves it takes
+// are counted).
 
 #include "longdivision/LDPlaygroundMain.h"
 #include "longdivision/LDPlaygroundView.h"
@@ -18,6 +21,10 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/Window.h"
 #include "playground/views/OpSlider.h"
+#include "tools/playground-harness/LongDivisionDemo.h"
+
+#include <sstream>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -201,5 +208,23 @@ void BM_ShifterSlideFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShifterSlideFrame)->Apply(atBothScales)->Unit(benchmark::kMillisecond);
+
+void BM_DemonstrationToTheEnd(benchmark::State& state) {
+    size_t moves = 0;
+    for (auto _ : state) {
+        std::ostringstream log;
+        const auto end = zm::runLongDivisionDemo(zm::ExprLongDivision::longDivision(9223372036854775800, 1),
+                                                 std::nullopt, {ui::Idiom::Tablet, float(state.range(0))}, log);
+        if (!end)
+            return state.SkipWithError(end.error().description.c_str());
+        // Each move goes to the log as a script line.
+        moves = 0;
+        std::istringstream lines(log.str());
+        for (std::string line; std::getline(lines, line);)
+            moves += line.starts_with("drag ") || line.starts_with("tap ");
+    }
+    state.counters["moves"] = double(moves);
+}
+BENCHMARK(BM_DemonstrationToTheEnd)->Apply(atBothScales)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -187,6 +187,14 @@ private:
     // The index among the dividend's digits of the next digit to bring down after `rows` rows: those
     // the rows took, and those brought down beside the last row's difference since.
     uint32_t nextDigitIndex(uint32_t rows) const;
+    // The digits brought down beside `row`'s difference.
+    static uint32_t digitsBroughtDown(const ExprViewSegment& row);
+    // The model's row after the rows shown; null after the last.
+    std::shared_ptr<ExprSegment> nextRow() const;
+    // Whether the digits beside the last row make the partial dividend of the model row `next`: its
+    // number, and as many digits as it takes from the dividend. Its number alone does not tell: a
+    // partial dividend of zeros ("00") has the number of its first zero.
+    bool partialDividendComplete(const std::shared_ptr<ExprSegment>& next) const;
     // A new ghost of `number` centred on `center`, half seen, in place of the old one.
     std::shared_ptr<ExprViewSoloist> showGhost(int64_t number, core::Point center);
     // Moves the ghost after a second, over two seconds, starting again from where it stood each time.

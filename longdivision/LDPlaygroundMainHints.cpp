@@ -127,10 +127,27 @@ uint32_t LDPlaygroundMain::nextDigitIndex(uint32_t rows) const {
         if (const ExprSegmentPtr segment = m_longDivisionExpr->getSegmentAtIndex(row))
             index += segment->digitsPulledFromNumerator();
     }
-    // The digits already brought down beside the last row's difference.
-    if (const ExprViewSegment* row = lastRow(); row && row->appendedRemainderView())
-        index += uint32_t(row->appendedRemainderView()->digitViews().size() - row->differenceView()->digitViews().size());
+    if (const ExprViewSegment* row = lastRow())
+        index += digitsBroughtDown(*row);
     return index;
+}
+
+ExprSegmentPtr LDPlaygroundMain::nextRow() const {
+    return m_longDivisionExpr->getSegmentAtIndex(uint32_t(m_segmentViews.size()));
+}
+
+uint32_t LDPlaygroundMain::digitsBroughtDown(const ExprViewSegment& row) {
+    if (!row.appendedRemainderView())
+        return 0;
+    return uint32_t(row.appendedRemainderView()->digitViews().size() - row.differenceView()->digitViews().size());
+}
+
+bool LDPlaygroundMain::partialDividendComplete(const ExprSegmentPtr& next) const {
+    const ExprViewSegment* row = lastRow();
+    if (!row || !next || !row->appendedRemainderView())
+        return false;
+    return row->appendedRemainderView()->number() == next->aboveExpr()->coef() &&
+           digitsBroughtDown(*row) == next->digitsPulledFromNumerator();
 }
 
 void LDPlaygroundMain::dropDigitForNumSegment(uint32_t index) {
@@ -139,11 +156,11 @@ void LDPlaygroundMain::dropDigitForNumSegment(uint32_t index) {
     const ExprSegmentPtr segment = m_longDivisionExpr ? m_longDivisionExpr->getSegmentAtIndex(index) : nullptr;
     if (!host || !row || !segment)
         return;
+    if (partialDividendComplete(segment))
+        return;
     const auto appendedValue = [row] {
         return row->appendedRemainderView() ? row->appendedRemainderView()->number() : 0;
     };
-    if (appendedValue() == segment->aboveExpr()->coef())
-        return;
     const std::string digits = std::to_string(m_longDivisionExpr->numerator());
     const uint32_t next = nextDigitIndex(index);
     if (next >= digits.size())
@@ -190,15 +207,9 @@ void LDPlaygroundMain::animateCorrectGhost() {
         }
     }
     stopGhostAnimation();
-    const size_t rows = m_segmentViews.size();
-    const ExprSegmentPtr next = m_longDivisionExpr->getSegmentAtIndex(uint32_t(rows));
-    const ExprViewSegment* row = lastRow();
     if (m_problemState == LDProblemStateFindingPattern)
         animateGhostRepeatingDigits();
-    else if (rows == 0)
-        animateGhostDragOver();
-    else if (next && row->appendedRemainderView() &&
-             row->appendedRemainderView()->number() == next->aboveExpr()->coef())
+    else if (m_segmentViews.empty() || partialDividendComplete(nextRow()))
         animateGhostDragOver();
     else
         animateGhostDropDown();
@@ -263,12 +274,9 @@ void LDPlaygroundMain::animateGhostDropDown() {
     const ExprViewSegment* row = lastRow();
     if (!row)
         return;
-    const uint32_t rows = uint32_t(m_segmentViews.size());
-    const ExprSegmentPtr next = m_longDivisionExpr->getSegmentAtIndex(rows);
-    if (next && row->appendedRemainderView() &&
-        row->appendedRemainderView()->number() == next->aboveExpr()->coef())
+    if (partialDividendComplete(nextRow()))
         return;
-    const uint32_t index = nextDigitIndex(rows);
+    const uint32_t index = nextDigitIndex(uint32_t(m_segmentViews.size()));
     const std::string text = std::to_string(m_longDivisionExpr->numerator());
     const auto& dividend = m_longDivisionExprView->numeratorView()->digitViews();
     if (index >= text.size() || index >= dividend.size())

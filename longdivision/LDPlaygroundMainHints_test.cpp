@@ -186,6 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Hint::DragOver},
         HintCase{"RemaindersAcceptedOneRow", "5)1234", true, true, [](testing::LDStage& s) { s.workRow(1, 2); },
                  Hint::DropDown},
+        // Mend: "00" beside the row has the number of the next row's partial dividend, 0, but not its
+        // digits: the divisor dropped there does nothing, the second zero brought down ends it.
+        HintCase{"ZerosStillToBringDown", "1)100", false, true,
+                 [](testing::LDStage& s) {
+                     s.workRow(0, 1);
+                     s.bringNext();
+                 },
+                 Hint::DropDown},
         HintCase{"RemainderMode", "2)7", true, true, [](testing::LDStage& s) { s.workRow(0, 3); }, Hint::Remainder},
         // A division with a pattern still has rows to work: the next digit, not the quotient, is shown
         // (the quotient's digits used to pulse from the second row on).

@@ -3,6 +3,7 @@
 #include "platform/core/ApplicationEvents.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/documents/FileQueue.h"
 #include "platform/documents/FileVersionStore.h"
 
@@ -11,7 +12,8 @@
 namespace documents {
 
 Document::Document(std::filesystem::path fileURL)
-    : m_fileURL(std::move(fileURL)) {
+    : m_fileURL(std::move(fileURL))
+    , m_readers(std::make_shared<core::OperationQueue>(core::DispatchQueue::global())) {
     m_terminationObservation = core::NotificationCenter::defaultCenter().addObserver(
         std::string(core::kApplicationWillTerminateNotification), nullptr,
         [this](const core::Notification&) { saveNow(); });
@@ -40,28 +42,35 @@ void Document::revert(Completion completion) {
 }
 
 Document::ContentsReader Document::contentsReader() const {
-    return [](std::string bytes) -> core::Result<Contents> { return Contents(std::move(bytes)); };
+    return [](std::string bytes, std::stop_token) -> core::Result<Contents> { return Contents(std::move(bytes)); };
+}
+
+std::size_t Document::maximumFileSize() const {
+    return kAnySize;
 }
 
 void Document::read(Completion completion) {
     const std::weak_ptr<Document> weakSelf = weak_from_this();
-    FileQueue::shared().async([url = m_fileURL, reader = contentsReader(), weakSelf,
-                               completion = std::move(completion)] {
-        core::Result<ReadFile> read = [&]() -> core::Result<ReadFile> {
-            core::Result<StampedContents> file = readFileWithStamp(url);
-            if (!file)
-                return file.error();
-            core::Result<Contents> contents = reader(std::move(file->bytes));
-            if (!contents)
-                return contents.error();
-            return ReadFile{std::move(*contents), file->stamp};
-        }();
+    FileQueue::shared().async([url = m_fileURL, maxBytes = maximumFileSize(), reader = contentsReader(),
+                               readers = m_readers, weakSelf, completion = std::move(completion)] {
+        core::Result<StampedContents> file = readFileWithStamp(url, maxBytes);
         // Versions of the file still waiting for a choice between them leave the document in conflict.
         const bool inConflict = !FileVersionStore::shared().unresolvedConflictVersionsOfItem(url).empty();
-        core::DispatchQueue::main()->async([weakSelf, read = std::move(read), inConflict,
-                                            completion = std::move(completion)]() mutable {
-            if (const std::shared_ptr<Document> document = weakSelf.lock())
-                document->didRead(std::move(read), inConflict, completion);
+        FileQueue::shared().besides(*readers, [file = std::move(file), reader, inConflict, weakSelf,
+                                               completion](std::stop_token stop) mutable {
+            core::Result<ReadFile> read = [&]() -> core::Result<ReadFile> {
+                if (!file)
+                    return file.error();
+                core::Result<Contents> contents = reader(std::move(file->bytes), stop);
+                if (!contents)
+                    return contents.error();
+                return ReadFile{std::move(*contents), file->stamp};
+            }();
+            core::DispatchQueue::main()->async([weakSelf, read = std::move(read), inConflict,
+                                                completion = std::move(completion)]() mutable {
+                if (const std::shared_ptr<Document> document = weakSelf.lock())
+                    document->didRead(std::move(read), inConflict, completion);
+            });
         });
     });
 }

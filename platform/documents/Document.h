@@ -5,12 +5,18 @@
 #include "platform/documents/FileOperations.h"
 
 #include <any>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
+
+namespace core {
+class OperationQueue;
+}
 
 namespace documents {
 
@@ -39,8 +45,11 @@ enum DocumentState : unsigned {
 // an unresolved version of the file (FileVersionStore). Reading the file again leaves the conflict
 // once no unresolved version is left.
 //
-// The bytes read are turned into the document's contents on the file queue too (contentsReader), so
-// that a large file does not hold up the main thread; the main thread only takes the result.
+// Only a regular file within the kind's size (maximumFileSize) is read: a FIFO, a device or a file
+// too large is refused at once, without blocking on it. The bytes read are turned into the
+// document's contents off the main thread and beside the file queue (contentsReader), one read of a
+// document after the other: a large file holds up neither the main thread nor other files' work. The
+// main thread only takes the result.
 //
 // Changes are counted; a document with changes saves itself soon after each change and when the
 // application terminates, in conflict too: its save then keeps what it holds as one more version for
@@ -88,14 +97,18 @@ protected:
 
     // What a reader makes of a file's bytes, for loadFromContents.
     using Contents = std::any;
-    // Runs on the file queue, never on the main thread, and so must touch no document.
-    using ContentsReader = std::function<core::Result<Contents>(std::string bytes)>;
+    // Runs beside the file queue, never on the main thread, and so must touch no document. `stop` is
+    // asked for when the application terminates: a reader that may take long ends early then, with an
+    // error.
+    using ContentsReader = std::function<core::Result<Contents>(std::string bytes, std::stop_token stop)>;
 
     // The file's bytes for the document's contents.
     virtual std::string contentsForType(std::string_view type) = 0;
     // How this kind of document reads its files' bytes; by default the contents are the bytes
     // themselves (a std::string).
     virtual ContentsReader contentsReader() const;
+    // The largest file this kind of document reads; by default any.
+    virtual std::size_t maximumFileSize() const;
     // Replaces the contents by what the reader made; an error leaves the document as it was.
     virtual core::Status loadFromContents(Contents contents, std::string_view type) = 0;
 
@@ -123,6 +136,8 @@ private:
 
     const std::filesystem::path m_fileURL;
     std::shared_ptr<FileRecord> m_file = std::make_shared<FileRecord>();
+    // Where the bytes read are turned into contents, one read after the other.
+    std::shared_ptr<core::OperationQueue> m_readers;
     unsigned m_state = DocumentStateClosed;
     int m_changeCount = 0;
     bool m_hasContents = false;

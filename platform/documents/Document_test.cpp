@@ -9,13 +9,17 @@
 #include "platform/documents/FileVersionStore.h"
 #include "platform/documents/testing/DocumentTesting.h"
 
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace documents {
 namespace {
@@ -164,6 +168,155 @@ TEST_F(DocumentTest, AReadingFailureKeepsTheFileAndTheDocumentClosed) {
         EXPECT_FALSE(save(*document, SaveOperation::ForOverwriting));
         EXPECT_EQ(file(), bytes ? std::optional<std::string>(bytes) : std::nullopt);
     }
+}
+
+// Where the reading of a document waits until it is opened, or until the reading is asked to stop.
+class Gate {
+public:
+    void open() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    // Whether it was opened, rather than the reading stopped.
+    bool pass(std::stop_token stop) {
+        std::unique_lock lock(m_mutex);
+        return m_opened.wait(lock, stop, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable_any m_opened;
+    bool m_open = false;
+};
+
+// A document of at most 1000 bytes, whose reading of them passes a gate first, when it has one.
+class HeldDocument : public TextDocument {
+public:
+    static std::shared_ptr<HeldDocument> make(std::filesystem::path url, std::shared_ptr<Gate> gate = nullptr) {
+        std::shared_ptr<HeldDocument> document(new HeldDocument(std::move(url)));
+        document->m_gate = std::move(gate);
+        return document;
+    }
+
+protected:
+    explicit HeldDocument(std::filesystem::path url)
+        : TextDocument(std::move(url)) {}
+
+    ContentsReader contentsReader() const override {
+        return [gate = m_gate](std::string bytes, std::stop_token stop) -> core::Result<Contents> {
+            if (gate && !gate->pass(stop))
+                return documentsError(kDocumentsErrorStopped, "stopped at the gate");
+            return Contents(std::move(bytes));
+        };
+    }
+    std::size_t maximumFileSize() const override { return 1000; }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+// What is not a plain file within the size is refused at once, said for what it is, and left as it
+// is: a FIFO without a writer (opening it to read would wait for one for ever), a device that never
+// ends, a folder, a file past the size, each also behind a link.
+TEST_F(DocumentTest, OnlyAPlainFileWithinTheSizeIsRead) {
+    const std::filesystem::path fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Files of zeros, taking no room on the disk.
+    const auto fileOfSize = [this](const char* name, std::uintmax_t size) {
+        const std::filesystem::path path = folder.path() / name;
+        std::ofstream(path).close();
+        std::filesystem::resize_file(path, size);
+        return path;
+    };
+    const std::filesystem::path large = fileOfSize("large", 1001);
+    const std::filesystem::path huge = fileOfSize("huge", std::uintmax_t(1) << 30);
+    std::filesystem::create_directory(folder.path() / "folder");
+    struct Case {
+        std::filesystem::path target;
+        std::string says;
+    };
+    const Case cases[] = {
+        {fifo, "a FIFO"},
+        {"/dev/zero", "a character device"},
+        {folder.path() / "folder", "a folder"},
+        {large, "larger than 1000 bytes"},
+        {huge, "larger than 1000 bytes"},
+    };
+    for (const Case& test : cases) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(test.target.string() + (linked ? " behind a link" : ""));
+            std::filesystem::remove(url);
+            if (linked)
+                std::filesystem::create_symlink(test.target, url);
+            const std::filesystem::path opened = linked ? url : test.target;
+            auto document = HeldDocument::make(opened);
+            core::LogCapture log;
+            EXPECT_FALSE(open(*document));
+            ASSERT_TRUE(document->lastError());
+            EXPECT_NE(document->lastError()->description.find(test.says), std::string::npos)
+                << document->lastError()->description;
+            document->edit("mine");
+            EXPECT_FALSE(save(*document, SaveOperation::ForOverwriting));
+            EXPECT_EQ(std::filesystem::symlink_status(url).type(),
+                      linked ? std::filesystem::file_type::symlink : std::filesystem::file_type::not_found);
+        }
+    }
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::file_size(huge), std::uintmax_t(1) << 30);
+    // The largest that is read.
+    std::filesystem::resize_file(large, 1000);
+    auto document = HeldDocument::make(large);
+    EXPECT_TRUE(open(*document));
+    EXPECT_EQ(document->text, std::string(1000, '\0'));
+}
+
+// While one document's bytes are being turned into its contents, which may take long for a large file,
+// other documents open and save, and a changed document is written at termination; the long reading is
+// stopped then, before the program goes on to its end. Readings asked for afterwards run as ever.
+TEST_F(DocumentTest, ReadingOneDocumentHoldsUpNoOtherFileWork) {
+    ASSERT_TRUE(core::writeFileAtomically(url, "slow").ok());
+    const std::filesystem::path other = folder.path() / "other";
+    ASSERT_TRUE(core::writeFileAtomically(other, "quick").ok());
+    auto slow = HeldDocument::make(url, std::make_shared<Gate>());
+    std::optional<bool> slowOpened;
+    slow->open([&](bool success) { slowOpened = success; });
+
+    auto quick = HeldDocument::make(other);
+    std::optional<bool> quickOpened;
+    quick->open([&](bool success) { quickOpened = success; });
+    while (!quickOpened)
+        loop.runUntilIdle();
+    EXPECT_EQ(quickOpened, true);
+    EXPECT_EQ(quick->text, "quick");
+    quick->edit("saved meanwhile");
+    std::optional<bool> saved;
+    quick->save(SaveOperation::ForOverwriting, [&](bool success) { saved = success; });
+    while (!saved)
+        loop.runUntilIdle();
+    EXPECT_EQ(saved, true);
+    quick->edit("written at termination");
+    EXPECT_FALSE(slowOpened);
+
+    core::LogCapture log;
+    core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationWillTerminateNotification));
+    EXPECT_EQ(core::readFile(other).value(), "written at termination");
+    EXPECT_TRUE(FileQueue::shared().isIdle()) << "the slow reading has ended";
+    settle();
+    EXPECT_EQ(slowOpened, false);
+    ASSERT_TRUE(slow->lastError());
+    EXPECT_EQ(slow->lastError()->code, kDocumentsErrorStopped);
+
+    const auto gate = std::make_shared<Gate>();
+    auto again = HeldDocument::make(url, gate);
+    std::optional<bool> opened;
+    again->open([&](bool success) { opened = success; });
+    gate->open();
+    settle();
+    EXPECT_EQ(opened, true);
+    EXPECT_EQ(again->text, "slow");
 }
 
 TEST_F(DocumentTest, ChangesCountUntilTheSaveThatCoversThem) {

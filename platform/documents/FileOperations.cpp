@@ -54,33 +54,22 @@ core::Result<FileStamp> stampOf(const std::filesystem::path& path) {
     return stampFrom(status);
 }
 
-core::Result<StampedContents> readFileWithStamp(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return systemError(errno, "cannot open", path);
-    struct stat status {};
-    StampedContents contents;
-    int code = 0;
-    if (::fstat(fd, &status) != 0) {
-        code = errno;
-    } else {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                code = errno;
-            if (count <= 0)
-                break;
-            contents.bytes.append(buffer, size_t(count));
-        }
+core::Result<StampedContents> readFileWithStamp(const std::filesystem::path& path, std::size_t maxBytes) {
+    // The bytes read between two equal stamps are that version's. A file replaced or written meanwhile
+    // is read again; when it keeps changing, the bytes go with the stamp from before the read, so that
+    // a save of the document finds the file changed since rather than writing over what came after.
+    constexpr int kReadings = 3;
+    for (int reading = 1;; ++reading) {
+        const core::Result<FileStamp> before = stampOf(path);
+        if (!before)
+            return systemError(int(before.error().code), "cannot open", path);
+        core::Result<std::string> bytes = core::readRegularFile(path, maxBytes);
+        if (!bytes)
+            return bytes.error();
+        const core::Result<FileStamp> after = stampOf(path);
+        if (reading == kReadings || (after && *after == *before))
+            return StampedContents{std::move(*bytes), *before};
     }
-    ::close(fd);
-    if (code)
-        return systemError(code, "cannot read", path);
-    contents.stamp = stampFrom(status);
-    return contents;
 }
 
 core::Result<FileStamp> createFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -113,7 +102,7 @@ core::Status moveItemWithoutReplacing(const std::filesystem::path& from, const s
     // Into a folder of another file system (a shared folder mounted from elsewhere) a file is copied,
     // and its original removed once the copy is complete.
     if (code == EXDEV) {
-        core::Result<StampedContents> read = readFileWithStamp(from);
+        core::Result<StampedContents> read = readFileWithStamp(from, kAnySize);
         if (!read)
             return read.error();
         if (core::Result<FileStamp> copied = createFileAtomically(to, read->bytes); !copied)

@@ -16,6 +16,7 @@ enum DocumentsErrorCode : long {
     kDocumentsErrorFileGone = 3,    // the file a document read is no longer there
     kDocumentsErrorFileChanged = 4, // someone else wrote the file since the document read it
     kDocumentsErrorUnreadable = 5,  // the contents are not what the document's kind reads
+    kDocumentsErrorStopped = 6,     // the reading was stopped before its end (the application ends)
 };
 
 core::Error documentsError(DocumentsErrorCode code, std::string description);
@@ -37,8 +38,12 @@ struct StampedContents {
     std::string bytes;
     FileStamp stamp;
 };
-// The file's bytes and the stamp of the very file they were read from.
-core::Result<StampedContents> readFileWithStamp(const std::filesystem::path& path);
+// For a read that takes a file of any size.
+inline constexpr std::size_t kAnySize = std::string::npos;
+// The file's bytes and the stamp of the very file they were read from. Only a regular file (or a link
+// to one) is read: a FIFO, a device, a socket or a folder is refused with what it is, without
+// blocking on it, and so is a file larger than `maxBytes` (EFBIG), unread.
+core::Result<StampedContents> readFileWithStamp(const std::filesystem::path& path, std::size_t maxBytes);
 
 // Writes a new file whole or not at all, never replacing one that is there (kDocumentsErrorFileExists).
 core::Result<FileStamp> createFileAtomically(const std::filesystem::path& path, std::string_view bytes);

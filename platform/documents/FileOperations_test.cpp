@@ -55,7 +55,7 @@ TEST(FileOperations, AStampTellsAnotherVersionOfTheFile) {
     const std::filesystem::path path = folder.path() / "a";
     const core::Result<FileStamp> created = createFileAtomically(path, "one");
     ASSERT_TRUE(created);
-    const core::Result<StampedContents> read = readFileWithStamp(path);
+    const core::Result<StampedContents> read = readFileWithStamp(path, kAnySize);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->bytes, "one");
     EXPECT_EQ(read->stamp, *created);
@@ -63,7 +63,7 @@ TEST(FileOperations, AStampTellsAnotherVersionOfTheFile) {
     ASSERT_TRUE(replaced);
     EXPECT_NE(*replaced, *created);
     EXPECT_EQ(stampOf(path).value(), *replaced);
-    EXPECT_FALSE(readFileWithStamp(folder.path() / "missing"));
+    EXPECT_FALSE(readFileWithStamp(folder.path() / "missing", kAnySize));
 }
 
 TEST(FileOperations, AFileMovedToAnotherFileSystemIsCopiedThenRemoved) {

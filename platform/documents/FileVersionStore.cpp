@@ -98,7 +98,7 @@ core::Status LocalFileVersionStore::replaceItem(const std::filesystem::path& ite
     if (version.isCurrent)
         return {};
     return onFileQueue([&]() -> core::Status {
-        const core::Result<StampedContents> kept = readFileWithStamp(version.url);
+        const core::Result<StampedContents> kept = readFileWithStamp(version.url, kAnySize);
         if (!kept)
             return kept.error();
         const core::Result<FileStamp> replaced = replaceFileAtomically(item, kept->bytes);

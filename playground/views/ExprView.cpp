@@ -1,5 +1,6 @@
 #include "playground/views/ExprView.h"
 
+#include "model/ExprSoloist.h"
 #include "model/Operator.h"
 #include "model/steps/Step.h"
 #include "platform/gfx/Text.h"
@@ -163,7 +164,10 @@ float ExprView::calcFontSizeWithMultiplier(float heightMultiplier, const core::R
 float ExprView::calcFontSizeWithHeightMultiplier(float heightMultiplier, float widthMultiplier,
                                                  const core::Rect& rect) const {
     const ExprPtr expr = getExpr();
-    const std::string text = expr ? expr->getSizeApproxString() : std::string();
+    std::string text = expr ? expr->getSizeApproxString() : std::string();
+    // One term is measured as its label shows it: a problem kept as typed may be megabytes long.
+    if (isExactly<ExprSoloist>(expr))
+        text = GenericLabel::shownText(text);
     const core::Size small = gfx::measureText(text, fontNamed(kGeorgia, m_baseFontSize));
     const core::Size large = gfx::measureText(text, fontNamed(kGeorgia, m_baseFontSize + kMeasureStep));
     // Text that measures the same at both sizes (none at all) sets no limit in that direction.

@@ -36,11 +36,27 @@ std::shared_ptr<GenericLabel> GenericLabel::create(const std::string& text, cons
     return std::make_shared<GenericLabel>(Key{}, text, font);
 }
 
+std::string GenericLabel::shownText(std::string_view text) {
+    // A character begins at every byte that does not continue one: the cut falls between characters.
+    const auto beginsCharacter = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; };
+    size_t characters = 0;
+    size_t ellipsisAt = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (!beginsCharacter(text[at]))
+            continue;
+        if (++characters == kLongestShownText)
+            ellipsisAt = at;
+        else if (characters > kLongestShownText)
+            return std::string(text.substr(0, ellipsisAt)) + "\u2026";
+    }
+    return std::string(text);
+}
+
 GenericLabel::GenericLabel(Key, const std::string& text, const gfx::Font& font)
-    : ui::Label({{0, 0}, gfx::measureText(text, font)}) {
+    : ui::Label({{0, 0}, gfx::measureText(shownText(text), font)}) {
     setFont(font);
     setTextColor(core::Color::white());
-    setText(text);
+    setText(shownText(text));
     setBackgroundColor(core::Color::clear());
     setUserInteractionEnabled(false);
 }

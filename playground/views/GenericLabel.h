@@ -7,15 +7,25 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zm {
 
 // The label every character of an expression is drawn with: white text on nothing, sized to its
 // text, taking no touches. Its font size changes by scaling the label first and then setting the new
 // font, so that the change can be animated smoothly.
+//
+// A text longer than kLongestShownText characters (a problem kept as typed may be a line of
+// megabytes, which no screen can show and no text engine lays out within a frame) is shown shortened.
 class GenericLabel : public ui::Label, public GenericView {
 public:
+    static constexpr size_t kLongestShownText = 40;
+
     static std::shared_ptr<GenericLabel> create(const std::string& text, const gfx::Font& font);
+
+    // What a label shows of `text`: all of it, or, past kLongestShownText characters, its first
+    // characters and an ellipsis, as many as that in all.
+    static std::string shownText(std::string_view text);
 
     // Shown enlarged: the pure width is the width without the enlargement.
     bool enlarged() const { return m_enlarged; }

@@ -22,6 +22,44 @@ TEST_F(GenericLabelTest, ANewLabelIsWhiteOnNothingSizedToItsText) {
     EXPECT_EQ(label->getViewList().front().get(), label.get());
 }
 
+// A text past the longest shown, such as a problem line of megabytes kept as typed, shows its first
+// characters and an ellipsis, as many characters in all, cut between characters, never inside one.
+TEST_F(GenericLabelTest, AVeryLongTextIsShownShortened) {
+    const size_t most = GenericLabel::kLongestShownText;
+    const std::string ellipsis = "\u2026";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"as long as the longest", std::string(most, 'x'), std::string(most, 'x')},
+        {"one longer", std::string(most + 1, 'x'), std::string(most - 1, 'x') + ellipsis},
+        {"megabytes of NULs and hashes", std::string(1 << 20, '\0') + std::string(1 << 20, '#'),
+         std::string(most - 1, '\0') + ellipsis},
+        {"two-byte characters", [&] {
+             std::string text;
+             for (size_t k = 0; k <= most; ++k)
+                 text += "\u00e9";
+             return text;
+         }(),
+         [&] {
+             std::string text;
+             for (size_t k = 1; k < most; ++k)
+                 text += "\u00e9";
+             return text + ellipsis;
+         }()},
+    };
+    const gfx::Font font = fontNamed(kGeorgia, 50);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(GenericLabel::shownText(test.text), test.shown);
+        const auto label = GenericLabel::create(test.text, font);
+        EXPECT_EQ(label->text(), test.shown);
+        EXPECT_EQ(label->frame().size, gfx::measureText(test.shown, font));
+    }
+}
+
 TEST_F(GenericLabelTest, HighlightTurnsTheTextBlueAndDehighlightOnlyDropsTheEnlargement) {
     auto label = GenericLabel::create("x", fontNamed(kGeorgiaItalic, 50));
     label->highlight();

@@ -53,25 +53,29 @@ void ProblemListDocument::replaceProblem(const ExprPtr& original, ExprPtr replac
     updateChangeCount(documents::ChangeKind::Done);
 }
 
-std::string ProblemListDocument::textOf(const ProblemList* problems) {
-    return problems ? ProblemSetText::write(*problems) : std::string();
+std::string ProblemListDocument::text() const {
+    return m_problems ? ProblemSetText::write(*m_problems, m_byteOrderMark) : std::string();
 }
 
-core::Result<std::shared_ptr<ProblemList>> ProblemListDocument::problemsOf(std::string_view bytes) {
-    std::optional<ProblemList> problems = ProblemSetText::read(bytes);
-    if (!problems)
+core::Result<ProblemListDocument::ReadSet> ProblemListDocument::problemsOf(std::string_view bytes,
+                                                                           const std::stop_token& stop) {
+    std::optional<ProblemSetText::Set> set = ProblemSetText::read(bytes, stop);
+    if (!set)
         return documents::documentsError(documents::kDocumentsErrorUnreadable,
                                          "the file is not text in UTF-8, so not a problem set");
-    return documents::FileQueue::shared().freedOnQueue(std::make_unique<ProblemList>(std::move(*problems)));
+    if (stop.stop_requested())
+        return documents::documentsError(documents::kDocumentsErrorStopped, "the reading was stopped");
+    return ReadSet{documents::FileQueue::shared().freedOnQueue(std::make_unique<ProblemList>(std::move(set->problems))),
+                   set->byteOrderMark};
 }
 
 std::string ProblemListDocument::contentsForType(std::string_view) {
-    return textOf(m_problems.get());
+    return text();
 }
 
 documents::Document::ContentsReader ProblemListDocument::contentsReader() const {
-    return [](std::string bytes) -> core::Result<Contents> {
-        core::Result<std::shared_ptr<ProblemList>> read = problemsOf(bytes);
+    return [](std::string bytes, std::stop_token stop) -> core::Result<Contents> {
+        core::Result<ReadSet> read = problemsOf(bytes, stop);
         if (!read)
             return read.error();
         return Contents(std::move(*read));
@@ -79,7 +83,9 @@ documents::Document::ContentsReader ProblemListDocument::contentsReader() const 
 }
 
 core::Status ProblemListDocument::loadFromContents(Contents contents, std::string_view) {
-    m_problems = std::any_cast<std::shared_ptr<ProblemList>>(std::move(contents));
+    ReadSet read = std::any_cast<ReadSet>(std::move(contents));
+    m_problems = std::move(read.problems);
+    m_byteOrderMark = read.byteOrderMark;
     return {};
 }
 

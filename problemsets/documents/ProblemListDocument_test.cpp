@@ -7,6 +7,8 @@
 #include "platform/core/TemporaryFolder.h"
 #include "platform/documents/testing/DocumentTesting.h"
 
+#include <cerrno>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +55,10 @@ protected:
 
 // The file's bytes, the problems they read as, and the bytes the next save writes.
 TEST_F(ProblemListDocumentTest, FileBytesReadAsProblemsAndWriteBack) {
+    // A sum that reads as "1234567x + 1234567x + ...", were it short enough to be read.
+    std::string longSum = "1234567x";
+    while (longSum.size() <= ExprTextReader::kLongestText)
+        longSum += "+1234567x";
     struct Case {
         const char* name;
         std::string bytes;
@@ -80,6 +86,14 @@ TEST_F(ProblemListDocumentTest, FileBytesReadAsProblemsAndWriteBack) {
         {"the largest 32-bit number read", "2147483647+1\n", {"2147483647 + 1"}, "2147483647 + 1\n"},
         {"a line of blanks is a problem", "x\n  \n", {"x", "  "}, "x\n  \n"},
         {"text beyond ASCII", "é + 1\n", {"é + 1"}, "é + 1\n"},
+        {"a byte-order mark is no part of the first problem and stays", "\xEF\xBB\xBFx+1\ny\n", {"x + 1", "y"},
+         "\xEF\xBB\xBFx + 1\ny\n"},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", {}, "\xEF\xBB\xBF"},
+        {"a byte-order mark further on is text", "x\n\xEF\xBB\xBFy\n", {"x", "\xEF\xBB\xBFy"},
+         "x\n\xEF\xBB\xBFy\n"},
+        {"a first problem beginning with the mark's character goes behind a mark", "\n\xEF\xBB\xBFy\n",
+         {"\xEF\xBB\xBFy"}, "\xEF\xBB\xBF\xEF\xBB\xBFy\n"},
+        {"a line longer than the reader takes kept as typed", longSum + "\n", {longSum}, longSum + "\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -91,6 +105,46 @@ TEST_F(ProblemListDocumentTest, FileBytesReadAsProblemsAndWriteBack) {
         document->updateChangeCount(documents::ChangeKind::Done);
         ASSERT_TRUE(save(*document, documents::SaveOperation::ForOverwriting));
         EXPECT_EQ(file(), test.written);
+    }
+}
+
+// Mend: a line of megabytes of letters took seconds to read, and one of 6.4 MB was never read to its
+// end, holding up every other set's reading meanwhile. Lines of megabytes are kept as typed without
+// being read as expressions.
+TEST_F(ProblemListDocumentTest, LinesOfMegabytesAreKeptAsTypedUnread) {
+    std::string letters;
+    while (letters.size() < 3'000'000)
+        letters += "abcdefghij";
+    std::string noise;
+    while (noise.size() < (1 << 20))
+        noise += std::string("#\0#", 3);
+    const std::string bytes = letters + "\n" + noise + "\n";
+    ASSERT_TRUE(core::writeFileAtomically(url, bytes).ok());
+    auto document = ProblemListDocument::create(url);
+    ASSERT_TRUE(open(*document));
+    EXPECT_EQ(texts(*document), (std::vector<std::string>{letters, noise}));
+    document->updateChangeCount(documents::ChangeKind::Done);
+    ASSERT_TRUE(save(*document, documents::SaveOperation::ForOverwriting));
+    EXPECT_EQ(file(), bytes);
+}
+
+// A set file of the largest size is read; one byte more and it is refused unread, and kept.
+TEST_F(ProblemListDocumentTest, ASetPastTheLargestIsRefusedUnread) {
+    for (const size_t size : {ProblemListDocument::kLargestSet, ProblemListDocument::kLargestSet + 1}) {
+        SCOPED_TRACE(size);
+        // Zeros, taking no room on the disk: one line of NULs.
+        std::ofstream(url).close();
+        std::filesystem::resize_file(url, size);
+        auto document = ProblemListDocument::create(url);
+        core::LogCapture log;
+        const bool opened = open(*document);
+        EXPECT_EQ(opened, size == ProblemListDocument::kLargestSet);
+        if (!opened) {
+            ASSERT_TRUE(document->lastError());
+            EXPECT_EQ(document->lastError()->code, EFBIG);
+        }
+        EXPECT_EQ(document->totalProblems(), opened ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::file_size(url), size);
     }
 }
 

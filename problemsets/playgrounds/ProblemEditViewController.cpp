@@ -1,5 +1,6 @@
 #include "problemsets/playgrounds/ProblemEditViewController.h"
 
+#include "JTMathParser/ExprTextReader.h"
 #include "playground/PlaygroundView.h"
 #include "problemsets/screens/ProblemListViewController.h"
 #include "shell/container/ContainerViewController.h"
@@ -28,7 +29,12 @@ void ProblemEditViewController::viewDidAppear(bool) {
 }
 
 std::optional<std::string> ProblemEditViewController::initialText() {
-    return m_originalProblem ? m_originalProblem->description() : std::string();
+    std::string text = m_originalProblem ? m_originalProblem->description() : std::string();
+    // The keyboard lays out and reads its whole text again at every key: a line of megabytes would
+    // hold the screen for seconds each time.
+    if (text.size() > ExprTextReader::kLongestText)
+        text.clear();
+    return text;
 }
 
 void ProblemEditViewController::updateInputWithExpr(const ExprPtr& expr, bool readable) {

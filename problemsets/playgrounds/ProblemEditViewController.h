@@ -30,7 +30,8 @@ public:
     // Opens the keyboard.
     void viewDidAppear(bool animated) override;
 
-    // The problem's text form, blanks and all; nothing for a new problem.
+    // The problem's text form, blanks and all; nothing for a new problem, nor for one longer than a
+    // problem line is read (kept as typed): it stays in the set unless what is typed replaces it.
     std::optional<std::string> initialText() override;
     // The typed problem is the one to store.
     void updateInputWithExpr(const ExprPtr& expr, bool readable) override;

@@ -1,5 +1,6 @@
 #include "problemsets/playgrounds/QuickPlaygroundViewController.h"
 
+#include "JTMathParser/ExprTextReader.h"
 #include "model/Operator.h"
 #include "playground/views/ExprView.h"
 #include "problemsets/playgrounds/ProblemEditViewController.h"
@@ -111,8 +112,9 @@ class ProblemEdit : public testing::TypingTest {
 protected:
     // Opens the set "Algebra" (x + 3 = 5, 2x) from the list, and then the edit screen of `row`, or of a
     // new problem.
-    std::shared_ptr<ProblemEditViewController> edit(std::optional<size_t> row) {
-        makeSet(localFolder(), "Algebra.problemlist", "x + 3 = 5\n2x\n");
+    std::shared_ptr<ProblemEditViewController> edit(std::optional<size_t> row,
+                                                    const std::string& text = "x + 3 = 5\n2x\n") {
+        makeSet(localFolder(), "Algebra.problemlist", text);
         const std::shared_ptr<MasterListViewController> list = listOfSets();
         tapOn(*cells(*list)[0]);
         set = current<ProblemListViewController>();
@@ -185,6 +187,26 @@ TEST_F(ProblemEdit, DoneAndCancelOnEveryPath) {
         for (const std::string& problem : test.after)
             file += problem + "\n";
         EXPECT_EQ(core::readFile(localFolder() / "Algebra.problemlist").value(), file);
+    }
+}
+
+// Mend: a problem line of megabytes kept as typed went into the keyboard whole, which laid it out and
+// read it again at every key, for seconds each time. It is shown, the keyboard starts empty, and only
+// what is typed replaces it.
+TEST_F(ProblemEdit, ALineTooLongToTypeStaysOutOfTheKeyboard) {
+    std::string line = "x";
+    while (line.size() <= ExprTextReader::kLongestText)
+        line += "+x";
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "typing" : "Done at once");
+        ASSERT_TRUE(edit(1, "x\n" + line + "\n"));
+        EXPECT_EQ(keyboardText(), "");
+        EXPECT_EQ(shown(), line);
+        if (typing)
+            type("y");
+        done();
+        EXPECT_EQ(problems(), (std::vector<std::string>{"x", typing ? "y" : line}));
+        tapButton(current<ProblemListViewController>()->homeButton());
     }
 }
 

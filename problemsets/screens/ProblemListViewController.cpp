@@ -177,7 +177,7 @@ void ProblemListViewController::resolveConflict() {
     // all: kept with the others, it wins.
     if (m_document->hasContents() && m_document->hasUnsavedChanges()) {
         if (const core::Status kept = versions.addConflictVersionOfItem(
-                m_document->fileURL(), ProblemListDocument::textOf(m_document->problems().get()));
+                m_document->fileURL(), m_document->text());
             !kept)
             core::log(core::LogLevel::Error, "cannot keep the set's changes: " + kept.error().description);
     }

@@ -7,12 +7,16 @@
 #include "playground/PlaygroundMain.h"
 #include "playground/PlaygroundView.h"
 #include "playground/views/ExprView.h"
+#include "playground/views/GenericLabel.h"
 #include "problemsets/documents/VersionConflict.h"
 #include "problemsets/testing/TypingTesting.h"
 
+#include <fstream>
 #include <future>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace zm {
 namespace {
@@ -205,6 +209,90 @@ TEST_F(ProblemList, LeavingNeverWritesASetThatWasNotRead) {
     release.set_value();
     wait(documents::Document::kAutosaveDelay);
     EXPECT_EQ(fileText("Slow.problemlist"), "x\n");
+}
+
+// Mend: a set that was a FIFO kept "Loading Problems" for ever and every other set from loading (all
+// reads share one queue), so that quitting with a change in another set hung and lost it; a link to
+// /dev/zero was read until memory ran out; a file of a gigabyte was read whole. Each says why it is not
+// read, at once, and stays as it is; the other sets open and save as ever.
+TEST_F(ProblemList, SetsThatAreNoPlainFilesOrTooLargeSayWhyAndHoldUpNothing) {
+    makeSet(localFolder(), "Algebra.problemlist", "x\ny\n");
+    ASSERT_EQ(::mkfifo((localFolder() / "Fifo.problemlist").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", localFolder() / "Zero.problemlist");
+    const std::filesystem::path huge = localFolder() / "Huge.problemlist";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, std::uintmax_t(1) << 30);
+    struct Case {
+        const char* name;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"Fifo", "it is a FIFO, not a regular file"},
+        {"Zero", "it is a character device, not a regular file"},
+        {"Huge", "it is larger than " + std::to_string(ProblemListDocument::kLargestSet) + " bytes"},
+    };
+    core::LogCapture log;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto set = openSet(test.name);
+        ASSERT_TRUE(set);
+        EXPECT_FALSE(KHProgressHUD::HUDForView(*set->view()));
+        EXPECT_TRUE(cells(*set).empty());
+        EXPECT_EQ(offer(), "This Problem Set Cannot Be Read");
+        EXPECT_NE(offerMessage().find(test.says), std::string::npos) << offerMessage();
+        answer("OK");
+        tapButton(set->homeButton());
+    }
+    EXPECT_EQ(std::filesystem::status(localFolder() / "Fifo.problemlist").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::read_symlink(localFolder() / "Zero.problemlist"), "/dev/zero");
+    EXPECT_EQ(std::filesystem::file_size(huge), std::uintmax_t(1) << 30);
+
+    // Another set opens as ever, and a change not yet saved is written when the game quits.
+    const auto set = openSet("Algebra");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "y"}));
+    tapButton(set->topRightButton());
+    tapDelete(*cells(*set)[0]);
+    ASSERT_TRUE(set->document()->hasUnsavedChanges());
+    host->application().terminate();
+    EXPECT_EQ(fileText("Algebra.problemlist"), "y\n");
+}
+
+// Mend: one long line kept as typed (1 MB of NULs and "#", a 300 KB sum) took seconds to draw on the
+// main thread, or showed an empty row "1:". Its row shows the line's beginning and an ellipsis, legibly,
+// and the set is written back as it was.
+TEST_F(ProblemList, ALongLineShowsShortenedInItsRow) {
+    std::string sum = "x";
+    while (sum.size() < 300'000)
+        sum += "+x";
+    std::string noise;
+    while (noise.size() < (1 << 20))
+        noise += std::string("#\0#", 3);
+    const std::string text = sum + "\n" + noise + "\nx + 1\n";
+    makeSet(localFolder(), "Long.problemlist", text);
+    const auto set = openSet("Long");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{sum, noise, "x + 1"}));
+    const auto picture = testing::keepScreenshot(*host, "set-long-lines");
+    for (size_t row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const auto* playground = dynamic_cast<const PlaygroundView*>(
+            cells(*set)[row]->viewWithTag(ProblemListViewController::kPlaygroundTag));
+        ASSERT_TRUE(playground);
+        const ViewList shown = playground->mainPlayground()->mainExprView()->getViewList();
+        ASSERT_FALSE(shown.empty());
+        const auto* label = dynamic_cast<const ui::Label*>(shown.back().get());
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), GenericLabel::shownText(row == 0 ? sum : noise));
+        // The whole of it within its row, and large enough to read.
+        const core::Rect within = playground->convertRectToView(playground->bounds(), nullptr);
+        const core::Rect drawn = label->convertRectToView(label->bounds(), nullptr);
+        EXPECT_TRUE(within.contains(drawn)) << drawn.width() << " in " << within.width();
+        EXPECT_GT(drawn.height(), within.height() / 4);
+        testing::expectLegible(*picture, *label, testing::kTablet.scale);
+    }
+    tapButton(set->homeButton());
+    EXPECT_EQ(fileText("Long.problemlist"), text);
 }
 
 // Mend: a set deleted at once after leaving it could be written again by the save of its departure.

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/documents/FileOperations.h"
 #include "platform/documents/FileQueue.h"
+#include "problemsets/documents/ProblemListDocument.h"
 #include "problemsets/store/QVDocumentDataController.h"
 #include "problemsets/store/SetFileNames.h"
 
@@ -14,8 +15,10 @@ namespace zm {
 
 namespace {
 
+// A set that could never be opened (a FIFO, a device, a file too large) is not copied.
 core::Status copyWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    core::Result<documents::StampedContents> read = documents::readFileWithStamp(from);
+    core::Result<documents::StampedContents> read =
+        documents::readFileWithStamp(from, ProblemListDocument::kLargestSet);
     if (!read)
         return read.error();
     core::Result<documents::FileStamp> created = documents::createFileAtomically(to, read->bytes);

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace zm {
 namespace {
 
@@ -136,6 +138,22 @@ TEST_F(Store, TheOfferComesOnceUntilTheCloudWasFoundMissing) {
     core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationDidBecomeActiveNotification));
     settle();
     EXPECT_EQ(offer(), "iCloud is Available");
+}
+
+// Mend: keeping a local copy read a FIFO in the cloud folder, which waited for a writer for ever and
+// held up every set's reading and saving behind it; a link to /dev/zero was read until memory ran out.
+// What could never be opened as a set is not copied; the other sets are.
+TEST_F(Store, ACloudSetThatIsNoPlainFileIsNotCopied) {
+    makeSet(cloudFolder(), "b.problemlist", "y\n");
+    ASSERT_EQ(::mkfifo((cloudFolder() / "fifo.problemlist").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", cloudFolder() / "zero.problemlist");
+    setChoice({false, true, true});
+    makeStore();
+    core::LogCapture log;
+    answer("Keep a Local Copy");
+    EXPECT_EQ(filesIn(localFolder()), std::vector<std::string>{"b.problemlist"});
+    EXPECT_EQ(filesIn(cloudFolder()),
+              (std::vector<std::string>{"b.problemlist", "fifo.problemlist", "zero.problemlist"}));
 }
 
 TEST_F(Store, MovesAndCopiesGiveClashingNamesTheNextNumber) {

@@ -1,7 +1,10 @@
 // A game killed (kill -9) again and again while it saves a set: the file is always one whole version
-// of the set, and the temporaries the killed saves left are gone once the store has opened.
+// of the set, and the temporaries the killed saves left are gone once the store has opened. A game
+// that quits while a large set is still being read ends cleanly.
 
+#include "JTMathParser/ExprTextReader.h"
 #include "JTMathParser/ProblemSetText.h"
+#include "platform/core/ApplicationEvents.h"
 #include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
 #include "platform/core/ManualClock.h"
@@ -10,6 +13,7 @@
 #include "problemsets/documents/ProblemListDocument.h"
 #include "problemsets/store/QVDocumentDataController.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,7 +33,7 @@ std::string setOf(int problems, const std::string& name) {
     std::string typed;
     for (int i = 1; i <= problems; ++i)
         typed += std::to_string(i + 1) + name + " + " + std::to_string(i) + " = " + std::to_string(2 * i) + "\n";
-    return ProblemSetText::write(*ProblemSetText::read(typed));
+    return ProblemSetText::write(ProblemSetText::read(typed)->problems);
 }
 
 size_t threadsOfThisProcess() {
@@ -75,8 +79,9 @@ TEST(SaveKills, ASetKilledMidSaveStaysWholeAndItsTemporariesGoAtTheNextLaunch) {
     const std::string texts[2] = {setOf(50, "x"), setOf(40, "y")};
     // Read once here: the children have them without reading them again. Not through the document,
     // which would start the file queue's thread here, and the children would have its queue without it.
-    const std::shared_ptr<ProblemList> lists[2] = {std::make_shared<ProblemList>(*ProblemSetText::read(texts[0])),
-                                                   std::make_shared<ProblemList>(*ProblemSetText::read(texts[1]))};
+    const std::shared_ptr<ProblemList> lists[2] = {
+        std::make_shared<ProblemList>(ProblemSetText::read(texts[0])->problems),
+        std::make_shared<ProblemList>(ProblemSetText::read(texts[1])->problems)};
     ASSERT_TRUE(core::writeFileAtomically(url, texts[0]).ok());
 
     std::mt19937 random(90);
@@ -113,6 +118,41 @@ TEST(SaveKills, ASetKilledMidSaveStaysWholeAndItsTemporariesGoAtTheNextLaunch) {
         EXPECT_EQ(store->documentURLs(), std::vector<std::filesystem::path>{url});
     }
     core::FileLocations::setShared(previous);
+}
+
+// Mend: quitting while a large set was still being read ended the program under the reading, which went
+// on among the program's torn-down parts and crashed it. The reading is stopped first.
+TEST(SaveKills, QuittingWhileALargeSetIsReadEndsCleanly) {
+    constexpr int kStillReading = 3;
+    if (threadsOfThisProcess() != 1)
+        GTEST_SKIP() << "needs a process of its own (ctest runs each test so)";
+    core::TemporaryFolder folder;
+    const std::filesystem::path url = folder.path() / "Large.problemlist";
+    // As many problems as the largest set holds of the longest read: seconds of reading.
+    std::string line = "1234567x";
+    while (line.size() + 9 <= ExprTextReader::kLongestText)
+        line += "+1234567x";
+    std::string text;
+    while (text.size() + line.size() < ProblemListDocument::kLargestSet)
+        text += line + "\n";
+    ASSERT_TRUE(core::writeFileAtomically(url, text).ok());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        core::MainLoop loop{std::make_shared<core::ManualClock>()};
+        auto document = ProblemListDocument::create(url);
+        document->open({});
+        // The file read: its problems are being read now.
+        documents::FileQueue::shared().sync([] {});
+        core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationWillTerminateNotification));
+        // Nothing reads on once the termination is announced; then, as the game's main returns, the
+        // program's static parts are torn down.
+        std::exit(documents::FileQueue::shared().isIdle() ? 0 : kStillReading);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == kStillReading ? "still reading at the end" : "");
 }
 
 } // namespace

@@ -74,5 +74,37 @@ INSTANTIATE_TEST_SUITE_P(
                              "quotient 1024819115206086200, remainder 7, solved"}),
     [](const auto& info) { return nameOf(info.param, info.index); });
 
+// Mend: an exact division that ends by bringing down two zeros or more could not be ended: the hint
+// dragged the divisor over "00", which makes no row, again and again. Dividends of one to nineteen
+// digits, pointed divisors, remainders accepted or not, rows already worked.
+INSTANTIATE_TEST_SUITE_P(
+    EndingInZeros, LongDivisionDemo,
+    ::testing::Values(DemonstratedDivision{"0.1)1", false, 0, kPhone, "quotient 10, remainder 0, solved"},
+                      DemonstratedDivision{"0.1)10", false, 0, kTablet, "quotient 100, remainder 0, solved"},
+                      DemonstratedDivision{"0.1)10", true, 0, kPhone, "quotient 100, remainder 0, solved"},
+                      DemonstratedDivision{"1)100", false, 0, kPhone, "quotient 100, remainder 0, solved"},
+                      DemonstratedDivision{"1)100", true, 0, kTablet, "quotient 100, remainder 0, solved"},
+                      DemonstratedDivision{"7)700", false, 0, kTablet, "quotient 100, remainder 0, solved"},
+                      DemonstratedDivision{"9)900", true, 0, kPhone, "quotient 100, remainder 0, solved"},
+                      DemonstratedDivision{"12)1200", false, 0, kPhone, "quotient 100, remainder 0, solved"},
+                      DemonstratedDivision{"10)1000", true, 0, kTablet, "quotient 100, remainder 0, solved"},
+                      DemonstratedDivision{"3)3000", false, 0, kTablet, "quotient 1000, remainder 0, solved"},
+                      DemonstratedDivision{"0.5)100", false, 0, kPhone, "quotient 200, remainder 0, solved"},
+                      DemonstratedDivision{"1.5)300", true, 0, kTablet, "quotient 200, remainder 0, solved"},
+                      DemonstratedDivision{"25)2500000", false, 0, kPhone, "quotient 100000, remainder 0, solved"},
+                      DemonstratedDivision{"11)110000000", true, 0, kTablet,
+                                           "quotient 10000000, remainder 0, solved"},
+                      DemonstratedDivision{"214748364)2147483640000", false, 0, kTablet,
+                                           "quotient 10000, remainder 0, solved"},
+                      DemonstratedDivision{"7)7000000000000000000", false, 0, kPhone,
+                                           "quotient 1000000000000000000, remainder 0, solved"},
+                      DemonstratedDivision{"1)9223372036854775800", false, 0, kPhone,
+                                           "quotient 9223372036854775800, remainder 0, solved"},
+                      DemonstratedDivision{"1)9223372036854775800", true, 0, kTablet,
+                                           "quotient 9223372036854775800, remainder 0, solved"},
+                      DemonstratedDivision{"1)100", false, 1, kPhone, "quotient 100, remainder 0, solved"},
+                      DemonstratedDivision{"10)1000", true, 2, kTablet, "quotient 100, remainder 0, solved"}),
+    [](const auto& info) { return nameOf(info.param, info.index); });
+
 } // namespace
 } // namespace zm
