@@ -290,7 +290,21 @@ void WindowHost::copy(const gfx::Bitmap& frame, SDL_Surface& surface, std::span<
         for (int row = 0; row < rect.h; ++row, from += frame.bytesPerRow(), to += surface.pitch)
             std::memcpy(to, from, std::size_t(rect.w) * 4);
     }
-    m_sdl->UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
+    if (rects.empty())
+        return;
+    // The display server is handed the frame in one update, which it takes at once: an update per area
+    // would let a screen capture (or the screen itself) show some areas of this frame beside others of the
+    // last. Between the areas the box holds what the window showed already.
+    SDL_Rect box = rects.front();
+    for (const SDL_Rect& rect : rects.subspan(1)) {
+        const int right = std::max(box.x + box.w, rect.x + rect.w);
+        const int bottom = std::max(box.y + box.h, rect.y + rect.h);
+        box.x = std::min(box.x, rect.x);
+        box.y = std::min(box.y, rect.y);
+        box.w = right - box.x;
+        box.h = bottom - box.y;
+    }
+    m_sdl->UpdateWindowSurfaceRects(m_window, &box, 1);
 }
 
 core::Result<std::shared_ptr<const gfx::Image>> WindowHost::readScreen() {
