@@ -20,7 +20,8 @@ public:
     virtual void scrollViewDidScroll(ScrollView& scrollView);
     virtual void scrollViewWillBeginDragging(ScrollView& scrollView);
     // The finger lifted; `willDecelerate` when the content goes on moving by itself (momentum, a page
-    // snap, springing back from past an edge), which ends with scrollViewDidEndDecelerating.
+    // snap, springing back from past an edge, gliding to the resting place a subclass chose), which ends
+    // with scrollViewDidEndDecelerating.
     virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate);
     virtual void scrollViewDidEndDecelerating(ScrollView& scrollView);
     // An animated setContentOffset or scrollRectToVisible arrived.

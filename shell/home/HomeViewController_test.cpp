@@ -48,6 +48,22 @@ protected:
         host->touchUp(point);
     }
 
+    // Opens the topic at `row` from the home screen shown, and comes back home: the new home screen.
+    std::shared_ptr<HomeViewController> visitTopicAndComeBack(size_t row) {
+        const auto shown = std::dynamic_pointer_cast<HomeViewController>(container->mainVC());
+        EXPECT_TRUE(shown);
+        if (!shown)
+            return nullptr;
+        container->goToTopic(shown->topics()[row]);
+        host->advance(0.6);
+        container->goHome();
+        host->advance(0.6);
+        const auto back = std::dynamic_pointer_cast<HomeViewController>(container->mainVC());
+        EXPECT_TRUE(back);
+        EXPECT_NE(back, shown);
+        return back;
+    }
+
     void drag(core::Point from, float dx) {
         host->touchDown(from);
         for (int step = 1; step <= 10; ++step) {
@@ -97,13 +113,8 @@ TEST_F(Home, TheStoryboardsMakeACarouselOfTheNineTopicsWithAThinInfoButton) {
 TEST_F(Home, ComingBackHomeShowsTheCarouselWhereItWasLeft) {
     const auto home = launchHome();
     home->collectionView()->setContentOffset({2560 - 100, 0});
-    container->goToTopic(home->topics()[5]);
-    host->advance(0.6);
-    container->goHome();
-    host->advance(0.6);
-    const auto back = std::dynamic_pointer_cast<HomeViewController>(container->mainVC());
+    const auto back = visitTopicAndComeBack(5);
     ASSERT_TRUE(back);
-    ASSERT_NE(back, home);
     EXPECT_FALSE(back->startingTopic());
     ASSERT_TRUE(back->currentTopic());
     EXPECT_EQ(back->currentTopic()->topicID(), home->topics()[5].topicID());
@@ -159,20 +170,14 @@ TEST_F(Home, TheCarouselComesToRestWithACardInTheMiddle) {
 
     // The place it came to rest at is where it is shown on coming back home, visit after visit.
     for (int visit = 0; visit < 3; ++visit) {
-        const auto shown = std::dynamic_pointer_cast<HomeViewController>(container->mainVC());
-        ASSERT_TRUE(shown);
-        container->goToTopic(shown->topics()[8]);
-        host->settle(0.6);
-        container->goHome();
-        host->settle(0.6);
-        const auto back = std::dynamic_pointer_cast<HomeViewController>(container->mainVC());
+        const auto back = visitTopicAndComeBack(8);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->collectionView()->contentOffset(), (core::Point{512.0f * 8, 0}));
     }
 }
 
-// The first stumble, pictured: a slow drag of 250 points let go (less than half a card) and a
-// flick of 100 points, on both devices. Each picture shows a card whole in the middle, its name legible.
+// A slow drag of 250 points let go (less than half a card) and a flick of 100 points, pictured on both
+// devices: each picture shows a card whole in the middle, its name legible.
 TEST_F(Home, PicturesOfTheCarouselAtRestAfterASlowDragAndAFlick) {
     for (const ui::Device& device : {kPhone, kTablet}) {
         const auto home = launchHome(device);
