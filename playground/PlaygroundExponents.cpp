@@ -13,6 +13,7 @@
 #include "playground/views/GenericView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace zm {
@@ -175,6 +176,8 @@ void PlaygroundExponents::drawInitialState() {
     if (m_displayState == DisplayState::Gathering) {
         positionCoverViews();
         m_squishView->fitIntoRect(m_platform->bounds(), false);
+        if (clearRestOfExpression())
+            positionCoverViews();
         // Shown again, the main expression's views stand above the veil.
         for (const std::shared_ptr<ExprView>& floater :
              {m_singleFloaterView, m_leftFloaterView, m_rightFloaterView})
@@ -188,6 +191,57 @@ void PlaygroundExponents::drawInitialState() {
         host->showExprView(m_squishView.get());
         host->showExprView(m_finalSoloView.get());
     }
+}
+
+bool PlaygroundExponents::clearRestOfExpression() {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    const std::shared_ptr<PlaygroundMain> main = m_mainPlayground.lock();
+    const std::shared_ptr<ExprView> mainView = main ? main->mainExprView() : nullptr;
+    if (!host || !mainView)
+        return false;
+    // The arms take the height of the terms that gather (at the main expression's size), the row its own.
+    std::vector<const ui::View*> own;
+    const float row = m_squishView->getHeight();
+    float arms = row;
+    for (const std::shared_ptr<ExprView>& floater : {m_singleFloaterView, m_leftFloaterView, m_rightFloaterView}) {
+        if (!floater)
+            continue;
+        arms = std::max(arms, floater->getHeight());
+        for (const std::shared_ptr<ui::View>& view : floater->getViewList())
+            own.push_back(view.get());
+    }
+    if (m_timesFloaterView) {
+        for (const std::shared_ptr<ui::View>& view : m_timesFloaterView->getViewList())
+            own.push_back(view.get());
+    }
+    const float gap = 2 * mainView->space();
+    const float line = m_ogPivot.y;
+    bool covered = false;
+    float highest = INFINITY;
+    float lowest = -INFINITY;
+    for (const std::shared_ptr<ui::View>& view : mainView->getViewList()) {
+        // Parentheses that do not show are listed too.
+        if (std::find(own.begin(), own.end(), view.get()) != own.end() || view->alpha() <= 0)
+            continue;
+        const core::Rect frame = view->frame();
+        highest = std::min(highest, frame.minY());
+        lowest = std::max(lowest, frame.maxY());
+        covered = covered || (frame.maxY() > line - arms / 2 && frame.minY() < line + arms / 2);
+    }
+    if (!covered)
+        return false;
+    // A gap below the rest when there is room for it, else as close as the row still shows whole; the
+    // arms may reach past the edge of the screen.
+    const core::Rect area = host->spacingRect().isEmpty() ? host->bounds() : host->spacingRect();
+    const float below = std::min(lowest + gap + arms / 2, area.maxY() - row / 2);
+    const float above = std::max(highest - gap - arms / 2, area.minY() + row / 2);
+    if (below - arms / 2 >= lowest)
+        m_ogPivot.y = below;
+    else if (above + arms / 2 <= highest)
+        m_ogPivot.y = above;
+    else
+        return false;
+    return true;
 }
 
 void PlaygroundExponents::moveToFinalStateAnimated(bool animated) {

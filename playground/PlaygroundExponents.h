@@ -85,7 +85,8 @@ public:
     // The bars from the walls outwards to the edges of the screen.
     const std::shared_ptr<ui::View>& leftArm() const { return m_leftArm; }
     const std::shared_ptr<ui::View>& rightArm() const { return m_rightArm; }
-    // Where the row is centred: above the tapped "*", or on the single term.
+    // Where the row is centred: above the tapped "*", or on the single term; below (or above) the rest of
+    // the main expression when there is one.
     core::Point ogPivot() const { return m_ogPivot; }
     DisplayState displayState() const { return m_displayState; }
     bool falling() const { return m_falling; }
@@ -116,6 +117,10 @@ private:
     void spreadAtPivot();
     // The platform around the row, the walls at its edges and the arms outside them.
     void positionCoverViews();
+    // On the line of the terms it comes from, the row and its arms, which reach to the screen's edges,
+    // would cover the terms of the main expression beside them: the row's line moves below the rest of
+    // the expression (above it when there is no room below). Answers whether it moved.
+    bool clearRestOfExpression();
     // The row is now `product`, grown out of the old row through `bag`.
     void showMergedRow(const std::shared_ptr<ExprProduct>& product, Baggage& bag);
     // Every factor merged into `solo`.

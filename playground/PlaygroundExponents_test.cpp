@@ -253,6 +253,43 @@ TEST_F(PlaygroundExponentsOnAPhoneTest, TheRowFitsItsLowerPlatformAndMergesAllTh
     EXPECT_EQ(stage.text(), "x^7");
 }
 
+// Beside the terms written out, the rest of the expression stays readable: neither the row nor the bars
+// that reach from its walls to the screen's edges cover it, on either device, for two powers and for one.
+TEST(PlaygroundExponentsBesideOtherTerms, TheRowAndItsBarsStandClearOfTheRestOfTheExpression) {
+    for (const ui::Idiom idiom : {ui::Idiom::Tablet, ui::Idiom::Phone}) {
+        for (const bool twoPowers : {true, false}) {
+            PlayStage stage(idiom);
+            const auto seven = num(7);
+            const auto square = var("x", 2);
+            const auto fifth = var("x", 5);
+            const auto product = twoPowers ? prod({seven, square, var("x", 3)}) : prod({seven, fifth});
+            stage.start(product);
+            const std::shared_ptr<ExprView> mainView = stage.main().mainExprView();
+            ViewList rest = mainView->viewWithExpr(seven.get())->getViewList();
+            for (const std::shared_ptr<ui::View>& sign : mainView->viewWithOp(product->ops()[0].get())->getViewList())
+                rest.push_back(sign);
+            stage.tap(twoPowers ? stage.centerOf(product->ops()[1].get()) : stage.centerOf(fifth.get()));
+            stage.settle(0.5);
+            const auto modal = std::dynamic_pointer_cast<PlaygroundExponents>(stage.playgroundView->modalPlayground());
+            ASSERT_TRUE(modal) << stage.text();
+            ASSERT_EQ(modal->displayState(), PlaygroundExponents::DisplayState::Row);
+            const std::string name = std::string("exponents-beside-seven-") + (twoPowers ? "two-powers-" : "one-power-") +
+                                     (idiom == ui::Idiom::Phone ? "phone" : "tablet");
+            const std::shared_ptr<const gfx::Image> picture = stage.render(name);
+            const core::Rect row = modal->squishView()->getHitbox();
+            EXPECT_TRUE(stage.playgroundView->bounds().contains(row)) << name;
+            for (const std::shared_ptr<ui::View>& view : rest) {
+                ASSERT_TRUE(view);
+                const core::Rect frame = view->frame();
+                EXPECT_TRUE(frame.intersected(row).isNull()) << name << ": the row covers the rest";
+                EXPECT_TRUE(frame.intersected(modal->leftArm()->frame()).isNull()) << name << ": under the bar";
+                EXPECT_TRUE(frame.intersected(modal->rightArm()->frame()).isNull()) << name << ": under the bar";
+                EXPECT_GT(inkIn(*picture, frame), 10) << name << ": the rest is not drawn";
+            }
+        }
+    }
+}
+
 TEST_F(PlaygroundExponentsTest, TwoPowersThatCanMergeNoFurtherFallAtOnce) {
     openOnTimes(prod({var("x", 2), var("x", 3)}));
     fingerDown();

@@ -38,8 +38,8 @@ void HeadlessHost::typeText(std::string_view text) {
     m_loop.runUntilIdle();
 }
 
-void HeadlessHost::pressKey(ui::EditingKey key) {
-    window().pressKey(key);
+void HeadlessHost::pressKey(ui::EditingKey key, ui::EditingModifiers modifiers) {
+    window().pressKey(key, modifiers);
     m_loop.runUntilIdle();
 }
 

@@ -60,7 +60,7 @@ public:
     // The keyboard: typing and editing keys for the text field or view being edited (nothing without
     // one); the work they cause runs before these return.
     void typeText(std::string_view text);
-    void pressKey(ui::EditingKey key);
+    void pressKey(ui::EditingKey key, ui::EditingModifiers modifiers = {});
 
     // A finger script: each step happens `time` seconds after the script starts (steps in time order);
     // the clock moves on to each step before it.

@@ -57,6 +57,15 @@ struct HarnessRunOptions {
     std::optional<std::string> out;
 
     static constexpr const char* usage = "[--device phone|tablet] [--scale 1|2] [--headless --out DIR [--script FILE]]";
+    // What each of the options above does, a line each, for --help.
+    static constexpr const char* help =
+        "  --device phone|tablet  the screen: 480 x 320 points (phone) or 1024 x 768 (tablet, the default)\n"
+        "  --scale 1|2            pixels per point (1)\n"
+        "  --headless             no window: game time moves only as the script says, pictures are written\n"
+        "  --out DIR              with --headless: the folder the pictures go to (made when missing)\n"
+        "  --script FILE          with --headless: the touch script to play (see below); without one, only\n"
+        "                         the start is pictured\n"
+        "  --help                 this text\n";
 
     // Takes the options above out of `arguments` and answers the others, in order (an unknown option
     // beginning "--" is an error unless `ownOptions` names it).

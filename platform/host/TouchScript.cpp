@@ -47,6 +47,24 @@ std::optional<ScriptTarget> target(std::string_view word) {
 
 } // namespace
 
+const char* const kTouchScriptHelp =
+    "Touch scripts (--script FILE): one command a line; \"#\" at the start of a word begins a comment.\n"
+    "  tap TARGET             a finger down and up at TARGET, then a second of game time to settle\n"
+    "  drag TARGET TARGET... [MOVES]\n"
+    "                         down at the first target, through each of the others in turn (MOVES moves a\n"
+    "                         frame apart from one to the next, 30 when not given), up at the last, then a\n"
+    "                         second to settle\n"
+    "  down TARGET            a finger down, and nothing else\n"
+    "  move TARGET            the finger moves there, a frame after the last event\n"
+    "  up TARGET              the finger lifts there (with down, move, wait and shot, the frames of a\n"
+    "                         gesture can be looked at one by one)\n"
+    "  wait SECONDS           game time passes (0 to 3600)\n"
+    "  shot [NAME]            a picture now\n"
+    "A TARGET is X,Y (points from the window's top-left corner) or @TEXT, the middle of what reads TEXT\n"
+    "on screen; @TEXT#N is the N-th of them. Pictures go to the --out folder: 00-start.png before the\n"
+    "first command, then NN-VERB.png after each command (NN-NAME.png for a named shot), numbered from 01.\n"
+    "Each command is logged on standard output as it is played.\n";
+
 core::Result<std::vector<ScriptCommand>> parseTouchScript(std::string_view text) {
     std::vector<ScriptCommand> commands;
     std::istringstream lines{std::string(text)};

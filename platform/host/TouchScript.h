@@ -47,4 +47,8 @@ struct ScriptCommand {
 // A TARGET is "X,Y" or "@TEXT[#N]". A line that is none of these is an error naming the line.
 core::Result<std::vector<ScriptCommand>> parseTouchScript(std::string_view text);
 
+// The language above as a harness's --help tells it, with the pictures a script leaves; each harness
+// adds what its "@TEXT" targets name.
+extern const char* const kTouchScriptHelp;
+
 } // namespace host

@@ -23,23 +23,42 @@ double secondsNow() {
     return core::currentClock()->mediaTime();
 }
 
-std::optional<ui::EditingKey> editingKey(SDL_Keycode key) {
-    switch (key) {
+struct EditingPress {
+    ui::EditingKey key;
+    ui::EditingModifiers modifiers;
+};
+
+// The keys that edit, with Shift extending the selection and Control going by words; and the desktop's
+// shortcuts for the clipboard and for selecting everything.
+std::optional<EditingPress> editingPress(const SDL_Keysym& pressed) {
+    const bool control = (pressed.mod & KMOD_CTRL) != 0;
+    const ui::EditingModifiers modifiers{.extendSelection = (pressed.mod & KMOD_SHIFT) != 0, .byWord = control};
+    auto press = [&](ui::EditingKey key) { return std::optional<EditingPress>({key, modifiers}); };
+    auto shortcut = [&](ui::EditingKey key) { return control ? press(key) : std::nullopt; };
+    switch (pressed.sym) {
     case SDLK_BACKSPACE:
-        return ui::EditingKey::Backspace;
+        return press(ui::EditingKey::Backspace);
     case SDLK_DELETE:
-        return ui::EditingKey::Delete;
+        return press(ui::EditingKey::Delete);
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return ui::EditingKey::Return;
+        return press(ui::EditingKey::Return);
     case SDLK_LEFT:
-        return ui::EditingKey::Left;
+        return press(ui::EditingKey::Left);
     case SDLK_RIGHT:
-        return ui::EditingKey::Right;
+        return press(ui::EditingKey::Right);
     case SDLK_HOME:
-        return ui::EditingKey::Home;
+        return press(ui::EditingKey::Home);
     case SDLK_END:
-        return ui::EditingKey::End;
+        return press(ui::EditingKey::End);
+    case SDLK_a:
+        return shortcut(ui::EditingKey::SelectAll);
+    case SDLK_c:
+        return shortcut(ui::EditingKey::Copy);
+    case SDLK_x:
+        return shortcut(ui::EditingKey::Cut);
+    case SDLK_v:
+        return shortcut(ui::EditingKey::Paste);
     default:
         return std::nullopt;
     }
@@ -166,8 +185,8 @@ void WindowHost::pumpEvents() {
             window.insertText(event.text.text);
             break;
         case SDL_KEYDOWN:
-            if (const std::optional<ui::EditingKey> key = editingKey(event.key.keysym.sym))
-                window.pressKey(*key);
+            if (const std::optional<EditingPress> press = editingPress(event.key.keysym))
+                window.pressKey(press->key, press->modifiers);
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window.event);
@@ -271,7 +290,21 @@ void WindowHost::copy(const gfx::Bitmap& frame, SDL_Surface& surface, std::span<
         for (int row = 0; row < rect.h; ++row, from += frame.bytesPerRow(), to += surface.pitch)
             std::memcpy(to, from, std::size_t(rect.w) * 4);
     }
-    m_sdl->UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
+    if (rects.empty())
+        return;
+    // The display server is handed the frame in one update, which it takes at once: an update per area
+    // would let a screen capture (or the screen itself) show some areas of this frame beside others of the
+    // last. Between the areas the box holds what the window showed already.
+    SDL_Rect box = rects.front();
+    for (const SDL_Rect& rect : rects.subspan(1)) {
+        const int right = std::max(box.x + box.w, rect.x + rect.w);
+        const int bottom = std::max(box.y + box.h, rect.y + rect.h);
+        box.x = std::min(box.x, rect.x);
+        box.y = std::min(box.y, rect.y);
+        box.w = right - box.x;
+        box.h = bottom - box.y;
+    }
+    m_sdl->UpdateWindowSurfaceRects(m_window, &box, 1);
 }
 
 core::Result<std::shared_ptr<const gfx::Image>> WindowHost::readScreen() {

@@ -29,8 +29,9 @@ class WindowOpening;
 // field or view being edited, closing the window quitting. The window's focus, minimising and
 // restoring, and the end of the run reach the application as its lifecycle (ui::Application).
 // The window shows each frame the application draws, copying into the window's own pixels only the
-// areas the frame drew again; where the window's pixels are not the frame's size (a high-density
-// display, a window resized by the desktop), the whole frame is stretched to them.
+// areas the frame drew again, and handing them to the display in one update, so that no frame shows in
+// part; where the window's pixels are not the frame's size (a high-density display, a window resized by
+// the desktop), the whole frame is stretched to them.
 //
 // The window opens on a thread of its own while the application starts: the application exists at
 // once, and its first frame waits for the window only to be shown. Events, the clipboard and the
@@ -69,7 +70,7 @@ private:
     void present(const gfx::Bitmap& frame, std::span<const core::Rect> redrawn) override;
     // Shows all of `frame`, stretched to the window's pixels when their sizes differ.
     void showWhole(const gfx::Bitmap& frame);
-    // Copies the areas of `frame` into the window's pixels of the same size, and shows them.
+    // Copies the areas of `frame` into the window's pixels of the same size, and shows them at once.
     void copy(const gfx::Bitmap& frame, SDL_Surface& surface, std::span<const SDL_Rect> rects);
     void pumpEvents();
     // One of SDL's window events (SDL_WindowEventID).

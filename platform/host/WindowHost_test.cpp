@@ -163,6 +163,40 @@ TEST_F(WindowHostTest, TheKeyboardTypesIntoTheFirstResponder) {
     EXPECT_FALSE(field->isFirstResponder());
 }
 
+// Renaming in a window: Control+A selects the name and typing replaces it; Control+Shift+Left takes the
+// word before the caret, Control+X cuts it to the desktop's clipboard, and Control+V pastes it back.
+TEST_F(WindowHostTest, TheDesktopsShortcutsEditTheFirstResponder) {
+    auto field = ui::TextField::create({10, 10, 200, 30});
+    host->application().window().addSubview(field);
+    field->setText("My Set");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto key = [](SDL_Keycode code, Uint16 modifiers) {
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.sym = code;
+        press.key.keysym.mod = modifiers;
+        SDL_PushEvent(&press);
+    };
+    key(SDLK_a, KMOD_LCTRL);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "Powers");
+    SDL_PushEvent(&text);
+    key(SDLK_LEFT, KMOD_LCTRL | KMOD_LSHIFT);
+    key(SDLK_x, KMOD_RCTRL);
+    frame();
+    EXPECT_EQ(field->text(), "");
+    char* cut = SDL_GetClipboardText();
+    EXPECT_STREQ(cut, "Powers");
+    SDL_free(cut);
+    key(SDLK_v, KMOD_LCTRL);
+    key(SDLK_v, KMOD_LCTRL);
+    key(SDLK_HOME, KMOD_LSHIFT);
+    frame();
+    EXPECT_EQ(field->text(), "PowersPowers");
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 12}));
+}
+
 TEST_F(WindowHostTest, CopiesGoToTheDesktopsClipboard) {
     ui::Pasteboard::general().setString("Zembrix: shared");
     char* text = SDL_GetClipboardText();

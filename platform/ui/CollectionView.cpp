@@ -4,6 +4,7 @@
 #include "platform/ui/Outlets.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -218,6 +219,45 @@ void CollectionView::connectOutlets(Outlets& outlets) {
 void CollectionView::layoutSubviews() {
     ScrollView::layoutSubviews();
     updateVisibleCells();
+}
+
+core::Point CollectionView::targetContentOffset(core::Point proposed, core::Point velocity) {
+    if (!m_flow.pagesByItem)
+        return proposed;
+    const bool horizontal = m_flow.scrollDirection == ScrollDirection::Horizontal;
+    auto along = [horizontal](core::Point point) { return horizontal ? point.x : point.y; };
+    const float half = (horizontal ? bounds().width() : bounds().height()) / 2;
+    const float middleNow = along(contentOffset()) + half;
+    const float aim = along(proposed) + half;
+    const float speed = along(velocity);
+    // Where the content was let go counts within half a point: an item at rest in the middle is behind
+    // a flick either way.
+    auto ahead = [&](float middle) {
+        if (speed >= kFlickSpeed)
+            return middle > middleNow + 0.5f;
+        if (speed <= -kFlickSpeed)
+            return middle < middleNow - 0.5f;
+        return true;
+    };
+    std::optional<float> nearest;
+    std::optional<float> nearestAhead;
+    for (const std::vector<core::Rect>& section : layout().frames) {
+        for (const core::Rect& frame : section) {
+            const float middle = horizontal ? frame.midX() : frame.midY();
+            auto closer = [&](const std::optional<float>& than) {
+                return !than || std::abs(middle - aim) < std::abs(*than - aim);
+            };
+            if (closer(nearest))
+                nearest = middle;
+            if (ahead(middle) && closer(nearestAhead))
+                nearestAhead = middle;
+        }
+    }
+    // Flicked past the last item there is none ahead: the nearest one.
+    const std::optional<float> chosen = nearestAhead ? nearestAhead : nearest;
+    if (!chosen)
+        return proposed;
+    return horizontal ? core::Point{*chosen - half, proposed.y} : core::Point{proposed.x, *chosen - half};
 }
 
 void CollectionView::contentOffsetDidChange() {

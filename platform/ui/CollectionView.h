@@ -110,6 +110,8 @@ protected:
 
     void layoutSubviews() override;
     void contentOffsetDidChange() override;
+    // With a layout that pages by item: the offset that centres the item chosen.
+    core::Point targetContentOffset(core::Point proposed, core::Point velocity) override;
 
 private:
     // The layout, made now when it is out of date.

@@ -4,6 +4,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,45 @@ TEST_F(Carousel, AFullPagePagerShowsOneSlideAtATime) {
     EXPECT_EQ(view->contentOffset(), (core::Point{480, 0}));
     EXPECT_EQ(view->indexPathsForVisibleItems(), (std::vector<IndexPath>{{0, 1}}));
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"Like terms"}));
+}
+
+// Cards are centred 220 points apart: the carousel rests on a multiple of 220 whatever the finger did.
+TEST_F(Carousel, PagingByItemRestsWithTheNearestCardInTheMiddle) {
+    FlowLayout layout = view->flowLayout();
+    layout.pagesByItem = true;
+    view->setFlowLayout(layout);
+    auto slowDrag = [&](float from, float to) {
+        fingers.down({from, 125});
+        for (float x = from; std::abs(x - to) > 5; x += to < from ? -5 : 5)
+            fingers.move({x, 125});
+        fingers.move({to, 125});
+        fingers.rest(); // the finger stops before it lifts
+        fingers.up({to, 125});
+        advance(1);
+    };
+    slowDrag(400, 250); // 150 points: past half a card, the next one
+    EXPECT_EQ(view->contentOffset(), (core::Point{220, 0}));
+    slowDrag(250, 330); // 80 points back: not half a card, the same one
+    EXPECT_EQ(view->contentOffset(), (core::Point{220, 0}));
+
+    // A flick glides on from the speed it was let go at, and rests on a card ahead of it.
+    fingers.drag({400, 125}, {340, 125}, 3); // 20 points a frame
+    const float atLift = view->contentOffset().x;
+    float fastest = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        const float before = view->contentOffset().x;
+        advance(1.0 / 60);
+        fastest = std::max(fastest, view->contentOffset().x - before);
+    }
+    EXPECT_NEAR(fastest, 20, 2);
+    advance(3);
+    const float rested = view->contentOffset().x;
+    EXPECT_GT(rested, atLift);
+    EXPECT_FLOAT_EQ(std::fmod(rested, 220.0f), 0);
+    // A short flick back goes to the card before, not past it to where it would have glided.
+    fingers.drag({300, 125}, {324, 125}, 3);
+    advance(3);
+    EXPECT_EQ(view->contentOffset(), (core::Point{rested - 220, 0}));
 }
 
 TEST_F(Carousel, ReloadingReadsTheDataSourceAgain) {

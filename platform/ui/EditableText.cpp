@@ -1,6 +1,9 @@
 #include "platform/ui/EditableText.h"
 
+#include "platform/ui/Pasteboard.h"
+
 #include <algorithm>
+#include <cctype>
 
 namespace ui {
 
@@ -17,12 +20,22 @@ void EditableText::index() {
 void EditableText::setText(std::string text) {
     m_text = std::move(text);
     index();
-    m_selection = {length(), 0};
+    placeCaret(length());
+}
+
+TextRange EditableText::selectedRange() const {
+    const size_t start = std::min(m_anchor, m_caret);
+    return {start, std::max(m_anchor, m_caret) - start};
 }
 
 void EditableText::setSelectedRange(TextRange range) {
-    const size_t location = std::min(range.location, length());
-    m_selection = {location, std::min(range.length, length() - location)};
+    m_anchor = std::min(range.location, length());
+    m_caret = m_anchor + std::min(range.length, length() - m_anchor);
+}
+
+std::string EditableText::selectedText() const {
+    const TextRange selection = selectedRange();
+    return m_text.substr(byteOffset(selection.location), byteOffset(selection.end()) - byteOffset(selection.location));
 }
 
 void EditableText::replace(TextRange range, std::string_view text) {
@@ -33,50 +46,118 @@ void EditableText::replace(TextRange range, std::string_view text) {
 }
 
 void EditableText::insert(std::string_view text) {
+    const TextRange selection = selectedRange();
     const size_t before = length();
-    const size_t location = m_selection.location;
-    replace(m_selection, text);
-    const size_t inserted = length() + m_selection.length - before;
-    m_selection = {location + inserted, 0};
+    replace(selection, text);
+    placeCaret(selection.location + length() + selection.length - before);
 }
 
-bool EditableText::apply(EditingKey key) {
-    const TextRange selection = m_selection;
+bool EditableText::apply(EditingKey key, EditingModifiers modifiers) {
+    const TextRange selection = selectedRange();
     switch (key) {
     case EditingKey::Backspace:
     case EditingKey::Delete: {
         TextRange doomed = selection;
         if (doomed.length == 0) {
-            if (key == EditingKey::Backspace && doomed.location > 0)
-                doomed = {doomed.location - 1, 1};
-            else if (key == EditingKey::Delete && doomed.location < length())
-                doomed = {doomed.location, 1};
-            else
+            const size_t to = key == EditingKey::Backspace
+                                  ? (modifiers.byWord ? previousWordStart(m_caret) : (m_caret > 0 ? m_caret - 1 : 0))
+                                  : (modifiers.byWord ? nextWordEnd(m_caret) : std::min(m_caret + 1, length()));
+            doomed = {std::min(to, m_caret), std::max(to, m_caret) - std::min(to, m_caret)};
+            if (doomed.length == 0)
                 return false;
         }
         replace(doomed, {});
-        m_selection = {doomed.location, 0};
+        placeCaret(doomed.location);
         return true;
     }
     case EditingKey::Left:
-        m_selection = {selection.length > 0 ? selection.location
-                                            : (selection.location > 0 ? selection.location - 1 : 0),
-                       0};
-        return false;
     case EditingKey::Right:
-        m_selection = {selection.length > 0 ? selection.end() : std::min(selection.location + 1, length()),
-                       0};
-        return false;
     case EditingKey::Home:
-        m_selection = {0, 0};
+    case EditingKey::End: {
+        const size_t to = destination(key, modifiers);
+        if (modifiers.extendSelection)
+            m_caret = to;
+        else
+            placeCaret(to);
         return false;
-    case EditingKey::End:
-        m_selection = {length(), 0};
+    }
+    case EditingKey::SelectAll:
+        m_anchor = 0;
+        m_caret = length();
         return false;
+    case EditingKey::Copy:
+    case EditingKey::Cut:
+        if (selection.length == 0)
+            return false;
+        Pasteboard::general().setString(selectedText());
+        if (key == EditingKey::Copy)
+            return false;
+        replace(selection, {});
+        placeCaret(selection.location);
+        return true;
+    case EditingKey::Paste:
     case EditingKey::Return:
         return false;
     }
     return false;
+}
+
+size_t EditableText::destination(EditingKey key, EditingModifiers modifiers) const {
+    // A plain arrow lets go of a selection at the end it points to.
+    const TextRange selection = selectedRange();
+    const bool collapses = selection.length > 0 && !modifiers.extendSelection && !modifiers.byWord;
+    switch (key) {
+    case EditingKey::Left:
+        if (collapses)
+            return selection.location;
+        return modifiers.byWord ? previousWordStart(m_caret) : (m_caret > 0 ? m_caret - 1 : 0);
+    case EditingKey::Right:
+        if (collapses)
+            return selection.end();
+        return modifiers.byWord ? nextWordEnd(m_caret) : std::min(m_caret + 1, length());
+    case EditingKey::Home:
+        return modifiers.byWord ? 0 : lineStart(m_caret);
+    case EditingKey::End:
+        return modifiers.byWord ? length() : lineEnd(m_caret);
+    default:
+        return m_caret;
+    }
+}
+
+// Letters, digits and the underscore make words; so does every character beyond ASCII, as letters of
+// other scripts are.
+bool EditableText::isWordCharacter(size_t index) const {
+    const auto first = static_cast<unsigned char>(m_text[m_starts[index]]);
+    return first >= 0x80 || std::isalnum(first) || first == '_';
+}
+
+size_t EditableText::previousWordStart(size_t from) const {
+    size_t at = std::min(from, length());
+    while (at > 0 && !isWordCharacter(at - 1))
+        --at;
+    while (at > 0 && isWordCharacter(at - 1))
+        --at;
+    return at;
+}
+
+size_t EditableText::nextWordEnd(size_t from) const {
+    size_t at = std::min(from, length());
+    while (at < length() && !isWordCharacter(at))
+        ++at;
+    while (at < length() && isWordCharacter(at))
+        ++at;
+    return at;
+}
+
+size_t EditableText::lineStart(size_t from) const {
+    const size_t byte = byteOffset(from);
+    const size_t feed = byte == 0 ? std::string::npos : m_text.rfind('\n', byte - 1);
+    return feed == std::string::npos ? 0 : indexOfByte(feed) + 1;
+}
+
+size_t EditableText::lineEnd(size_t from) const {
+    const size_t byte = m_text.find('\n', byteOffset(from));
+    return byte == std::string::npos ? length() : indexOfByte(byte);
 }
 
 size_t EditableText::indexOfByte(size_t offset) const {

@@ -1,4 +1,5 @@
 #include "platform/ui/EditableText.h"
+#include "platform/ui/Pasteboard.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,62 @@ TEST(EditableText, KeysDeleteAndMoveByCharactersNotBytes) {
     EXPECT_TRUE(text.apply(EditingKey::Backspace));
     EXPECT_EQ(text.text(), "ad");
     EXPECT_EQ(text.byteOffset(1), 1u);
+}
+
+// The keys of a desktop, one after the other on "My Set 2" (a name being renamed), each with what it
+// leaves: the text, the selection, and whether the text changed.
+TEST(EditableText, DesktopKeysSelectMoveByWordsAndLinesAndUseTheClipboard) {
+    Pasteboard::general().setString("");
+    EditableText text;
+    text.setText("My Set 2");
+    const EditingModifiers shift{.extendSelection = true};
+    const EditingModifiers word{.byWord = true};
+    const EditingModifiers shiftWord{.extendSelection = true, .byWord = true};
+    const struct {
+        EditingKey key;
+        EditingModifiers modifiers;
+        const char* text;
+        TextRange selection;
+        bool changed;
+    } steps[] = {
+        {EditingKey::SelectAll, {}, "My Set 2", {0, 8}, false},
+        {EditingKey::Left, {}, "My Set 2", {0, 0}, false}, // a plain arrow lets go at its end
+        {EditingKey::Right, word, "My Set 2", {2, 0}, false},
+        {EditingKey::Right, word, "My Set 2", {6, 0}, false}, // over the space to the word's end
+        {EditingKey::Left, shiftWord, "My Set 2", {3, 3}, false},
+        {EditingKey::Copy, {}, "My Set 2", {3, 3}, false},
+        {EditingKey::Right, shift, "My Set 2", {4, 2}, false}, // the anchor stays: the caret comes back
+        {EditingKey::End, shift, "My Set 2", {6, 2}, false},
+        {EditingKey::Cut, {}, "My Set", {6, 0}, true},
+        {EditingKey::Backspace, word, "My ", {3, 0}, true},
+        {EditingKey::Home, shift, "My ", {0, 3}, false},
+        {EditingKey::Delete, {}, "", {0, 0}, true},
+        {EditingKey::Cut, {}, "", {0, 0}, false}, // nothing selected: the clipboard keeps its text
+        {EditingKey::Paste, {}, "", {0, 0}, false}, // pasting is the owner's
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(text.apply(step.key, step.modifiers), step.changed) << step.text;
+        EXPECT_EQ(text.text(), step.text);
+        EXPECT_EQ(text.selectedRange(), step.selection) << step.text;
+    }
+    EXPECT_EQ(Pasteboard::general().string(), " 2");
+
+    // Lines are those of the text's line feeds; Control goes to the ends of the text. Words go across
+    // characters of other scripts as letters.
+    text.setText("x\u00b2+1\nr\u00e9sum\u00e9 y");
+    text.setSelectedRange({8, 0}); // in "résumé"
+    text.apply(EditingKey::Home);
+    EXPECT_EQ(text.selectedRange(), (TextRange{5, 0}));
+    text.apply(EditingKey::Right, word);
+    EXPECT_EQ(text.selectedRange(), (TextRange{11, 0}));
+    text.apply(EditingKey::Left, shiftWord);
+    EXPECT_EQ(text.selectedText(), "r\u00e9sum\u00e9");
+    text.apply(EditingKey::End, {});
+    EXPECT_EQ(text.selectedRange(), (TextRange{13, 0}));
+    text.apply(EditingKey::Home, word);
+    EXPECT_EQ(text.selectedRange(), (TextRange{0, 0}));
+    text.apply(EditingKey::End, {});
+    EXPECT_EQ(text.selectedRange(), (TextRange{4, 0}));
 }
 
 } // namespace

@@ -23,6 +23,9 @@ struct FlowLayout {
     float minimumLineSpacing = 10;
     float minimumInteritemSpacing = 10;
     EdgeInsets sectionInset;
+    // A view scrolled by a finger comes to rest with an item in its middle along the flow: the item
+    // nearest to where the content would have come to rest, and never one behind a flick.
+    bool pagesByItem = false;
 
     struct Result {
         // Item frames by section, in content coordinates.

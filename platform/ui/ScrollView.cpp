@@ -11,8 +11,6 @@ namespace ui {
 
 namespace {
 
-// A finger that lifts faster than this (points a second) flicks the content on.
-constexpr float flickSpeed = 50;
 // A page snap goes to the neighbouring page from this speed on, else to the nearest page.
 constexpr float pageFlickSpeed = 300;
 // Past an edge the content follows the finger at this share of its movement.
@@ -175,6 +173,10 @@ void ScrollView::connectOutlets(Outlets& outlets) {
 
 void ScrollView::contentOffsetDidChange() {}
 
+core::Point ScrollView::targetContentOffset(core::Point proposed, core::Point) {
+    return proposed;
+}
+
 void ScrollView::didAddSubview(View& subview) {
     View::didAddSubview(subview);
     m_indicators->raise(layer());
@@ -305,15 +307,20 @@ void ScrollView::endDrag() {
         if ((offset.y <= low.y && velocity.y < 0) || (offset.y >= high.y && velocity.y > 0))
             velocity.y = 0;
     }
-    enum class Then { Rest, Glide, Coast } then = Then::Rest;
+    enum class Then { Rest, Glide, Coast, Steer } then = Then::Rest;
     core::Point target = clamped(offset);
     if (m_pagingEnabled) {
         target = pageTarget(velocity);
         then = target != offset ? Then::Glide : Then::Rest;
     } else if (target != offset) {
         then = Then::Glide;
-    } else if (std::hypot(velocity.x, velocity.y) >= flickSpeed) {
+    } else if (std::hypot(velocity.x, velocity.y) >= kFlickSpeed) {
         then = Then::Coast;
+        target = clamped(Motion::coastEnd(offset, velocity));
+    }
+    if (const core::Point chosen = clamped(targetContentOffset(target, velocity)); chosen != target) {
+        target = chosen;
+        then = target != offset ? Then::Steer : Then::Rest;
     }
     if (then == Then::Rest)
         m_indicators->fade(0);
@@ -321,12 +328,24 @@ void ScrollView::endDrag() {
         delegate->scrollViewDidEndDragging(*this, then != Then::Rest);
     if (m_dragging || m_motion->isRunning())
         return; // the delegate moved the content itself
-    if (then == Then::Glide) {
+    switch (then) {
+    case Then::Rest:
+        break;
+    case Then::Glide:
         glide(target, m_pagingEnabled ? scrolling::glideDuration : scrolling::springBackDuration,
               Arrival::Decelerating);
-    } else if (then == Then::Coast) {
+        break;
+    case Then::Coast:
         m_decelerating = true;
         m_motion->coast(velocity);
+        break;
+    case Then::Steer: {
+        const core::Point way{target.x - offset.x, target.y - offset.y};
+        const float distance = std::hypot(way.x, way.y);
+        const float speedAlong = (velocity.x * way.x + velocity.y * way.y) / distance;
+        glide(target, Motion::glideDurationLeavingAt(distance, speedAlong), Arrival::Decelerating);
+        break;
+    }
     }
 }
 

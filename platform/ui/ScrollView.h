@@ -20,7 +20,8 @@ public:
     virtual void scrollViewDidScroll(ScrollView& scrollView);
     virtual void scrollViewWillBeginDragging(ScrollView& scrollView);
     // The finger lifted; `willDecelerate` when the content goes on moving by itself (momentum, a page
-    // snap, springing back from past an edge), which ends with scrollViewDidEndDecelerating.
+    // snap, springing back from past an edge, gliding to the resting place a subclass chose), which ends
+    // with scrollViewDidEndDecelerating.
     virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate);
     virtual void scrollViewDidEndDecelerating(ScrollView& scrollView);
     // An animated setContentOffset or scrollRectToVisible arrived.
@@ -34,7 +35,8 @@ public:
 // A finger that drags the content scrolls it along the axes in which the content is larger than the
 // view; the content follows the finger, goes on gliding and slowing down after a flick, and springs
 // back when pulled past an edge (unless it does not bounce). With paging, it comes to rest on whole
-// multiples of the view's size.
+// multiples of the view's size; a subclass may choose another resting place when the finger lifts
+// (targetContentOffset).
 //
 // Scrolling starts once a finger has moved a few points along a scrollable axis. From then on the
 // finger belongs to the scroll view: the view under it is sent touches-cancelled (unless the scroll view
@@ -109,6 +111,9 @@ public:
     void connectOutlets(Outlets& outlets) override;
 
 protected:
+    // A finger lifting slower than this (points a second) lets go of the content without a flick.
+    static constexpr float kFlickSpeed = 50;
+
     explicit ScrollView(const core::Rect& frame);
     // Finishes a new scroll view of any class: its factory calls this once the view is shared.
     static void setUp(const std::shared_ptr<ScrollView>& scrollView);
@@ -116,6 +121,11 @@ protected:
     // The content offset changed (before the delegate hears of it): subclasses that place content by the
     // visible area do it here.
     virtual void contentOffsetDidChange();
+    // Where content let go with `velocity` (points a second, the content's own movement) comes to rest.
+    // `proposed` is where it would stop by itself: where a flick glides to, inside the limits it springs
+    // back into, or the page it pages to. A subclass may answer another place; the content then glides
+    // there (kept within its limits), leaving at the speed it was let go with where it goes that way.
+    virtual core::Point targetContentOffset(core::Point proposed, core::Point velocity);
 
     void didAddSubview(View& subview) override;
     void layoutSubviews() override;

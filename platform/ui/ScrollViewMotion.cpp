@@ -11,6 +11,12 @@ namespace {
 constexpr double decelerationRate = 0.998;
 // Slower than this (points a second) the content stops.
 constexpr float restingSpeed = 10;
+// The speed falls by this share of itself every second: friction at decelerationRate, as a rate.
+const double frictionRate = -1000 * std::log(decelerationRate);
+// A glide to a chosen resting place takes this long at least and at most: about as long as coasting
+// from the fastest flicks lasts.
+constexpr double shortestSteeredGlide = 0.2;
+constexpr double longestSteeredGlide = 2.5;
 
 // Ease out: fast at first, settling gently.
 double easeOut(double t) {
@@ -43,6 +49,22 @@ void ScrollView::Motion::coast(core::Point velocity) {
     m_velocity = velocity;
     m_arrival = Arrival::Decelerating;
     start();
+}
+
+core::Point ScrollView::Motion::coastEnd(core::Point from, core::Point velocity) {
+    const float speed = std::hypot(velocity.x, velocity.y);
+    if (speed <= restingSpeed)
+        return from;
+    // The speed decays exponentially until it falls below the resting speed.
+    const double travel = (speed - restingSpeed) / frictionRate / speed;
+    return {float(from.x + velocity.x * travel), float(from.y + velocity.y * travel)};
+}
+
+double ScrollView::Motion::glideDurationLeavingAt(float distance, float speed) {
+    if (!(distance > 0) || !(speed > 0))
+        return scrolling::springBackDuration;
+    // The glide eases out along a cubic: it leaves at three times its mean speed.
+    return std::clamp(3.0 * distance / speed, shortestSteeredGlide, longestSteeredGlide);
 }
 
 void ScrollView::Motion::stop() {

@@ -30,6 +30,11 @@ public:
     bool isRunning() const { return m_kind != Kind::None; }
     void glide(core::Point to, double duration, Arrival arrival);
     void coast(core::Point velocity);
+    // Where a flick at `velocity` from `from` comes to rest by friction alone, edges aside.
+    static core::Point coastEnd(core::Point from, core::Point velocity);
+    // How long a glide over `distance` takes to leave at `speed` (points a second along it), within bounds
+    // that keep it neither abrupt nor sluggish; a glide the other way than the speed springs back.
+    static double glideDurationLeavingAt(float distance, float speed);
     void stop();
 
 private:

@@ -105,6 +105,13 @@ void registerCollectionView(ClassRegistry& registry) {
                                               flowSpacing(&FlowLayout::minimumLineSpacing));
     registry.registerProperty<CollectionView>("CollectionView", "minimumInteritemSpacing",
                                               flowSpacing(&FlowLayout::minimumInteritemSpacing));
+    registry.registerProperty<CollectionView>(
+        "CollectionView", "pagesByItem", flow([](FlowLayout& layout, const core::Value& value) -> core::Status {
+            if (value.kind() != core::Value::Kind::Bool)
+                return expected("true or false");
+            layout.pagesByItem = value.boolValue();
+            return {};
+        }));
     registry.registerProperty<CollectionView>("CollectionView", "allowsSelection",
                                               flag(&CollectionView::setAllowsSelection));
     registry.registerProperty<CollectionView>("CollectionView", "prototypes", registerPrototypes);

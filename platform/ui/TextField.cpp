@@ -2,6 +2,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Outlets.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 constexpr float caretWidth = 2;
 const core::Color placeholderColor = core::Color::rgb255(199, 199, 205);
 const core::Color caretColor = core::Color::rgb255(0, 122, 255);
+const core::Color selectionColor = core::Color::rgb255(0, 122, 255, 0.3f);
 
 std::string dots(size_t count) {
     std::string shown;
@@ -51,11 +53,16 @@ std::shared_ptr<TextField> TextField::create(const core::Rect& frame) {
 TextField::TextField(const core::Rect& frame)
     : Control(frame)
     , m_label(Label::create())
-    , m_caret(View::create()) {
+    , m_caret(View::create())
+    , m_selection(View::create()) {
     m_label->setFont(gfx::Font::system(17));
     m_caret->setBackgroundColor(caretColor);
-    m_caret->setUserInteractionEnabled(false);
-    m_caret->setHidden(true);
+    m_selection->setBackgroundColor(selectionColor);
+    for (View* mark : {m_caret.get(), m_selection.get()}) {
+        mark->setUserInteractionEnabled(false);
+        mark->setHidden(true);
+    }
+    addSubview(m_selection);
     addSubview(m_label);
     addSubview(m_caret);
     updateShown();
@@ -191,9 +198,17 @@ void TextField::insertText(std::string_view text) {
     sendActions(ControlEvent::EditingChanged);
 }
 
-void TextField::pressKey(EditingKey key) {
+void TextField::pressKey(EditingKey key, EditingModifiers modifiers) {
+    if (key == EditingKey::Paste) {
+        if (const std::string pasted = Pasteboard::general().string(); !pasted.empty())
+            insertText(pasted);
+        return;
+    }
+    // What a secure field holds does not leave it.
+    if (m_secure && (key == EditingKey::Copy || key == EditingKey::Cut))
+        return;
     if (key != EditingKey::Return) {
-        const bool changed = m_text.apply(key);
+        const bool changed = m_text.apply(key, modifiers);
         updateShown();
         if (changed)
             sendActions(ControlEvent::EditingChanged);
@@ -227,12 +242,18 @@ float TextField::caretX(size_t index) const {
 void TextField::layoutSubviews() {
     Control::layoutSubviews();
     m_label->setFrame(bounds());
-    const bool showsCaret = m_editing && m_text.selectedRange().length == 0;
+    const TextRange selected = m_text.selectedRange();
+    const bool showsCaret = m_editing && selected.length == 0;
+    const bool showsSelection = m_editing && selected.length > 0;
     m_caret->setHidden(!showsCaret);
-    if (showsCaret) {
-        const float height = std::min(bounds().height(), m_label->font().lineHeight());
-        m_caret->setFrame({caretX(m_text.selectedRange().location) - caretWidth / 2,
-                           bounds().midY() - height / 2, caretWidth, height});
+    m_selection->setHidden(!showsSelection);
+    const float height = std::min(bounds().height(), m_label->font().lineHeight());
+    const float top = bounds().midY() - height / 2;
+    if (showsCaret)
+        m_caret->setFrame({caretX(selected.location) - caretWidth / 2, top, caretWidth, height});
+    if (showsSelection) {
+        const float start = caretX(selected.location);
+        m_selection->setFrame({start, top, caretX(selected.end()) - start, height});
     }
 }
 

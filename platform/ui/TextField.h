@@ -29,11 +29,13 @@ public:
 enum class ReturnKeyType { Default, Go, Next, Search, Send, Done };
 
 // One line of editable text. A tap makes it the first responder and puts the caret where the finger
-// lifted; typing then edits the text (EditingChanged), and it reports EditingDidBegin and EditingDidEnd
+// lifted; typing then edits the text (EditingChanged), with the editing keys of a desktop (EditableText;
+// Paste types what the clipboard holds, in one line). It reports EditingDidBegin and EditingDidEnd
 // when it becomes and stops being the first responder. Return asks the delegate; when the delegate
 // agrees, EditingDidEndOnExit is sent, and a field with targets for that event ends its editing.
 //
-// Secure fields show a dot for each character; an empty field shows its placeholder.
+// The selection shows as a tint behind the text. Secure fields show a dot for each character and let
+// nothing be copied out of them; an empty field shows its placeholder.
 class TextField : public Control, public KeyInput {
 public:
     static std::shared_ptr<TextField> create(const core::Rect& frame = {});
@@ -78,7 +80,7 @@ public:
     bool isEditing() const { return m_editing; }
 
     void insertText(std::string_view text) override;
-    void pressKey(EditingKey key) override;
+    void pressKey(EditingKey key, EditingModifiers modifiers) override;
     void firstResponderResigned() override;
 
     void connectOutlets(Outlets& outlets) override;
@@ -100,6 +102,7 @@ private:
     std::string m_placeholder;
     std::shared_ptr<Label> m_label;
     std::shared_ptr<View> m_caret;
+    std::shared_ptr<View> m_selection;
     std::shared_ptr<View> m_inputView;
     core::Color m_textColor = core::Color::black();
     float m_minimumFontSize = 0;

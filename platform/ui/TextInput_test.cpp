@@ -1,8 +1,12 @@
 #include "platform/core/Json.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Outlets.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TouchScript.h"
@@ -30,6 +34,22 @@ public:
     std::vector<std::string> calls;
     bool allowReturn = false;
 };
+
+// How many pixels of `view`, drawn alone, are tinted blue as a selection is: translucent, where the caret
+// is opaque and the text black.
+int tintedPixels(View& view) {
+    view.layoutIfNeeded();
+    const std::shared_ptr<const gfx::Image> picture = Renderer::snapshot(view.layer(), 1);
+    const gfx::Bitmap& pixels = picture->bitmap();
+    int tinted = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const gfx::Pixel pixel = pixels.pixel(x, y);
+            tinted += pixel.alpha > 0 && pixel.alpha < 200 && pixel.blue > pixel.red + 30 ? 1 : 0;
+        }
+    }
+    return tinted;
+}
 
 class TextInput : public testing::AnimationFixture {
 protected:
@@ -123,6 +143,35 @@ TEST_F(TextInput, SecureFieldsShowDotsAndLinesStayOne) {
     EXPECT_EQ(shown->text(), "\u2022\u2022\u2022\u2022\u2022");
 }
 
+// Renaming a set with the keys of a desktop: everything selected shows so and goes at the first letter
+// typed; a word cut goes to the clipboard, and a paste comes in as one line; nothing leaves a secure field.
+TEST_F(TextInput, TheDesktopsEditingKeysSelectCutAndPaste) {
+    Pasteboard::general().setString("");
+    field->setText("My Set");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const int caretOnly = tintedPixels(*field); // its smoothed edges
+    window->pressKey(EditingKey::SelectAll);
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, 6}));
+    EXPECT_GT(tintedPixels(*field), caretOnly + 500);
+    window->insertText("Powers");
+    EXPECT_EQ(field->text(), "Powers");
+    EXPECT_LE(tintedPixels(*field), caretOnly);
+    window->pressKey(EditingKey::Left, {.extendSelection = true, .byWord = true});
+    window->pressKey(EditingKey::Cut);
+    EXPECT_EQ(Pasteboard::general().string(), "Powers");
+    Pasteboard::general().setString("x\ny");
+    window->pressKey(EditingKey::Paste);
+    EXPECT_EQ(field->text(), "x y");
+    EXPECT_EQ(events, (std::vector<std::string>{"began", "changed Powers", "changed ", "changed x y"}));
+
+    field->setSecureTextEntry(true);
+    window->pressKey(EditingKey::SelectAll);
+    window->pressKey(EditingKey::Copy);
+    window->pressKey(EditingKey::Cut);
+    EXPECT_EQ(Pasteboard::general().string(), "x\ny");
+    EXPECT_EQ(field->text(), "x y");
+}
+
 // A screen like the expression keyboard: a text view whose input view is a keyboard of the screen's
 // own; the screen handles the keys' touches itself.
 class KeyboardScreen : public ViewController {
@@ -205,6 +254,29 @@ TEST_F(TextInput, ATextViewBreaksLinesAndPutsTheCaretWhereTapped) {
     EXPECT_GT(text->contentSize().height, 100);
     EXPECT_GT(text->contentOffset().y, 0);
     EXPECT_TRUE(text->bounds().contains({text->caretRect().midX(), text->caretRect().midY()}));
+}
+
+TEST_F(TextInput, ASelectionOverLinesOfATextViewIsTintedOnEachLine) {
+    auto text = TextView::create({0, 0, 200, 100});
+    window->addSubview(text);
+    text->setText("x+1\n=5\ny");
+    ASSERT_TRUE(text->becomeFirstResponder());
+    text->setSelectedRange({2, 5}); // from "1" to the "y"'s line
+    const float line = text->font().lineHeight();
+    const std::shared_ptr<const gfx::Image> picture = Renderer::snapshot(text->layer(), 1);
+    // The tint over the white view: light blue.
+    auto tintedRow = [&](float y) {
+        int tinted = 0;
+        for (int x = 0; x < 200; ++x) {
+            const gfx::Pixel pixel = picture->bitmap().pixel(x, int(y));
+            tinted += pixel.red > 100 && pixel.blue > pixel.red + 30 ? 1 : 0;
+        }
+        return tinted;
+    };
+    const float top = TextView::kTextInset;
+    EXPECT_GT(tintedRow(top + line / 2), 100);    // from the "1" to the right edge
+    EXPECT_GT(tintedRow(top + line * 1.5f), 150); // the whole line between
+    EXPECT_EQ(tintedRow(top + line * 2.5f), 0);   // the last line starts after the selection
 }
 
 TEST_F(TextInput, AReadOnlyTextViewTakesNoKeyboard) {

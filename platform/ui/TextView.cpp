@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Outlets.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr float caretWidth = 2;
 const core::Color caretColor = core::Color::rgb255(0, 122, 255);
+const core::Color selectionColor = core::Color::rgb255(0, 122, 255, 0.3f);
 
 gfx::TextStyle wrapping(gfx::TextAlignment alignment) {
     return {alignment, gfx::LineBreakMode::WordWrap, 0};
@@ -42,6 +44,13 @@ TextView::TextView(const core::Rect& frame)
     m_caret->setUserInteractionEnabled(false);
     m_caret->setHidden(true);
     m_content->addSubview(m_caret);
+    for (std::shared_ptr<View>& tint : m_selection) {
+        tint = View::create();
+        tint->setBackgroundColor(selectionColor);
+        tint->setUserInteractionEnabled(false);
+        tint->setHidden(true);
+        m_content->addSubview(tint);
+    }
     addSubview(m_content);
     showText();
 }
@@ -136,12 +145,17 @@ void TextView::insertText(std::string_view text) {
     textChanged(true);
 }
 
-void TextView::pressKey(EditingKey key) {
+void TextView::pressKey(EditingKey key, EditingModifiers modifiers) {
     if (key == EditingKey::Return) {
         insertText("\n");
         return;
     }
-    if (m_text.apply(key))
+    if (key == EditingKey::Paste) {
+        if (const std::string pasted = Pasteboard::general().string(); !pasted.empty())
+            insertText(pasted);
+        return;
+    }
+    if (m_text.apply(key, modifiers))
         textChanged(true);
     else
         placeCaret();
@@ -172,10 +186,39 @@ size_t TextView::indexAt(core::Point point) {
 }
 
 void TextView::placeCaret() {
-    const bool shows = m_editing && m_text.selectedRange().length == 0;
+    const TextRange selected = m_text.selectedRange();
+    const bool shows = m_editing && selected.length == 0;
     m_caret->setHidden(!shows);
     if (shows)
         m_caret->setFrame(caretRect());
+    placeSelection(m_editing && selected.length > 0 ? selected : TextRange{});
+}
+
+// A selection over several lines is tinted from its start to the right edge, over the lines between,
+// and from the left edge to its end.
+void TextView::placeSelection(TextRange selected) {
+    for (const std::shared_ptr<View>& tint : m_selection)
+        tint->setHidden(true);
+    if (selected.length == 0)
+        return;
+    layoutIfNeeded();
+    const gfx::TextBlock& lines = m_content->laidOut(bounds().width());
+    const core::Point start = lines.caretAt(m_text.byteOffset(selected.location));
+    const core::Point end = lines.caretAt(m_text.byteOffset(selected.end()));
+    const float line = std::max(1.0f, m_font.lineHeight());
+    const float right = std::max(start.x, bounds().width() - 2 * kTextInset);
+    const core::Rect parts[] = {
+        start.y == end.y ? core::Rect{start.x, start.y, end.x - start.x, line}
+                         : core::Rect{start.x, start.y, right - start.x, line},
+        {0, start.y + line, right, end.y - start.y - line},
+        start.y == end.y ? core::Rect{} : core::Rect{0, end.y, end.x, line},
+    };
+    for (size_t i = 0; i < m_selection.size(); ++i) {
+        if (parts[i].width() > 0 && parts[i].height() > 0) {
+            m_selection[i]->setFrame(parts[i].offsetBy(kTextInset, kTextInset));
+            m_selection[i]->setHidden(false);
+        }
+    }
 }
 
 void TextView::showText() {

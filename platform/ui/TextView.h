@@ -7,6 +7,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TiledTextView.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -25,9 +26,10 @@ public:
 
 // Text of several lines, broken at word boundaries to the view's width and scrolled when longer than
 // the view. An editable text view becomes the first responder when tapped, with the caret where the
-// finger lifted; typing edits it (return breaks the line). While it is the first responder, its input
-// view, if it has one, is docked at the bottom of the window. Touches that reach it from its input view
-// go on up its responder chain.
+// finger lifted; typing edits it (return breaks the line), with the editing keys of a desktop
+// (EditableText; Paste types what the clipboard holds), and the selection shows tinted. While it is the
+// first responder, its input view, if it has one, is docked at the bottom of the window. Touches that
+// reach it from its input view go on up its responder chain.
 class TextView : public ScrollView, public KeyInput {
 public:
     // Room between the view's edges and the text.
@@ -66,7 +68,7 @@ public:
     bool isFirstResponder() const;
 
     void insertText(std::string_view text) override;
-    void pressKey(EditingKey key) override;
+    void pressKey(EditingKey key, EditingModifiers modifiers) override;
     void firstResponderResigned() override;
 
     void connectOutlets(Outlets& outlets) override;
@@ -93,7 +95,9 @@ private:
     void showVisibleText();
     // The character index nearest to a point of the content.
     size_t indexAt(core::Point point);
+    // Shows the caret, or the selection, while editing.
     void placeCaret();
+    void placeSelection(TextRange selected);
 
     EditableText m_text;
     gfx::Font m_font = gfx::Font::system(17);
@@ -103,6 +107,7 @@ private:
     bool m_editing = false;
     std::shared_ptr<TiledTextView> m_content; // as large as the text (at least the view), under the caret
     std::shared_ptr<View> m_caret;
+    std::array<std::shared_ptr<View>, 3> m_selection; // tints: the first line, those between, the last
     std::shared_ptr<View> m_inputView;
     std::weak_ptr<TextViewDelegate> m_textDelegate;
     std::weak_ptr<View> m_editingWindow;

@@ -109,8 +109,9 @@ TEST_F(LongTextView, DrawsOnlyTheBandsNearWhatShows) {
         return std::dynamic_pointer_cast<TiledTextView>(sub) != nullptr;
     });
     ASSERT_NE(content, view->subviews().end());
-    // The bands over the view's height and half a band either side, and the caret.
-    const auto most = size_t(std::ceil(view->bounds().height() / TiledTextView::kTileHeight)) + 2 + 1;
+    // The bands over the view's height and half a band either side, the caret and the selection's three
+    // tints.
+    const auto most = size_t(std::ceil(view->bounds().height() / TiledTextView::kTileHeight)) + 2 + 1 + 3;
     EXPECT_LE((*content)->subviews().size(), most);
 }
 

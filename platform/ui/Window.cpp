@@ -78,11 +78,11 @@ bool Window::insertText(std::string_view text) {
     return true;
 }
 
-bool Window::pressKey(EditingKey key) {
+bool Window::pressKey(EditingKey key, EditingModifiers modifiers) {
     const std::shared_ptr<View> keep = m_firstResponder.lock();
     if (!keep)
         return false;
-    m_keyInput->pressKey(key);
+    m_keyInput->pressKey(key, modifiers);
     return true;
 }
 

@@ -50,7 +50,7 @@ public:
     float dockedInputHeight() const;
     // The host's keyboard: each answers whether a first responder took it.
     bool insertText(std::string_view text);
-    bool pressKey(EditingKey key);
+    bool pressKey(EditingKey key, EditingModifiers modifiers = {});
 
     // Whether something changed since the tree was last drawn; `onChange` hears the first change after
     // each drawing.

@@ -4,6 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/documents/FileVersionStore.h"
 #include "platform/documents/testing/InMemoryFileVersionStore.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/TextField.h"
 #include "playground/PlaygroundMain.h"
 #include "playground/PlaygroundView.h"
 #include "playground/views/ExprView.h"
@@ -124,6 +126,34 @@ TEST_F(ProblemList, EditModeDeletesProblemsAndStays) {
     // Leaving writes the emptied set.
     tapButton(set->homeButton());
     EXPECT_EQ(fileText("Algebra.problemlist"), "");
+}
+
+// Renaming from a desktop's keyboard: a tap in the name, Control+A selects all of it (shown so), the
+// new name typed replaces it, and return renames the set.
+TEST_F(ProblemList, SelectingTheWholeNameLetsTypingReplaceIt) {
+    makeSet(localFolder(), "My Set.problemlist", "x\n");
+    const auto set = openSet("My Set");
+    const std::shared_ptr<ui::TextField> name = set->textField();
+    tapOn(*name);
+    ASSERT_TRUE(name->isFirstResponder());
+    host->pressKey(ui::EditingKey::SelectAll);
+    EXPECT_EQ(name->selectedRange(), (ui::TextRange{0, 6}));
+    const std::shared_ptr<const gfx::Image> selected = testing::keepScreenshot(*host, "set-name-selected");
+    const core::Rect field = name->convertRectToView(name->bounds(), nullptr);
+    int tinted = 0;
+    for (int y = int(field.minY()); y < int(field.maxY()); ++y) {
+        for (int x = int(field.minX()); x < int(field.maxX()); ++x) {
+            const gfx::Pixel pixel = selected->bitmap().pixel(x, y);
+            tinted += pixel.blue > pixel.red + 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(tinted, 500) << "the selection shows behind the name";
+    host->typeText("Powers");
+    host->pressKey(ui::EditingKey::Return);
+    wait(1);
+    EXPECT_EQ(name->text(), "Powers");
+    EXPECT_EQ(set->document()->fileURL(), localFolder() / "Powers.problemlist");
+    testing::keepScreenshot(*host, "set-name-replaced");
 }
 
 // Renaming: the same name changes nothing; another set's name gets the number 2; a name the folder

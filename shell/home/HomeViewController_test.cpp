@@ -10,6 +10,7 @@
 #include "shell/controls/FlatPillButton.h"
 #include "shell/home/HomeViewController.h"
 #include "shell/testing/ContainerTesting.h"
+#include "shell/testing/ScreenTesting.h"
 #include "shell/topics/TopicIdentifiers.h"
 #include "shell/topics/TopicStatsDataController.h"
 
@@ -45,6 +46,22 @@ protected:
         host->touchDown(point);
         host->advance(0.05);
         host->touchUp(point);
+    }
+
+    // Opens the topic at `row` from the home screen shown, and comes back home: the new home screen.
+    std::shared_ptr<HomeViewController> visitTopicAndComeBack(size_t row) {
+        const auto shown = std::dynamic_pointer_cast<HomeViewController>(container->mainVC());
+        EXPECT_TRUE(shown);
+        if (!shown)
+            return nullptr;
+        container->goToTopic(shown->topics()[row]);
+        host->advance(0.6);
+        container->goHome();
+        host->advance(0.6);
+        const auto back = std::dynamic_pointer_cast<HomeViewController>(container->mainVC());
+        EXPECT_TRUE(back);
+        EXPECT_NE(back, shown);
+        return back;
     }
 
     void drag(core::Point from, float dx) {
@@ -96,17 +113,110 @@ TEST_F(Home, TheStoryboardsMakeACarouselOfTheNineTopicsWithAThinInfoButton) {
 TEST_F(Home, ComingBackHomeShowsTheCarouselWhereItWasLeft) {
     const auto home = launchHome();
     home->collectionView()->setContentOffset({2560 - 100, 0});
-    container->goToTopic(home->topics()[5]);
-    host->advance(0.6);
-    container->goHome();
-    host->advance(0.6);
-    const auto back = std::dynamic_pointer_cast<HomeViewController>(container->mainVC());
+    const auto back = visitTopicAndComeBack(5);
     ASSERT_TRUE(back);
-    ASSERT_NE(back, home);
     EXPECT_FALSE(back->startingTopic());
     ASSERT_TRUE(back->currentTopic());
     EXPECT_EQ(back->currentTopic()->topicID(), home->topics()[5].topicID());
     EXPECT_NEAR(back->collectionView()->contentOffset().x, 2460, 0.01);
+}
+
+// However the player lets go of it, the carousel comes to rest with a card in the middle: the nearest
+// one when the finger stopped before it lifted, else the nearest to where the flick would carry it, never
+// one behind the flick, and never past either end. A tablet's cards are 512 points apart.
+TEST_F(Home, TheCarouselComesToRestWithACardInTheMiddle) {
+    const struct {
+        const char* gesture;
+        int from;         // the card in the middle before
+        float dx;         // how far the finger moves, to the left when negative
+        double seconds;   // how long it takes, a move a frame
+        bool stops;       // the finger rests before it lifts: no flick
+        int to;           // the card in the middle after
+    } gestures[] = {
+        {"slow short drag left", 4, -150, 1.0, true, 4},
+        {"slow short drag right", 4, 150, 1.0, true, 4},
+        {"slow long drag left", 4, -350, 1.5, true, 5},
+        {"slow long drag right", 4, 350, 1.5, true, 3},
+        {"fast short flick left", 4, -100, 0.1, false, 5},
+        {"fast short flick right", 4, 100, 0.1, false, 3},
+        {"fast long flick left", 4, -400, 0.2, false, 7},
+        {"fast long flick right", 4, 400, 0.2, false, 1},
+        {"flick past the first card", 0, 200, 0.1, false, 0},
+        {"slow drag past the first card", 0, 300, 1.0, true, 0},
+        {"flick past the last card", 8, -200, 0.1, false, 8},
+        {"slow drag past the last card", 8, -300, 1.0, true, 8},
+    };
+    const auto home = launchHome();
+    const std::shared_ptr<ui::CollectionView> carousel = home->collectionView();
+    for (const auto& test : gestures) {
+        carousel->scrollToItem({0, test.from}, ScrollPosition::CenteredHorizontally, false);
+        const core::Point from{512, 300};
+        const int frames = std::max(1, int(std::lround(test.seconds * 60)));
+        host->touchDown(from);
+        for (int frame = 1; frame <= frames; ++frame) {
+            host->settle(1.0 / 60);
+            host->touchMove({from.x + test.dx * float(frame) / float(frames), from.y});
+        }
+        if (test.stops)
+            host->settle(0.3);
+        host->touchUp({from.x + test.dx, from.y});
+        host->settle(3);
+        EXPECT_FALSE(carousel->isDecelerating()) << test.gesture;
+        EXPECT_EQ(carousel->contentOffset(), (core::Point{512.0f * float(test.to), 0})) << test.gesture;
+        const std::optional<core::Rect> card = carousel->frameForItem({0, test.to});
+        ASSERT_TRUE(card);
+        EXPECT_FLOAT_EQ(carousel->convertRectToView(*card, nullptr).midX(), 512) << test.gesture;
+    }
+
+    // The place it came to rest at is where it is shown on coming back home, visit after visit.
+    for (int visit = 0; visit < 3; ++visit) {
+        const auto back = visitTopicAndComeBack(8);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->collectionView()->contentOffset(), (core::Point{512.0f * 8, 0}));
+    }
+}
+
+// A slow drag of 250 points let go (less than half a card) and a flick of 100 points, pictured on both
+// devices: each picture shows a card whole in the middle, its name legible.
+TEST_F(Home, PicturesOfTheCarouselAtRestAfterASlowDragAndAFlick) {
+    for (const ui::Device& device : {kPhone, kTablet}) {
+        const auto home = launchHome(device);
+        const std::shared_ptr<ui::CollectionView> carousel = home->collectionView();
+        const float width = carousel->bounds().width();
+        carousel->scrollToItem({0, 2}, ScrollPosition::CenteredHorizontally, false);
+        const struct {
+            const char* name;
+            float dx;
+            int frames;
+            bool stops;
+        } gestures[] = {{"slow-drag-250", -250 * width / 1024, 60, true}, {"flick-100", -100 * width / 1024, 6, false}};
+        for (const auto& gesture : gestures) {
+            const core::Point from{width / 2, carousel->bounds().height() / 2};
+            host->touchDown(from);
+            for (int frame = 1; frame <= gesture.frames; ++frame) {
+                host->settle(1.0 / 60);
+                host->touchMove({from.x + gesture.dx * float(frame) / float(gesture.frames), from.y});
+            }
+            if (gesture.stops)
+                host->settle(0.3);
+            host->touchUp({from.x + gesture.dx, from.y});
+            host->settle(3);
+            const std::string name = std::string("carousel-") + gesture.name + "-" +
+                                     (device.idiom == ui::Idiom::Phone ? "phone" : "tablet");
+            const std::shared_ptr<const gfx::Image> picture = testing::keepScreenshot(*host, name);
+            const std::vector<ui::IndexPath> shown = carousel->indexPathsForVisibleItems();
+            int centred = 0;
+            for (const ui::IndexPath& path : shown) {
+                const std::shared_ptr<ui::CollectionViewCell> cell = carousel->cellForItem(path);
+                const core::Rect card = cell->convertRectToView(cell->bounds(), nullptr);
+                if (std::abs(card.midX() - width / 2) < 0.01f) {
+                    ++centred;
+                    testing::expectLegible(*picture, *cell->viewWithTag(HomeViewController::kNameTag), device.scale);
+                }
+            }
+            EXPECT_EQ(centred, 1) << name;
+        }
+    }
 }
 
 TEST_F(Home, TheFirstHomeScreenCentresTheLastTopicEntered) {

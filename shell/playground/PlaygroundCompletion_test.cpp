@@ -6,6 +6,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Snapshot.h"
 #include "playground/executors/AIExecutor.h"
 #include "playground/views/ExprView.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -279,6 +282,55 @@ TEST_F(Completion, ASolvedProblemGlowsOverTwoSunburstsUnderTheBanner) {
     EXPECT_EQ(button.currentTitle(), "New Problem");
     EXPECT_EQ(button.presentation().opacity, 1);
     EXPECT_FALSE(button.layer().hasAnimations());
+}
+
+// "Topics" while "Solved!" shows zooms out to the home carousel. Every frame of the zoom, drawn again
+// only where it changed, holds exactly what drawing it whole gives, and every one is kept as a picture
+// and read back.
+TEST_F(Completion, ZoomingOutOfASolvedProblemDrawsEveryFrameWhole) {
+    openSimplify(kPhone);
+    solveByTapping();
+    ASSERT_TRUE(screen->showingCompleted());
+    wait(0.5);
+    const float scale = host->application().device().scale;
+    const std::filesystem::path folder =
+        core::FileLocations::shared().temporary / "screenshots" / "zoom-out-of-solved";
+    std::filesystem::create_directories(folder);
+    // Each frame as the window is given it, at the frame's own time, beside the same moment drawn whole:
+    // a piece of an earlier frame left in it would be tens of steps off. (Where the home screen fades in
+    // as a group, drawn in part, its smoothing may round a channel a few steps apart.)
+    int frames = 0;
+    const core::MainLoop::FrameHandlerId looking =
+        host->loop().addFrameHandler(core::FramePhase::Render, [&](core::TimePoint) {
+            host->application().renderIfNeeded();
+            const gfx::Bitmap& drawn = host->application().frame();
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%02d.png", ++frames);
+            const gfx::Image shown(drawn.copy(0, 0, drawn.width(), drawn.height()), scale);
+            gfx::testing_png::writeCheckedPng(folder / name, shown);
+            const std::shared_ptr<const gfx::Image> whole = ui::Renderer::snapshot(host->window().layer(), scale);
+            ASSERT_EQ(shown.pixelWidth(), whole->pixelWidth());
+            int differing = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const gfx::Pixel a = drawn.pixel(x, y), b = whole->bitmap().pixel(x, y);
+                    differing += std::abs(a.red - b.red) > 8 || std::abs(a.green - b.green) > 8 ||
+                                         std::abs(a.blue - b.blue) > 8 || std::abs(a.alpha - b.alpha) > 8
+                                     ? 1
+                                     : 0;
+                }
+            }
+            EXPECT_EQ(differing, 0) << name << " differs from the same moment drawn whole";
+        });
+    const core::Point topics = middleOf(*screen->homeButton());
+    host->touchDown(topics);
+    host->advance(1.0 / 60);
+    host->touchUp(topics);
+    // The zoom takes half a second; a few frames more see it end.
+    host->advance(0.6);
+    host->loop().removeFrameHandler(looking);
+    EXPECT_GE(frames, 30);
+    EXPECT_TRUE(std::dynamic_pointer_cast<HomeScreen>(container->mainVC())) << "home at the end of the zoom";
 }
 
 TEST_F(Completion, UndoAndRestartTakeTheCompletionAway) {

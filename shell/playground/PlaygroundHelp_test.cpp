@@ -11,6 +11,8 @@
 #include "shell/testing/PlaygroundScreenTesting.h"
 #include "shell/topics/TopicIdentifiers.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace zm {
@@ -130,6 +132,61 @@ TEST_F(Help, OpeningSlidesThePanelUpAndStartsTheFingerFromTheHelpButton) {
         EXPECT_EQ(player()->restingView(), screen->helpButton());
         EXPECT_EQ(player()->indicatorView()->superview(), screen->view().get());
         EXPECT_TRUE(demonstrating());
+    }
+}
+
+// The finger of a first press of Help, as a newcomer sees it: it leaves the Help button unseen and grows
+// opaque on its way to the problem, over the whole of its first move, and arrives as a ring 30 points wide
+// (50 on a tablet), white at three quarters, round a faint dark disc. Pictures of it on its way and as it
+// arrives are kept and read back.
+TEST_F(Help, TheFingerFliesOutAsAFaintRingOfItsSize) {
+    for (const ui::Device& device : {kPhone, kTablet}) {
+        SCOPED_TRACE(device.isTablet() ? "tablet" : "phone");
+        ASSERT_TRUE(open(AlgebraTopicCommutation, device));
+        play(sum({num(2), num(3), num(4), num(5)}));
+        const core::Point help = middleOf(*screen->helpButton());
+        host->touchDown(help);
+        host->settle(0.05);
+        host->touchUp(help);
+        ASSERT_TRUE(player());
+        const TouchCircleView& finger = *player()->indicatorView();
+        const float size = device.isTablet() ? 50 : 30;
+        EXPECT_EQ(finger.bounds().size, (core::Size{size, size}));
+        const std::string device_name = device.isTablet() ? "tablet" : "phone";
+        host->settle(1.0);
+        const float early = finger.presentation().opacity;
+        EXPECT_GT(early, 0.1f);
+        EXPECT_LT(early, 0.9f) << "still fading in on its way";
+        shot("help-finger-on-its-way-" + device_name);
+        // Fully there before it presses for the first time.
+        for (int wait = 0; wait < 100 && finger.presentation().opacity < 0.999f; ++wait)
+            host->settle(0.05);
+        ASSERT_FALSE(finger.touchedDown()) << "it arrives before it presses";
+        const core::Point centre = finger.superview()->convertPointToView(finger.presentation().position, nullptr);
+        EXPECT_GT(std::hypot(centre.x - help.x, centre.y - help.y), 100) << "at the problem";
+        const std::shared_ptr<const gfx::Image> picture = shot("help-finger-arrived-" + device_name);
+        // The same moment without the finger: what it does to each pixel.
+        const_cast<TouchCircleView&>(finger).setHidden(true);
+        const std::shared_ptr<const gfx::Image> without = host->screenshot();
+        const_cast<TouchCircleView&>(finger).setHidden(false);
+        auto brightness = [&](const gfx::Image& image, float dx) {
+            const gfx::Pixel pixel =
+                image.bitmap().pixel(int((centre.x + dx) * device.scale), int(centre.y * device.scale));
+            return (pixel.red + pixel.green + pixel.blue) / 3.0f;
+        };
+        const float radius = (size - 2) / 2;
+        float ring = 0;
+        for (const float side : {-1.0f, 1.0f}) {
+            for (float dx = radius - 1; dx <= radius + 1; dx += 0.5f)
+                ring = std::max(ring, brightness(*picture, side * dx) - brightness(*without, side * dx));
+        }
+        // A line a point wide, drawn before the disc that covers its inner half.
+        EXPECT_GT(ring, 40) << "the white ring, at three quarters";
+        for (const float dx : {0.0f, radius / 2}) {
+            const float under = brightness(*without, dx);
+            EXPECT_NEAR(brightness(*picture, dx), 0.9f * under, 3) << "a tenth of black inside, at " << dx;
+        }
+        EXPECT_FLOAT_EQ(brightness(*picture, radius + 4), brightness(*without, radius + 4)) << "nothing outside";
     }
 }
 

@@ -19,12 +19,30 @@
 #include "tools/components-harness/TextStyleTrial.h"
 
 #include <iostream>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kUsage = "usage: components-harness [--device phone|tablet] [--scale 1|2] "
                                "[--headless --out DIR [--script FILE]] [--store defaults|file]";
+
+std::string help() {
+    return std::string(kUsage) +
+           "\n\n"
+           "Shows the interface components that no screen of the game opens, from a menu: the progress\n"
+           "overlays (Overlays), the settings screens over a sample settings bundle (Settings) and the\n"
+           "text-style picker beside a sample text (TextStyle); in a window with the mouse as one finger, or\n"
+           "headless with a touch script and a picture after every command.\n\n"
+           "Options:\n" +
+           host::HarnessRunOptions::help +
+           "  --store defaults|file  where the settings screens keep their values: the user defaults (the\n"
+           "                         default), or a file of their own that a second run finds\n\n" +
+           host::kTouchScriptHelp +
+           "Targets in this harness: @TEXT is a button whose title, or a label whose text, reads TEXT, depth\n"
+           "first among the views on screen (\"@Overlays\", \"@Loading\").\n"
+           "Examples are in tools/components-harness/testdata/.\n";
+}
 
 int fail(const std::string& message) {
     std::cerr << "components-harness: " << message << "\n";
@@ -82,7 +100,7 @@ int runHeadless(const host::HarnessRunOptions& options, zm::HarnessStore store) 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (core::asksForHelp(arguments)) {
-        std::cout << kUsage << "\n";
+        std::cout << help();
         return 0;
     }
     host::HarnessRunOptions options;

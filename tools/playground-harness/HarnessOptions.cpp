@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace zm {
@@ -18,6 +19,31 @@ const char* HarnessOptions::usage() {
     return "usage: playground-harness [--device phone|tablet] [--scale 1|2] "
            "[--headless --out DIR [--script FILE]] EXPRESSION\n"
            "       playground-harness [...] --long-division 'D)N[ PATTERN]' [--remainders] [--demo] [--worked N]";
+}
+
+std::string HarnessOptions::help() {
+    return std::string(usage()) +
+           "\n\n"
+           "Plays one expression (\"2x + 3 = 7\", \"x^2 * x^3\"), or a long division, in a window with the mouse\n"
+           "as one finger, or headless with a touch script and a picture after every command.\n\n"
+           "Options:\n" +
+           host::HarnessRunOptions::help +
+           "  --long-division 'D)N[ PATTERN]'\n"
+           "                         a long division instead of an expression: divisor D (up to 214748364),\n"
+           "                         dividend N (up to 64 bits), either with a decimal point (\"12.5)7.5\"); the\n"
+           "                         repeating digits of the quotient after a blank (\"3)10 3\")\n"
+           "  --remainders           a remainder beside the \"r\" ends the division\n"
+           "  --demo                 the division's demonstration acts out the next move; headless without a\n"
+           "                         script, the division is worked to its end that way, a picture a move\n"
+           "  --worked N             the first N rows of the division shown already worked (at most as many\n"
+           "                         rows as the division has)\n\n" +
+           host::kTouchScriptHelp +
+           "Targets in this harness: @TEXT is a label of the expression in reading order (\"@+\" the first plus\n"
+           "sign, \"@x#2\" the second x); in a long division, @divisor, @dividend#K and @quotient#K (digit K),\n"
+           "@working (the last row's number), @before, @cover#K, @drop and @slot (where a dragged number is let\n"
+           "go: left of the working digits, over digits 1 to K, beside the last row, beside the \"r\"),\n"
+           "@slider#V (the slider at V per cent), and the choosers' buttons by their titles (\"@+\", \"@-\", \"@✓\").\n"
+           "Examples are in tools/playground-harness/testdata/.\n";
 }
 
 core::Result<HarnessOptions> HarnessOptions::parse(std::span<const std::string> arguments) {

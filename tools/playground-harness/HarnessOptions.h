@@ -28,6 +28,8 @@ struct HarnessOptions : host::HarnessRunOptions {
 
     static core::Result<HarnessOptions> parse(std::span<const std::string> arguments);
     static const char* usage();
+    // The usage with every option explained and the touch-script language, for --help.
+    static std::string help();
 };
 
 } // namespace zm

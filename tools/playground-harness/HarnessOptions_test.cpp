@@ -58,5 +58,15 @@ TEST(HarnessOptions, RefusesWhatItCannotRun) {
         EXPECT_FALSE(HarnessOptions::parse(arguments)) << ::testing::PrintToString(arguments);
 }
 
+TEST(HarnessOptions, HelpExplainsEveryOptionAndTheTouchScripts) {
+    const std::string help = HarnessOptions::help();
+    for (const char* option : {"--device", "--scale", "--headless", "--out", "--script", "--help", "--long-division",
+                               "--remainders", "--demo", "--worked"})
+        EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option << " is not explained";
+    for (const char* command : {"tap TARGET", "drag TARGET", "down TARGET", "move TARGET", "up TARGET", "wait SECONDS",
+                                "shot [NAME]", "@TEXT#N", "00-start.png"})
+        EXPECT_NE(help.find(command), std::string::npos) << command;
+}
+
 } // namespace
 } // namespace zm

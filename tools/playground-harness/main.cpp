@@ -73,6 +73,10 @@ int runLongDivision(const zm::HarnessOptions& options) {
     auto division = zm::readLongDivisionArgument(*options.longDivision);
     if (!division)
         return fail(division.error().description);
+    // Rows shown worked that the division does not have would be taken for rows it has not worked.
+    if (const size_t rows = (*division)->calculatedSegments().size(); options.worked > rows)
+        return fail("--worked " + std::to_string(options.worked) + ": " + *options.longDivision + " has " +
+                    std::to_string(rows) + (rows == 1 ? " row" : " rows"));
     (*division)->setAcceptsRemainders(options.remainders);
     (*division)->setFinishedSegments(options.worked);
     if (!options.headless)
@@ -95,7 +99,7 @@ int runLongDivision(const zm::HarnessOptions& options) {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (core::asksForHelp(arguments)) {
-        std::cout << zm::HarnessOptions::usage() << "\n";
+        std::cout << zm::HarnessOptions::help();
         return 0;
     }
     const auto options = zm::HarnessOptions::parse(arguments);
