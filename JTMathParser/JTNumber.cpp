@@ -67,6 +67,22 @@ JTNumber JTNumber::fromInt64(std::int64_t value) {
     return JTNumber(Kind::Int64, static_cast<double>(value), value);
 }
 
+std::optional<JTNumber> JTNumber::decimalFromDescription(std::string_view text) {
+    if (text == "NaN") {
+        return decimalNotANumber();
+    }
+    const bool negative = text.starts_with('-');
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    std::optional<JTNumber> number = decimalFromString(text);
+    if (number && negative && !number->m_digits.empty()) {
+        number->m_negative = true;
+        number->m_double = -number->m_double;
+    }
+    return number;
+}
+
 JTNumber JTNumber::decimalNotANumber() {
     return JTNumber(Kind::Decimal, std::numeric_limits<double>::quiet_NaN(), 0);
 }

@@ -1,7 +1,9 @@
 #include "platform/core/KeyedArchive.h"
 
+#include "platform/core/Encoding.h"
 #include "platform/core/PropertyList.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 
@@ -16,9 +18,34 @@ std::string quoted(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
 
+// Whether XML, and so a property list, carries every text of the value unchanged.
+bool carried(const Value& value) {
+    if (const std::string* text = value.asString()) {
+        return isValidUtf8(*text) && std::none_of(text->begin(), text->end(), [](char c) {
+                   const auto byte = static_cast<unsigned char>(c);
+                   return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+               });
+    }
+    if (const Array* array = value.asArray())
+        return std::all_of(array->begin(), array->end(), carried);
+    if (const Dictionary* dictionary = value.asDictionary()) {
+        return std::all_of(dictionary->entries().begin(), dictionary->entries().end(),
+                           [](const Dictionary::Entry& entry) { return carried(entry.key) && carried(entry.value); });
+    }
+    return true;
+}
+
 } // namespace
 
 void KeyedArchiver::encodeValue(std::string_view key, Value value) {
+    if (!carried(value)) {
+        fail("the value of " + quoted(key) + ": it holds a text that a property list cannot carry");
+        return;
+    }
+    set(key, std::move(value));
+}
+
+void KeyedArchiver::set(std::string_view key, Value value) {
     // The archive's own keys begin with "$"; a class writing one would overwrite its class name.
     assert(!key.empty() && key.front() != '$');
     if (!m_error)

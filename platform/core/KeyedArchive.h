@@ -32,8 +32,9 @@ concept KeyedCoding = requires(const T& object, KeyedArchiver& coder) {
 // values by key with its class name under "$class", the objects it holds are dictionaries within it,
 // and the root object stands under "root" of "$top".
 //
-// Archiving a null object or one whose class does not archive, or nesting objects deeper than
-// kMaximumDepth, makes the whole archive fail; what was written of it is dropped.
+// Archiving a null object or one whose class does not archive, a text the format cannot carry
+// (invalid UTF-8, a control character other than tab, line feed and carriage return), or nesting
+// objects deeper than kMaximumDepth makes the whole archive fail; what was written of it is dropped.
 class KeyedArchiver {
 public:
     // Objects held in arrays take two levels of the property list's 512 each, and the archive's own
@@ -55,6 +56,8 @@ private:
         : m_depth(depth) {}
 
     template <KeyedCoding T> std::optional<Value> objectValue(const T* object);
+    // Stores a value whose texts are known to be carried.
+    void set(std::string_view key, Value value);
     // Records the first failure; later writes are ignored.
     void fail(std::string description);
     static Result<std::string> archiveText(Value root);
@@ -135,7 +138,7 @@ template <KeyedCoding T> Result<std::string> KeyedArchiver::archivedDataWithRoot
 
 template <KeyedCoding T> void KeyedArchiver::encodeObject(std::string_view key, const T* object) {
     if (std::optional<Value> value = objectValue(object))
-        encodeValue(key, std::move(*value));
+        set(key, std::move(*value));
 }
 
 template <KeyedCoding T>
@@ -147,7 +150,7 @@ void KeyedArchiver::encodeObjects(std::string_view key, std::span<const std::sha
             return;
         values.push_back(std::move(*value));
     }
-    encodeValue(key, Value(std::move(values)));
+    set(key, Value(std::move(values)));
 }
 
 template <KeyedCoding T> std::optional<Value> KeyedArchiver::objectValue(const T* object) {

@@ -90,6 +90,16 @@ TEST(KeyedArchive, RefusesWhatHasNoArchive) {
     const Result<std::string> withNull = KeyedArchiver::archivedDataWithRootObject(*node("root", 1, {nullptr}));
     EXPECT_FALSE(withNull);
 
+    // Texts XML cannot carry would come back changed or not at all; tab, line ends and any
+    // character of valid UTF-8 are carried.
+    using namespace std::string_literals;
+    for (const std::string& uncarried : {"bell\x07"s, "cut \xE2\x82"s, "nul\0inside"s})
+        EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(*node("root", 1, {node(uncarried, 1)}))) << uncarried;
+    const auto carried = node("tab\tline\r\nend \xE2\x82\xAC", 1);
+    const Result<std::string> withCarried = KeyedArchiver::archivedDataWithRootObject(*carried);
+    ASSERT_TRUE(withCarried);
+    EXPECT_EQ(**KeyedUnarchiver<Node>::unarchiveObjectWithData(*withCarried, nodeClasses()), *carried);
+
     auto chain = node("bottom", 0);
     for (size_t level = 0; level < KeyedArchiver::kMaximumDepth; ++level)
         chain = node("level", 0, {chain});
