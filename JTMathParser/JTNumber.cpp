@@ -142,14 +142,15 @@ JTNumber JTNumber::makeDecimal(bool negative, std::string digits, long exponent)
         return JTNumber(Kind::Decimal, 0.0, 0);
     }
     digits.erase(0, firstNonZero);
-    std::size_t lastNonZero = digits.find_last_not_of('0');
-    exponent += static_cast<long>(digits.size() - lastNonZero - 1);
-    digits.erase(lastNonZero + 1);
-
     if (digits.size() > kMaxDecimalDigits) {
         exponent += static_cast<long>(digits.size() - kMaxDecimalDigits);
         digits.erase(kMaxDecimalDigits);
     }
+    // Zeros at the end go after the cut, so that one value has one form and equal values compare
+    // equal digit by digit.
+    std::size_t lastNonZero = digits.find_last_not_of('0');
+    exponent += static_cast<long>(digits.size() - lastNonZero - 1);
+    digits.erase(lastNonZero + 1);
     // A large exponent is brought into range by moving zeros into the mantissa; a small one
     // by dropping the mantissa's last digits.
     while (exponent > kMaxDecimalExponent && digits.size() < kMaxDecimalDigits) {

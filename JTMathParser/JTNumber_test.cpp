@@ -68,6 +68,10 @@ TEST(JTNumber, DescriptionOfADecimalReadsBack) {
     for (const char* bad : {"-", "--1", "- 1", "1-"}) {
         EXPECT_FALSE(JTNumber::decimalFromDescription(bad)) << bad;
     }
+    // Cut to 38 digits, ending in zeros: the same value as the shorter text of it.
+    const JTNumber cut = *JTNumber::decimalFromString("77777777777777777777777777777000000000001067504626");
+    EXPECT_EQ(cut, *JTNumber::decimalFromString("77777777777777777777777777777000000000000000000000"));
+    EXPECT_EQ(*JTNumber::decimalFromDescription(cut.description()), cut);
 }
 
 TEST(JTNumber, DecimalBeyondItsRangeIsNotANumber) {
