@@ -1,6 +1,6 @@
 #include "JTMathParser/JTExpressionArchive.h"
-
 #include "platform/core/PropertyList.h"
+#include "platform/core/testsupport/KeyedArchiveText.h"
 
 #include <cmath>
 
@@ -10,7 +10,8 @@ namespace zm {
 namespace {
 
 TEST(JTExpressionArchive, ReadsBackAnEqualParseTree) {
-    const char* texts[] = {"1+2*$x", "2^-3", "coefvarterm(2,$x)", "sin($x)/0.0015", "random()", "1e40-.5", "3!"};
+    const char* texts[] = {"1+2*$x",  "2^-3", "coefvarterm(2,$x)", "sin($x)/0.0015", "random()",
+                           "1e40-.5", "3!"};
     for (const char* text : texts) {
         const JTExpressionPtr tree = JTExpression::expressionFromString(text).value();
         const core::Result<std::string> archive = archiveJTExpression(*tree);
@@ -26,8 +27,8 @@ TEST(JTExpressionArchive, ReadsBackAnEqualParseTree) {
     }
 
     // Under the keys of each kind, a parsed number as its exact decimal text.
-    const core::Result<core::Value> plist =
-        core::parsePropertyList(archiveJTExpression(*JTExpression::expressionFromString("0.10*$y").value()).value());
+    const core::Result<core::Value> plist = core::parsePropertyList(
+        archiveJTExpression(*JTExpression::expressionFromString("0.10*$y").value()).value());
     ASSERT_TRUE(plist);
     const core::Value& root = *plist->find("$top")->find("root");
     EXPECT_EQ(*root.find("function"), core::Value("multiply"));
@@ -37,24 +38,19 @@ TEST(JTExpressionArchive, ReadsBackAnEqualParseTree) {
 }
 
 TEST(JTExpressionArchive, NumbersKeepTheirKind) {
-    const JTNumber numbers[] = {JTNumber::fromDouble(0.1),       JTNumber::fromDouble(std::nan("")),
-                                JTNumber::fromInt32(-5),         JTNumber::fromInt64(int64_t{1} << 40),
-                                JTNumber::fromBool(true),        JTNumber::decimalNotANumber(),
+    const JTNumber numbers[] = {JTNumber::fromDouble(0.1),      JTNumber::fromDouble(std::nan("")),
+                                JTNumber::fromInt32(-5),        JTNumber::fromInt64(int64_t{1} << 40),
+                                JTNumber::fromBool(true),       JTNumber::decimalNotANumber(),
                                 JTNumber::decimal(-12345, -130)};
     for (const JTNumber& number : numbers) {
-        const core::Result<std::string> archive = archiveJTExpression(*JTExpression::numberExpressionWithNumber(number));
+        const core::Result<std::string> archive =
+            archiveJTExpression(*JTExpression::numberExpressionWithNumber(number));
         ASSERT_TRUE(archive);
         const core::Result<JTExpressionPtr> back = unarchiveJTExpression(*archive);
         ASSERT_TRUE(back) << number.description() << ": " << back.error().description;
         EXPECT_EQ((*back)->number().kind(), number.kind()) << number.description();
         EXPECT_EQ((*back)->number(), number) << number.description();
     }
-}
-
-std::string archiveOf(const std::string& root) {
-    return R"(<plist version="1.0"><dict><key>$archiver</key><string>core.KeyedArchiver</string>)"
-           "<key>$top</key><dict><key>root</key>" +
-           root + "</dict></dict></plist>";
 }
 
 TEST(JTExpressionArchive, ADamagedArchiveIsAnError) {
@@ -67,7 +63,7 @@ TEST(JTExpressionArchive, ADamagedArchiveIsAnError) {
         R"(<dict><key>$class</key><string>JTExpression</string></dict>)",
     };
     for (const char* root : roots) {
-        const core::Result<JTExpressionPtr> back = unarchiveJTExpression(archiveOf(root));
+        const core::Result<JTExpressionPtr> back = unarchiveJTExpression(core::keyedArchiveText(root));
         ASSERT_FALSE(back) << root;
         EXPECT_EQ(back.error().domain, core::kKeyedArchiveErrorDomain) << root;
     }

@@ -28,7 +28,8 @@ core::Result<ExprPtr> decodeSides(const core::KeyedUnarchiver<Expr>& coder, std:
     return ExprPtr(make(*first, *second));
 }
 
-template <class Make> core::Result<ExprPtr> decodeMembers(const core::KeyedUnarchiver<Expr>& coder, Make make) {
+template <class Make>
+core::Result<ExprPtr> decodeMembers(const core::KeyedUnarchiver<Expr>& coder, Make make) {
     core::Result<std::vector<ExprPtr>> members = coder.decodeObjects("exprs");
     if (!members)
         return members.error();

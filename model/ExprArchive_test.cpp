@@ -1,7 +1,7 @@
 #include "model/ExprArchive.h"
-
 #include "model/testing/Trees.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/testsupport/KeyedArchiveText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST(ExprArchive, ReadsBackAnEqualTreeOfNewNodes) {
         ASSERT_TRUE(archive) << tree->description() << ": " << archive.error().description;
         const core::Result<ExprPtr> back = unarchiveExpr(*archive);
         ASSERT_TRUE(back) << tree->description() << ": " << back.error().description;
-        EXPECT_TRUE((*back)->isExactMatch(*tree)) << tree->description() << " came back as " << (*back)->description();
+        EXPECT_TRUE((*back)->isExactMatch(*tree))
+            << tree->description() << " came back as " << (*back)->description();
         EXPECT_EQ((*back)->description(), tree->description());
         EXPECT_NE((*back)->exprId(), tree->exprId());
     }
@@ -51,19 +52,13 @@ TEST(ExprArchive, WritesEachClassUnderItsKeys) {
     EXPECT_EQ(product.find("exprs")->asArray()->size(), 2u);
 }
 
-std::string archiveOf(const std::string& root) {
-    return R"(<plist version="1.0"><dict><key>$archiver</key><string>core.KeyedArchiver</string>)"
-           "<key>$top</key><dict><key>root</key>" +
-           root + "</dict></dict></plist>";
-}
-
 std::string termObject(const std::string& members) {
     return "<dict><key>$class</key><string>ExprSoloist</string>" + members + "</dict>";
 }
 
 TEST(ExprArchive, ATermWithoutExponentIsOfExponentOne) {
-    const core::Result<ExprPtr> back =
-        unarchiveExpr(archiveOf(termObject("<key>coef</key><integer>-4</integer><key>var</key><string>y</string>")));
+    const core::Result<ExprPtr> back = unarchiveExpr(core::keyedArchiveText(
+        termObject("<key>coef</key><integer>-4</integer><key>var</key><string>y</string>")));
     ASSERT_TRUE(back) << back.error().description;
     EXPECT_TRUE((*back)->isExactMatch(*term(-4, "y", 1)));
 }
@@ -75,18 +70,22 @@ TEST(ExprArchive, ADamagedArchiveIsAnError) {
         std::string archive;
     };
     const Case cases[] = {
-        {"a sum of one member", archiveOf("<dict><key>$class</key><string>ExprSum</string><key>exprs</key><array>" + x +
-                                          "</array></dict>")},
+        {"a sum of one member",
+         core::keyedArchiveText("<dict><key>$class</key><string>ExprSum</string><key>exprs</key><array>" + x +
+                                "</array></dict>")},
         {"a fraction without denominator",
-         archiveOf("<dict><key>$class</key><string>ExprQuotient</string><key>numerator</key>" + x + "</dict>")},
+         core::keyedArchiveText("<dict><key>$class</key><string>ExprQuotient</string><key>numerator</key>" +
+                                x + "</dict>")},
         {"a coefficient past 32 bits",
-         archiveOf(termObject("<key>coef</key><integer>2147483648</integer><key>var</key><string>x</string>"))},
-        {"a term without a name", archiveOf(termObject("<key>coef</key><integer>1</integer>"))},
+         core::keyedArchiveText(
+             termObject("<key>coef</key><integer>2147483648</integer><key>var</key><string>x</string>"))},
+        {"a term without a name", core::keyedArchiveText(termObject("<key>coef</key><integer>1</integer>"))},
         {"a class the model does not have",
-         archiveOf("<dict><key>$class</key><string>ExprLongDivision</string></dict>")},
-        {"the abstract list", archiveOf("<dict><key>$class</key><string>ExprList</string><key>exprs</key><array>" + x +
-                                        x + "</array></dict>")},
-        {"a cut-off archive", archiveOf(x).substr(0, 120)},
+         core::keyedArchiveText("<dict><key>$class</key><string>ExprLongDivision</string></dict>")},
+        {"the abstract list",
+         core::keyedArchiveText("<dict><key>$class</key><string>ExprList</string><key>exprs</key><array>" +
+                                x + x + "</array></dict>")},
+        {"a cut-off archive", core::keyedArchiveText(x).substr(0, 120)},
     };
     for (const Case& c : cases) {
         const core::Result<ExprPtr> back = unarchiveExpr(c.archive);

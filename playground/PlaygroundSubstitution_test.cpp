@@ -1,5 +1,4 @@
 #include "playground/PlaygroundSubstitution.h"
-
 #include "playground/testing/PlaygroundStage.h"
 
 #include <gtest/gtest.h>

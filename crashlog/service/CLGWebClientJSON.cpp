@@ -1,5 +1,4 @@
 #include "crashlog/service/CLGWebClient.h"
-
 #include "platform/core/Encoding.h"
 #include "platform/core/Json.h"
 

@@ -29,8 +29,9 @@ bool carried(const Value& value) {
     if (const Array* array = value.asArray())
         return std::all_of(array->begin(), array->end(), carried);
     if (const Dictionary* dictionary = value.asDictionary()) {
-        return std::all_of(dictionary->entries().begin(), dictionary->entries().end(),
-                           [](const Dictionary::Entry& entry) { return carried(entry.key) && carried(entry.value); });
+        return std::all_of(
+            dictionary->entries().begin(), dictionary->entries().end(),
+            [](const Dictionary::Entry& entry) { return carried(entry.key) && carried(entry.value); });
     }
     return true;
 }
@@ -54,7 +55,8 @@ void KeyedArchiver::set(std::string_view key, Value value) {
 
 void KeyedArchiver::fail(std::string description) {
     if (!m_error)
-        m_error = Error{std::string(kKeyedArchiveErrorDomain), 1, "cannot archive " + std::move(description), {}};
+        m_error =
+            Error{std::string(kKeyedArchiveErrorDomain), 1, "cannot archive " + std::move(description), {}};
 }
 
 Result<std::string> KeyedArchiver::archiveText(Value root) {
@@ -65,7 +67,8 @@ Result<std::string> KeyedArchiver::archiveText(Value root) {
 }
 
 Error KeyedDecoder::damaged(std::string description) {
-    return Error{std::string(kKeyedArchiveErrorDomain), 2, "the archive is damaged: " + std::move(description), {}};
+    return Error{
+        std::string(kKeyedArchiveErrorDomain), 2, "the archive is damaged: " + std::move(description), {}};
 }
 
 Result<int64_t> KeyedDecoder::decodeInt(std::string_view key) const {

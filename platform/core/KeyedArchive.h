@@ -49,7 +49,8 @@ public:
     void encodeString(std::string_view key, std::string value) { encodeValue(key, Value(std::move(value))); }
     void encodeValue(std::string_view key, Value value);
     template <KeyedCoding T> void encodeObject(std::string_view key, const T* object);
-    template <KeyedCoding T> void encodeObjects(std::string_view key, std::span<const std::shared_ptr<T>> objects);
+    template <KeyedCoding T>
+    void encodeObjects(std::string_view key, std::span<const std::shared_ptr<T>> objects);
 
 private:
     explicit KeyedArchiver(size_t depth)
@@ -104,7 +105,8 @@ template <class Base> class KeyedUnarchiver;
 // (its initWithCoder).
 template <class Base>
 using KeyedArchiveClasses =
-    std::map<std::string, std::function<Result<std::shared_ptr<Base>>(const KeyedUnarchiver<Base>&)>, std::less<>>;
+    std::map<std::string, std::function<Result<std::shared_ptr<Base>>(const KeyedUnarchiver<Base>&)>,
+             std::less<>>;
 
 // Reads a keyed archive back into objects of the family Base. A damaged archive (not a property list,
 // a class it does not know, a value missing or of the wrong kind, an object its class refuses) gives an
@@ -180,8 +182,9 @@ template <KeyedCoding T> std::optional<Value> KeyedArchiver::objectValue(const T
 }
 
 template <class Base>
-Result<std::shared_ptr<Base>> KeyedUnarchiver<Base>::unarchiveObjectWithData(std::string_view data,
-                                                                             const KeyedArchiveClasses<Base>& classes) {
+Result<std::shared_ptr<Base>>
+KeyedUnarchiver<Base>::unarchiveObjectWithData(std::string_view data,
+                                               const KeyedArchiveClasses<Base>& classes) {
     Result<Value> root = rootObject(data);
     if (!root)
         return root.error();
@@ -208,7 +211,8 @@ Result<std::vector<std::shared_ptr<Base>>> KeyedUnarchiver<Base>::decodeObjects(
         return damaged("\"" + std::string(key) + "\" holds no array of objects");
     std::vector<std::shared_ptr<Base>> objects;
     for (const Value& element : *values) {
-        Result<std::shared_ptr<Base>> object = makeObject(element, "an element of \"" + std::string(key) + "\"", m_classes);
+        Result<std::shared_ptr<Base>> object =
+            makeObject(element, "an element of \"" + std::string(key) + "\"", m_classes);
         if (!object)
             return object.error();
         objects.push_back(std::move(object).value());
@@ -224,10 +228,12 @@ Result<std::shared_ptr<Base>> KeyedUnarchiver<Base>::makeObject(const Value& val
         return object.error();
     const auto reader = classes.find(object->className);
     if (reader == classes.end())
-        return damaged(std::string(what) + " is of the class \"" + object->className + "\", which is not read here");
+        return damaged(std::string(what) + " is of the class \"" + object->className +
+                       "\", which is not read here");
     Result<std::shared_ptr<Base>> made = reader->second(KeyedUnarchiver(*object->values, classes));
     if (made && !made.value())
-        return damaged(std::string(what) + " of the class \"" + object->className + "\" was refused by its class");
+        return damaged(std::string(what) + " of the class \"" + object->className +
+                       "\" was refused by its class");
     return made;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/core/KeyedArchive.h"
-
 #include "platform/core/PropertyList.h"
+#include "platform/core/testsupport/KeyedArchiveText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ struct Node {
 
 const KeyedArchiveClasses<Node>& nodeClasses() {
     static const KeyedArchiveClasses<Node> classes{
-        {"Node", [](const KeyedUnarchiver<Node>& coder) -> Result<std::shared_ptr<Node>> {
+        {"Node",
+         [](const KeyedUnarchiver<Node>& coder) -> Result<std::shared_ptr<Node>> {
              auto node = std::make_shared<Node>();
              Result<std::string> name = coder.decodeString("name");
              Result<int32_t> weight = coder.decodeInt32("weight");
@@ -53,7 +54,8 @@ const KeyedArchiveClasses<Node>& nodeClasses() {
     return classes;
 }
 
-std::shared_ptr<Node> node(std::string name, int32_t weight, std::vector<std::shared_ptr<Node>> children = {}) {
+std::shared_ptr<Node> node(std::string name, int32_t weight,
+                           std::vector<std::shared_ptr<Node>> children = {}) {
     auto made = std::make_shared<Node>();
     made->name = std::move(name);
     made->weight = weight;
@@ -62,11 +64,13 @@ std::shared_ptr<Node> node(std::string name, int32_t weight, std::vector<std::sh
 }
 
 TEST(KeyedArchive, ReadsBackWhatItWroteAsAPropertyList) {
-    const auto tree = node("root", -7, {node("left <&>", 2147483647), node("", 0, {node("deep", -2147483648)})});
+    const auto tree =
+        node("root", -7, {node("left <&>", 2147483647), node("", 0, {node("deep", -2147483648)})});
     const Result<std::string> archive = KeyedArchiver::archivedDataWithRootObject(*tree);
     ASSERT_TRUE(archive) << archive.error().description;
 
-    const Result<std::shared_ptr<Node>> back = KeyedUnarchiver<Node>::unarchiveObjectWithData(*archive, nodeClasses());
+    const Result<std::shared_ptr<Node>> back =
+        KeyedUnarchiver<Node>::unarchiveObjectWithData(*archive, nodeClasses());
     ASSERT_TRUE(back) << back.error().description;
     EXPECT_EQ(**back, *tree);
 
@@ -83,18 +87,21 @@ TEST(KeyedArchive, ReadsBackWhatItWroteAsAPropertyList) {
 TEST(KeyedArchive, RefusesWhatHasNoArchive) {
     auto silent = node("silent", 1);
     silent->archives = false;
-    const Result<std::string> withSilent = KeyedArchiver::archivedDataWithRootObject(*node("root", 1, {silent}));
+    const Result<std::string> withSilent =
+        KeyedArchiver::archivedDataWithRootObject(*node("root", 1, {silent}));
     ASSERT_FALSE(withSilent);
     EXPECT_EQ(withSilent.error().domain, kKeyedArchiveErrorDomain);
 
-    const Result<std::string> withNull = KeyedArchiver::archivedDataWithRootObject(*node("root", 1, {nullptr}));
+    const Result<std::string> withNull =
+        KeyedArchiver::archivedDataWithRootObject(*node("root", 1, {nullptr}));
     EXPECT_FALSE(withNull);
 
     // Texts XML cannot carry would come back changed or not at all; tab, line ends and any
     // character of valid UTF-8 are carried.
     using namespace std::string_literals;
     for (const std::string& uncarried : {"bell\x07"s, "cut \xE2\x82"s, "nul\0inside"s})
-        EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(*node("root", 1, {node(uncarried, 1)}))) << uncarried;
+        EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(*node("root", 1, {node(uncarried, 1)})))
+            << uncarried;
     const auto carried = node("tab\tline\r\nend \xE2\x82\xAC", 1);
     const Result<std::string> withCarried = KeyedArchiver::archivedDataWithRootObject(*carried);
     ASSERT_TRUE(withCarried);
@@ -112,15 +119,9 @@ TEST(KeyedArchive, RefusesWhatHasNoArchive) {
     EXPECT_TRUE(KeyedUnarchiver<Node>::unarchiveObjectWithData(*deepest, nodeClasses()));
 }
 
-std::string archiveOf(const std::string& rootObject) {
-    return R"(<plist version="1.0"><dict><key>$archiver</key><string>core.KeyedArchiver</string>)"
-           "<key>$top</key><dict><key>root</key>" +
-           rootObject + "</dict></dict></plist>";
-}
-
 // An archive whose root is a Node with these members.
 std::string nodeArchive(const std::string& members) {
-    return archiveOf("<dict><key>$class</key><string>Node</string>" + members + "</dict>");
+    return keyedArchiveText("<dict><key>$class</key><string>Node</string>" + members + "</dict>");
 }
 
 TEST(KeyedArchive, NamesTheDamageOfADamagedArchive) {
@@ -133,28 +134,33 @@ TEST(KeyedArchive, NamesTheDamageOfADamagedArchive) {
     const Case cases[] = {
         {"<plist><dict>", "no property list"},
         {"<plist><dict><key>$top</key><dict/></dict></plist>", "no keyed archive"},
-        {R"(<plist><dict><key>$archiver</key><string>core.KeyedArchiver</string></dict></plist>)", "no root object"},
-        {archiveOf("<string>Node</string>"), "the root object is no object"},
-        {archiveOf("<dict><key>name</key><string>x</string></dict>"), "names no class"},
-        {archiveOf("<dict><key>$class</key><string>Shape</string></dict>"), "\"Shape\", which is not read here"},
+        {R"(<plist><dict><key>$archiver</key><string>core.KeyedArchiver</string></dict></plist>)",
+         "no root object"},
+        {keyedArchiveText("<string>Node</string>"), "the root object is no object"},
+        {keyedArchiveText("<dict><key>name</key><string>x</string></dict>"), "names no class"},
+        {keyedArchiveText("<dict><key>$class</key><string>Shape</string></dict>"),
+         "\"Shape\", which is not read here"},
         {nodeArchive(weight + children), "\"name\" is missing"},
         {nodeArchive("<key>name</key><integer>3</integer>" + weight + children), "\"name\" holds no text"},
         {nodeArchive("<key>name</key><string>x</string><key>weight</key><real>1.5</real>" + children),
          "\"weight\" holds no integer"},
-        {nodeArchive("<key>name</key><string>x</string><key>weight</key><integer>4294967296</integer>" + children),
+        {nodeArchive("<key>name</key><string>x</string><key>weight</key><integer>4294967296</integer>" +
+                     children),
          "beyond 32 bits"},
         {nodeArchive("<key>name</key><string>x</string>" + weight + "<key>children</key><dict/>"),
          "\"children\" holds no array"},
-        {nodeArchive("<key>name</key><string>x</string>" + weight + "<key>children</key><array><true/></array>"),
+        {nodeArchive("<key>name</key><string>x</string>" + weight +
+                     "<key>children</key><array><true/></array>"),
          "an element of \"children\" is no object"},
         {nodeArchive("<key>name</key><string>refused</string>" + weight + children), "refused by its class"},
     };
     for (const Case& c : cases) {
-        const Result<std::shared_ptr<Node>> back = KeyedUnarchiver<Node>::unarchiveObjectWithData(c.archive, nodeClasses());
+        const Result<std::shared_ptr<Node>> back =
+            KeyedUnarchiver<Node>::unarchiveObjectWithData(c.archive, nodeClasses());
         ASSERT_FALSE(back) << c.archive;
         EXPECT_EQ(back.error().domain, kKeyedArchiveErrorDomain) << c.archive;
-        EXPECT_NE(back.error().description.find(c.damage), std::string::npos)
-            << c.archive << "\n" << back.error().description;
+        EXPECT_NE(back.error().description.find(c.damage), std::string::npos) << c.archive << "\n"
+                                                                              << back.error().description;
     }
 }
 

@@ -15,7 +15,8 @@ namespace zm {
 // Main thread only.
 class AlgebraTableViewController : public ui::TableViewController {
 public:
-    static std::shared_ptr<AlgebraTableViewController> create(ui::TableView::Style style = ui::TableView::Style::Plain);
+    static std::shared_ptr<AlgebraTableViewController>
+    create(ui::TableView::Style style = ui::TableView::Style::Plain);
 
     // The kind of a row: 0, the one kind.
     virtual int typeAtIndexPath(const ui::IndexPath& indexPath) const;
@@ -27,7 +28,8 @@ public:
     // No rows until a subclass answers some.
     int numberOfRows(ui::TableView& tableView, int section) override;
     // The cell reused under the row's identifier; null when the table has none to hand out.
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,
+                                                  const ui::IndexPath& indexPath) override;
     // Selecting a row does nothing.
     void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 

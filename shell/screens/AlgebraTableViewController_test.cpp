@@ -1,6 +1,5 @@
-#include "shell/screens/AlgebraTableViewController.h"
-
 #include "platform/ui/TableViewCell.h"
+#include "shell/screens/AlgebraTableViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,8 @@ TEST(AlgebraTableViewController, IsATableOfOneKindOfRowWithNoObjects) {
     EXPECT_EQ(screen->cellIdentifierAtIndexPath(row), "Cell");
 
     EXPECT_EQ(screen->cellForRow(*table, row), nullptr);
-    table->registerCell("Cell", [] { return ui::TableViewCell::create(ui::TableViewCell::Style::Default, "Cell"); });
+    table->registerCell("Cell",
+                        [] { return ui::TableViewCell::create(ui::TableViewCell::Style::Default, "Cell"); });
     const std::shared_ptr<ui::TableViewCell> cell = screen->cellForRow(*table, row);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->reuseIdentifier(), "Cell");

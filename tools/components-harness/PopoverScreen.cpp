@@ -42,7 +42,8 @@ void PopoverScreen::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     const core::Rect area = view()->bounds();
     const core::Rect buttons = m_buttons->frame();
-    m_buttons->setFrame({area.width() - buttons.width() - kMargin, kMargin, buttons.width(), buttons.height()});
+    m_buttons->setFrame(
+        {area.width() - buttons.width() - kMargin, kMargin, buttons.width(), buttons.height()});
     if (m_backdrop)
         m_backdrop->setFrame(area);
     placePanel();
@@ -53,7 +54,8 @@ void PopoverScreen::open(size_t entry) {
     m_opener = entry;
     m_backdrop = ui::View::create(view()->bounds());
     m_backdrop->setBackgroundColor(core::Color::black().withAlpha(0.3f));
-    m_backdrop->addGestureRecognizer(ui::TapGestureRecognizer::create([this](ui::GestureRecognizer&) { close(); }));
+    m_backdrop->addGestureRecognizer(
+        ui::TapGestureRecognizer::create([this](ui::GestureRecognizer&) { close(); }));
     view()->addSubview(m_backdrop);
 
     m_content = ui::NavigationController::create(m_entries[entry].make());
@@ -95,9 +97,11 @@ void PopoverScreen::placePanel() {
         size = {320, area.height()};
     const float width = std::min(size.width + 2 * kFrame, area.width() - 2 * kMargin);
     const float height = std::max(0.0f, std::min(size.height + 2 * kFrame, area.height() - kMargin - top));
-    const float x = std::clamp(opener.midX() - width / 2, kMargin, std::max(kMargin, area.width() - kMargin - width));
+    const float x =
+        std::clamp(opener.midX() - width / 2, kMargin, std::max(kMargin, area.width() - kMargin - width));
     m_panel->setFrame({x, top, width, height});
-    m_content->view()->setFrame({kFrame, kFrame, std::max(0.0f, width - 2 * kFrame), std::max(0.0f, height - 2 * kFrame)});
+    m_content->view()->setFrame(
+        {kFrame, kFrame, std::max(0.0f, width - 2 * kFrame), std::max(0.0f, height - 2 * kFrame)});
 }
 
 } // namespace zm

@@ -1,5 +1,3 @@
-#include "tools/components-harness/PopoverScreen.h"
-
 #include "components/NZTextStylePicker/NZTextStylePickerViewController.h"
 #include "components/SettingsKit/STKAppSettingsViewController.h"
 #include "components/SettingsKit/STKSpecifierValuesViewController.h"
@@ -9,11 +7,12 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "tools/components-harness/PopoverScreen.h"
 #include "tools/components-harness/SettingsTrial.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 namespace zm {
 namespace {
@@ -24,7 +23,10 @@ protected:
         screen = PopoverScreen::create({
             {"Settings", [this] { return std::shared_ptr<ui::ViewController>(settings->makeScreen()); }},
             {"TextStyle",
-             [] { return std::shared_ptr<ui::ViewController>(NZTextStylePickerViewController::textStylePickerViewController()); }},
+             [] {
+                 return std::shared_ptr<ui::ViewController>(
+                     NZTextStylePickerViewController::textStylePickerViewController());
+             }},
         });
         host.window().setRootViewController(ui::NavigationController::create(screen));
         host.advance(0.5);
@@ -63,7 +65,8 @@ protected:
 TEST_F(Popovers, TheSettingsScreensTakeTheSizeTheirRowsAskFor) {
     tapOn("Settings");
     ASSERT_TRUE(screen->panel());
-    auto* settingsScreen = dynamic_cast<STKAppSettingsViewController*>(screen->content()->topViewController());
+    auto* settingsScreen =
+        dynamic_cast<STKAppSettingsViewController*>(screen->content()->topViewController());
     ASSERT_TRUE(settingsScreen);
     const core::Size asked = settingsScreen->contentSizeForViewInPopover();
     EXPECT_EQ(asked.width, 320);
@@ -83,7 +86,8 @@ TEST_F(Popovers, TheSettingsScreensTakeTheSizeTheirRowsAskFor) {
     ASSERT_TRUE(choices);
     EXPECT_EQ(screen->panel()->frame().size, framed(choices->contentSizeForViewInPopover()));
     EXPECT_LT(screen->panel()->frame().height(), panel.height());
-    host::testing::expectLegible(*host::testing::keepScreenshot(host, "popover-choices"), *choices->view(), 1);
+    host::testing::expectLegible(*host::testing::keepScreenshot(host, "popover-choices"), *choices->view(),
+                                 1);
 
     host::testing::tap(host, {40, 700});
     host.advance(0.5);
@@ -94,7 +98,8 @@ TEST_F(Popovers, TheTextStylePickerIs320By330PointsUnderItsBar) {
     tapOn("TextStyle");
     ASSERT_TRUE(screen->panel());
     EXPECT_EQ(screen->panel()->frame().size,
-              core::Size(320 + 2 * PopoverScreen::kFrame, 330 + ui::NavigationBar::kHeight + 2 * PopoverScreen::kFrame));
+              core::Size(320 + 2 * PopoverScreen::kFrame,
+                         330 + ui::NavigationBar::kHeight + 2 * PopoverScreen::kFrame));
     host::testing::expectLegible(*host::testing::keepScreenshot(host, "popover-textstyle"),
                                  *screen->content()->topViewController()->view(), 1);
 }
