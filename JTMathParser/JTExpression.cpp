@@ -61,6 +61,10 @@ const std::string& JTExpression::variable() const {
     return none;
 }
 
+std::optional<JTPlatformExpression> JTExpression::expressionValueForEvaluator(JTMathEvaluator*) const {
+    return std::nullopt;
+}
+
 bool JTExpression::isEqual(const JTExpression& other) const {
     if (this == &other) {
         return true;

@@ -5,10 +5,15 @@
 #include "platform/core/Result.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace core {
+class KeyedArchiver;
+}
 
 namespace zm {
 
@@ -16,6 +21,18 @@ class JTExpression;
 using JTExpressionPtr = std::shared_ptr<const JTExpression>;
 
 enum class JTExpressionKind : int { Number = 0, Function = 1, Variable = 2 };
+
+// A leaf of a parse tree in the form a predicate evaluator takes its operands: a constant value, or
+// a variable that the evaluation's context names.
+struct JTPlatformExpression {
+    enum class Kind { ConstantValue, Variable };
+
+    Kind kind;
+    JTNumber constantValue; // a constant's
+    std::string variable;   // a variable's name, without "$"
+
+    friend bool operator==(const JTPlatformExpression&, const JTPlatformExpression&) = default;
+};
 
 // A parse tree: numbers and variables at the leaves, function applications inside (every
 // operator is recorded under its function name, so "1+2" is add(1, 2)).
@@ -77,6 +94,15 @@ public:
     virtual core::Result<JTExpressionPtr> simplifiedExpressionWithEvaluator(JTMathEvaluator* evaluator) const;
     // The same with the shared evaluator; a failure is logged ("error: ...") and gives null.
     JTExpressionPtr simplifiedExpression() const;
+
+    // A number as a constant value, a variable as a variable of its name; a function has none.
+    virtual std::optional<JTPlatformExpression> expressionValueForEvaluator(JTMathEvaluator* evaluator) const;
+
+    // Keyed archiving (JTMathParser/JTExpressionArchive.h): a number under "number", a function's
+    // lower-cased name under "function" and its arguments under "arguments", a variable under
+    // "variable".
+    virtual std::string_view classForKeyedArchiver() const = 0;
+    virtual void encodeWithCoder(core::KeyedArchiver& coder) const = 0;
 
     // Structural: same kind and equal numbers, names or (lower-cased) functions with equal
     // arguments.

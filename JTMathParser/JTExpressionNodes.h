@@ -1,6 +1,11 @@
 #pragma once
 
 #include "JTMathParser/JTExpression.h"
+#include "platform/core/Result.h"
+
+namespace core {
+template <class Base> class KeyedUnarchiver;
+}
 
 namespace zm {
 
@@ -17,6 +22,13 @@ public:
                                                      JTMathEvaluator*) const override {
         return m_number;
     }
+    std::optional<JTPlatformExpression> expressionValueForEvaluator(JTMathEvaluator*) const override {
+        return JTPlatformExpression{JTPlatformExpression::Kind::ConstantValue, m_number, {}};
+    }
+
+    std::string_view classForKeyedArchiver() const override { return "_JTNumberExpression"; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override;
+    static core::Result<JTExpressionPtr> initWithCoder(const core::KeyedUnarchiver<const JTExpression>& coder);
 
 private:
     JTNumber m_number;
@@ -32,6 +44,13 @@ public:
     std::string description() const override { return "$" + m_variable; }
     core::Result<JTNumber> evaluateWithSubstitutions(const JTSubstitutions* substitutions,
                                                      JTMathEvaluator* evaluator) const override;
+    std::optional<JTPlatformExpression> expressionValueForEvaluator(JTMathEvaluator*) const override {
+        return JTPlatformExpression{JTPlatformExpression::Kind::Variable, {}, m_variable};
+    }
+
+    std::string_view classForKeyedArchiver() const override { return "_JTVariableExpression"; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override;
+    static core::Result<JTExpressionPtr> initWithCoder(const core::KeyedUnarchiver<const JTExpression>& coder);
 
 private:
     std::string m_variable;
@@ -57,6 +76,10 @@ public:
                                                      JTMathEvaluator* evaluator) const override;
     core::Result<JTExpressionPtr>
     simplifiedExpressionWithEvaluator(JTMathEvaluator* evaluator) const override;
+
+    std::string_view classForKeyedArchiver() const override { return "_JTFunctionExpression"; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override;
+    static core::Result<JTExpressionPtr> initWithCoder(const core::KeyedUnarchiver<const JTExpression>& coder);
 
 private:
     std::string m_function; // lower case

@@ -69,7 +69,8 @@ JTMathStringToken operatorToken(std::string_view text) {
 // The reading state, alive only while a tokenizer is being made.
 class Reader {
 public:
-    explicit Reader(std::string_view text) {
+    Reader(std::string_view text, JTMathStringTokenizer::DidParseToken didParseToken)
+        : m_didParseToken(std::move(didParseToken)) {
         std::size_t position = 0;
         while (position < text.size()) {
             char32_t c = decodeUtf8(text, position);
@@ -81,24 +82,42 @@ public:
     }
 
     core::Result<std::vector<JTMathStringToken>> read() {
+        std::optional<core::Error> failure = readTokens();
+        // A name at the very end still gets its empty argument list; then the watcher hears the end.
+        addArgumentListIfNeeded(nullptr);
+        appendToken(std::nullopt);
+        if (failure) {
+            return std::move(*failure);
+        }
+        return std::move(m_tokens);
+    }
+
+private:
+    std::optional<core::Error> readTokens() {
         while (true) {
             core::Result<std::optional<JTMathStringToken>> next = nextToken();
             if (!next) {
                 return next.error();
             }
             if (!next.value()) {
-                break;
+                return std::nullopt;
             }
             if (std::optional<core::Error> error = process(std::move(*next.value()))) {
-                return std::move(*error);
+                return error;
             }
         }
-        // A name at the very end still gets its empty argument list.
-        addArgumentListIfNeeded(nullptr);
-        return std::move(m_tokens);
     }
 
-private:
+    // The one way into the list, so that the watcher hears every token; nothing is the end.
+    void appendToken(std::optional<JTMathStringToken> token) {
+        if (m_didParseToken) {
+            m_didParseToken(token ? &*token : nullptr);
+        }
+        if (token) {
+            m_tokens.push_back(std::move(*token));
+        }
+    }
+
     char32_t peek() const { return m_index < m_characters.size() ? m_characters[m_index] : 0; }
 
     core::Result<std::optional<JTMathStringToken>> nextToken() {
@@ -235,9 +254,9 @@ private:
         addArgumentListIfNeeded(&token);
         if (const JTMathStringToken* before = previous();
             before && endsOperand(*before) && beginsOperand(token)) {
-            m_tokens.push_back(operatorToken("*"));
+            appendToken(operatorToken("*"));
         }
-        m_tokens.push_back(std::move(token));
+        appendToken(std::move(token));
         return std::nullopt;
     }
 
@@ -245,11 +264,12 @@ private:
     void addArgumentListIfNeeded(const JTMathStringToken* next) {
         const JTMathStringToken* before = previous();
         if (before && before->tokenType() == JTTokenKind::Function && !isOperator(next, F::OpenParen)) {
-            m_tokens.push_back(operatorToken("("));
-            m_tokens.push_back(operatorToken(")"));
+            appendToken(operatorToken("("));
+            appendToken(operatorToken(")"));
         }
     }
 
+    JTMathStringTokenizer::DidParseToken m_didParseToken;
     std::u32string m_characters;
     std::size_t m_index = 0;
     std::vector<JTMathStringToken> m_tokens;
@@ -257,8 +277,8 @@ private:
 
 } // namespace
 
-core::Result<JTMathStringTokenizer> JTMathStringTokenizer::make(std::string_view text) {
-    core::Result<std::vector<JTMathStringToken>> tokens = Reader(text).read();
+core::Result<JTMathStringTokenizer> JTMathStringTokenizer::make(std::string_view text, DidParseToken didParseToken) {
+    core::Result<std::vector<JTMathStringToken>> tokens = Reader(text, std::move(didParseToken)).read();
     if (!tokens) {
         return tokens.error();
     }

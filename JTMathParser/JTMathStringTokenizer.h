@@ -3,6 +3,7 @@
 #include "JTMathParser/JTMathStringToken.h"
 #include "platform/core/Result.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +16,14 @@ namespace zm {
 // Afterwards the list is fixed and served through a cursor.
 class JTMathStringTokenizer {
 public:
+    // Hears each token as it is appended to the list, the operators the tokenizer writes in
+    // included, and then null once when the reading ends (whether or not it failed).
+    using DidParseToken = std::function<void(const JTMathStringToken* token)>;
+
     // Fails with error 2 (a character that begins no token) or 6 (an operator that no rule
-    // settles). Reading stops at the end of the text or at a U+0000 character.
-    static core::Result<JTMathStringTokenizer> make(std::string_view text);
+    // settles). Reading stops at the end of the text or at a U+0000 character. `didParseToken`
+    // watches the tokens as they are read.
+    static core::Result<JTMathStringTokenizer> make(std::string_view text, DidParseToken didParseToken = {});
 
     const std::vector<JTMathStringToken>& tokens() const { return m_tokens; }
 

@@ -115,6 +115,29 @@ TEST(JTMathStringTokenizer, CharacterThatBeginsNoTokenFails) {
     }
 }
 
+// The watcher hears every token in the order the list takes them, the written-in ones included and
+// the dropped unary plus never, then the end once; a failed reading ends too.
+TEST(JTMathStringTokenizer, WatcherHearsEachAppendedTokenThenTheEnd) {
+    struct Case {
+        const char* input;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"2$x+sin", "2 * $x + sin ( ) <end>"},
+        {"+5", "5 <end>"},
+        {"", "<end>"},
+        {"2#", "2 <end>"},
+    };
+    for (const Case& c : cases) {
+        std::string heard;
+        auto tokenizer = JTMathStringTokenizer::make(c.input, [&heard](const JTMathStringToken* token) {
+            heard += heard.empty() ? "" : " ";
+            heard += token ? token->description() : "<end>";
+        });
+        EXPECT_EQ(heard, c.heard) << c.input;
+    }
+}
+
 TEST(JTMathStringTokenizer, CursorWalksTheTokens) {
     JTMathStringTokenizer tokenizer = *JTMathStringTokenizer::make("1+2");
     EXPECT_EQ(tokenizer.currentToken(), nullptr);

@@ -67,6 +67,22 @@ JTNumber JTNumber::fromInt64(std::int64_t value) {
     return JTNumber(Kind::Int64, static_cast<double>(value), value);
 }
 
+std::optional<JTNumber> JTNumber::decimalFromDescription(std::string_view text) {
+    if (text == "NaN") {
+        return decimalNotANumber();
+    }
+    const bool negative = text.starts_with('-');
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    std::optional<JTNumber> number = decimalFromString(text);
+    if (number && negative && !number->m_digits.empty()) {
+        number->m_negative = true;
+        number->m_double = -number->m_double;
+    }
+    return number;
+}
+
 JTNumber JTNumber::decimalNotANumber() {
     return JTNumber(Kind::Decimal, std::numeric_limits<double>::quiet_NaN(), 0);
 }
@@ -126,14 +142,15 @@ JTNumber JTNumber::makeDecimal(bool negative, std::string digits, long exponent)
         return JTNumber(Kind::Decimal, 0.0, 0);
     }
     digits.erase(0, firstNonZero);
-    std::size_t lastNonZero = digits.find_last_not_of('0');
-    exponent += static_cast<long>(digits.size() - lastNonZero - 1);
-    digits.erase(lastNonZero + 1);
-
     if (digits.size() > kMaxDecimalDigits) {
         exponent += static_cast<long>(digits.size() - kMaxDecimalDigits);
         digits.erase(kMaxDecimalDigits);
     }
+    // Zeros at the end go after the cut, so that one value has one form and equal values compare
+    // equal digit by digit.
+    std::size_t lastNonZero = digits.find_last_not_of('0');
+    exponent += static_cast<long>(digits.size() - lastNonZero - 1);
+    digits.erase(lastNonZero + 1);
     // A large exponent is brought into range by moving zeros into the mantissa; a small one
     // by dropping the mantissa's last digits.
     while (exponent > kMaxDecimalExponent && digits.size() < kMaxDecimalDigits) {

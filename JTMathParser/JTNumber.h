@@ -40,6 +40,9 @@ public:
     // Reads decimal text: digits, an optional "." with digits, an optional exponent
     // ("e" or "E", a sign, digits). Answers nothing for any other text.
     static std::optional<JTNumber> decimalFromString(std::string_view text);
+    // Reads back the description of a decimal: decimal text with an optional leading "-", or
+    // "NaN". Number tokens carry no sign; a decimal made by other means may.
+    static std::optional<JTNumber> decimalFromDescription(std::string_view text);
     static JTNumber decimalNotANumber();
 
     Kind kind() const { return m_kind; }

@@ -54,6 +54,26 @@ TEST(JTNumber, DecimalTextReadsExactlyAndDescribesPlainly) {
     }
 }
 
+TEST(JTNumber, DescriptionOfADecimalReadsBack) {
+    const JTNumber decimals[] = {JTNumber::decimal(-12345, -130), JTNumber::decimal(-7, 3), JTNumber::decimal(0, 0),
+                                 *JTNumber::decimalFromString("123456789012345678901234567890123456789e-40"),
+                                 JTNumber::decimalNotANumber()};
+    for (const JTNumber& decimal : decimals) {
+        const std::optional<JTNumber> back = JTNumber::decimalFromDescription(decimal.description());
+        ASSERT_TRUE(back) << decimal.description();
+        EXPECT_EQ(back->description(), decimal.description());
+        EXPECT_EQ(*back, decimal) << decimal.description();
+        EXPECT_EQ(back->doubleValue() < 0, decimal.doubleValue() < 0) << decimal.description();
+    }
+    for (const char* bad : {"-", "--1", "- 1", "1-"}) {
+        EXPECT_FALSE(JTNumber::decimalFromDescription(bad)) << bad;
+    }
+    // Cut to 38 digits, ending in zeros: the same value as the shorter text of it.
+    const JTNumber cut = *JTNumber::decimalFromString("77777777777777777777777777777000000000001067504626");
+    EXPECT_EQ(cut, *JTNumber::decimalFromString("77777777777777777777777777777000000000000000000000"));
+    EXPECT_EQ(*JTNumber::decimalFromDescription(cut.description()), cut);
+}
+
 TEST(JTNumber, DecimalBeyondItsRangeIsNotANumber) {
     std::optional<JTNumber> huge = JTNumber::decimalFromString("1e999999999999999999999");
     ASSERT_TRUE(huge);

@@ -173,6 +173,17 @@ TEST(JTExpression, FactoriesAndEquality) {
     EXPECT_EQ(withNull.error().description, "function arguments must be JTExpression objects");
 }
 
+TEST(JTExpression, LeavesGiveAPlatformExpressionFunctionsNone) {
+    const JTExpressionPtr sum = JTExpression::expressionFromString("2.5+$x").value();
+    EXPECT_EQ(sum->expressionValueForEvaluator(nullptr), std::nullopt);
+    const std::optional<JTPlatformExpression> constant = sum->arguments()[0]->expressionValueForEvaluator(nullptr);
+    ASSERT_TRUE(constant);
+    EXPECT_EQ(constant->kind, JTPlatformExpression::Kind::ConstantValue);
+    EXPECT_EQ(constant->constantValue.description(), "2.5");
+    EXPECT_EQ(sum->arguments()[1]->expressionValueForEvaluator(nullptr),
+              (JTPlatformExpression{JTPlatformExpression::Kind::Variable, {}, "x"}));
+}
+
 TEST(JTExpression, ParentIsTheLatestHolder) {
     JTExpressionPtr sum = JTExpression::expressionFromString("1+$x").value();
     EXPECT_EQ(sum->parentExpression(), nullptr);

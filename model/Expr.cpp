@@ -3,8 +3,12 @@
 #include "model/ExprSoloist.h"
 #include "model/Operator.h"
 #include "model/Recording.h"
+#include "platform/core/FileLocations.h"
+#include "platform/core/Log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <ostream>
 
 namespace zm {
@@ -42,6 +46,11 @@ bool Expr::isAncestorOfExpr(const Expr* expr) const {
 
 bool Expr::hasExpr(const Expr* expr) const {
     return expr == this || isAncestorOfExpr(expr);
+}
+
+bool Expr::isPrincipal(const Expr* expr) const {
+    const auto own = children();
+    return std::any_of(own.begin(), own.end(), [expr](const ExprPtr& child) { return child.get() == expr; });
 }
 
 ExprPtr Expr::getExprWithId(int32_t exprId) const {
@@ -166,6 +175,15 @@ void Expr::setKeyVar(const std::string& var) {
 void Expr::removeNullVars() {
     for (const ExprPtr& child : children())
         child->removeNullVars();
+}
+
+void Expr::encodeWithCoder(core::KeyedArchiver&) const {}
+
+void Expr::whatsInside() {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(core::FileLocations::shared().documents, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        core::log(core::LogLevel::Info, entry->path().filename().string());
 }
 
 std::string Expr::description() const {

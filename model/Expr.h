@@ -2,6 +2,7 @@
 
 #include "model/ArithmeticType.h"
 #include "model/ModelObject.h"
+#include "platform/core/Result.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -9,8 +10,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
+
+namespace core {
+class KeyedArchiver;
+template <class Base> class KeyedUnarchiver;
+} // namespace core
 
 namespace zm {
 
@@ -79,6 +86,8 @@ public:
     template <class T> std::shared_ptr<T> getAncestorOfType(int maxDistance) const;
     bool isAncestorOfExpr(const Expr* expr) const;
     bool hasExpr(const Expr* expr) const;
+    // Whether `expr` is one of the receiver's own children (a term: the term itself).
+    virtual bool isPrincipal(const Expr* expr) const;
     ExprPtr getExprWithId(int32_t exprId) const;
     // The node with the id when it is exactly of class T; the search does not go past a node of
     // another class.
@@ -128,6 +137,16 @@ public:
     // The text form, and a shorter text the views measure widths with.
     virtual std::string description() const;
     virtual std::string getSizeApproxString() const { return ""; }
+
+    // Keyed archiving: each class that archives names itself and writes its keys, and reads them back
+    // through the table of model/ExprArchive.h. Another subsystem's node classes answer no name, and an
+    // archive that holds one of them fails.
+    virtual std::string_view classForKeyedArchiver() const { return {}; }
+    virtual void encodeWithCoder(core::KeyedArchiver& coder) const;
+
+    // Logs the name of every entry of the documents folder, one line each; nothing when it cannot be
+    // listed. A developer's look at what the game has stored.
+    static void whatsInside();
 
 protected:
     // Only the classes' factories make nodes; this key keeps everyone else from calling the

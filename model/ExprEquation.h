@@ -27,6 +27,11 @@ public:
     ExprPtr otherSideOfIsolatedVar() const;
     static bool isLegitOther(const Expr& other, const std::string& var);
 
+    // Keyed archiving: the sides under "leftExpr" and "rightExpr".
+    std::string_view classForKeyedArchiver() const override { return "ExprEquation"; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override;
+    static core::Result<ExprPtr> initWithCoder(const core::KeyedUnarchiver<Expr>& coder);
+
 protected:
     OperatorPtr makeOpFromFirstExpr(const ExprPtr& first, const ExprPtr& second) const override;
     std::shared_ptr<ExprBinary> makeLike(const ExprPtr& first, const ExprPtr& second) const override {

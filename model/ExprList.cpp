@@ -8,6 +8,7 @@
 #include "model/Recording.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace zm {
 
@@ -32,6 +33,17 @@ void ExprList::setExprs(std::vector<ExprPtr> exprs) {
     const ExprPtr me = self();
     for (const ExprPtr& expr : m_exprs)
         expr->setExprParent(me);
+}
+
+void ExprList::setLeftParen(std::shared_ptr<OpParen> paren) {
+    // The views draw both parentheses of every list.
+    assert(paren);
+    m_leftParen = std::move(paren);
+}
+
+void ExprList::setRightParen(std::shared_ptr<OpParen> paren) {
+    assert(paren);
+    m_rightParen = std::move(paren);
 }
 
 bool ExprList::hasMember(const Expr* expr) const {
@@ -142,11 +154,15 @@ std::vector<ExprPtr> ExprList::copyExprsWithBag(TransitionRecord* bag) {
     return copies;
 }
 
-ExprPtr ExprList::copy() const {
+std::vector<ExprPtr> ExprList::copyExprs() const {
     std::vector<ExprPtr> copies;
     for (const ExprPtr& expr : m_exprs)
         copies.push_back(expr->copy());
-    return makeLike(copies);
+    return copies;
+}
+
+ExprPtr ExprList::copy() const {
+    return makeLike(copyExprs());
 }
 
 ExprPtr ExprList::copyWithBag(TransitionRecord* bag) {

@@ -17,7 +17,9 @@ public:
     void setExprs(std::vector<ExprPtr> exprs);
     const std::vector<OperatorPtr>& ops() const { return m_ops; }
     const std::shared_ptr<OpParen>& leftParen() const { return m_leftParen; }
+    void setLeftParen(std::shared_ptr<OpParen> paren);
     const std::shared_ptr<OpParen>& rightParen() const { return m_rightParen; }
+    void setRightParen(std::shared_ptr<OpParen> paren);
 
     // Whether `expr` is exactly of the list's own class.
     virtual bool isMyType(const Expr* expr) const = 0;
@@ -34,6 +36,8 @@ public:
     ExprPtr insertExpr(const ExprPtr& expr, TransitionRecord* bag, ArithmeticType type,
                        int32_t position) override;
 
+    // Copies of the members, in order.
+    std::vector<ExprPtr> copyExprs() const;
     std::vector<ExprPtr> copyExprsWithBag(TransitionRecord* bag);
 
     std::span<const ExprPtr> children() const override { return m_exprs; }
@@ -59,6 +63,9 @@ public:
 
     std::string description() const override;
     std::string getSizeApproxString() const override;
+
+    // Writes the members under "exprs"; the sum and the product read them back.
+    void encodeWithCoder(core::KeyedArchiver& coder) const override;
 
 protected:
     using Expr::Expr;

@@ -190,6 +190,29 @@ TEST(ExprListCopy, CopiesGrowOutOfTheOriginals) {
     auto plain = t.list->copy();
     EXPECT_TRUE(plain->isExactMatch(*t.list));
     EXPECT_NE(std::static_pointer_cast<ExprSum>(plain)->exprs()[0], t.a);
+
+    // The members alone: equal in order, new nodes, not yet in any list.
+    const std::vector<ExprPtr> members = t.list->copyExprs();
+    ASSERT_EQ(members.size(), 3u);
+    for (size_t i = 0; i < members.size(); ++i) {
+        EXPECT_TRUE(members[i]->isExactMatch(*t.list->exprs()[i]));
+        EXPECT_NE(members[i], t.list->exprs()[i]);
+        EXPECT_EQ(members[i]->exprParent(), nullptr);
+    }
+}
+
+TEST(ExprListParentheses, TakeTheOnesGiven) {
+    Abc t;
+    auto left = std::make_shared<OpParen>(true);
+    auto right = std::make_shared<OpParen>(false);
+    t.list->setLeftParen(left);
+    t.list->setRightParen(right);
+    EXPECT_EQ(t.list->leftParen(), left);
+    EXPECT_EQ(t.list->rightParen(), right);
+    // A copy has parentheses of its own.
+    auto copy = std::static_pointer_cast<ExprSum>(t.list->copy());
+    EXPECT_NE(copy->leftParen(), left);
+    EXPECT_TRUE(copy->leftParen()->isLeft());
 }
 
 TEST(ExprListJoin, TheTable) {

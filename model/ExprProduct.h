@@ -25,6 +25,10 @@ public:
     // Terms multiplied together, or multiplied into a single sum factor; a copy when neither applies.
     ExprPtr getSimplifiedExpr() override;
 
+    // Keyed archiving: the factors under "exprs" (ExprList).
+    std::string_view classForKeyedArchiver() const override { return "ExprProduct"; }
+    static core::Result<ExprPtr> initWithCoder(const core::KeyedUnarchiver<Expr>& coder);
+
 protected:
     OperatorPtr makeOpFromFirstExpr(const ExprPtr& first, const ExprPtr& second) const override;
     std::shared_ptr<ExprList> makeLike(const std::vector<ExprPtr>& exprs) const override {

@@ -35,6 +35,11 @@ public:
     std::string description() const override;
     std::string getSizeApproxString() const override;
 
+    // Keyed archiving: the children under "numerator" and "denominator".
+    std::string_view classForKeyedArchiver() const override { return "ExprQuotient"; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override;
+    static core::Result<ExprPtr> initWithCoder(const core::KeyedUnarchiver<Expr>& coder);
+
 protected:
     OperatorPtr makeOpFromFirstExpr(const ExprPtr& first, const ExprPtr& second) const override;
     std::shared_ptr<ExprBinary> makeLike(const ExprPtr& first, const ExprPtr& second) const override {

@@ -60,6 +60,7 @@ public:
     bool isFactorized() const override;
     bool isSimplified() const override { return true; }
 
+    bool isPrincipal(const Expr* expr) const override { return expr == this; }
     bool hasVar(const std::string& var) const override { return m_var == var; }
     std::optional<std::string> getKeyVar() const override;
     void setKeyVar(const std::string& var) override;
@@ -80,6 +81,12 @@ public:
     // appended, or without its last character (null when one character is all there is).
     std::shared_ptr<ExprSoloist> expandByDigit(const ExprSoloist& digit) const;
     std::shared_ptr<ExprSoloist> removeLastDigit() const;
+
+    // Keyed archiving under "coef", "var" and "exponent", so that a power comes back as itself; an
+    // archive without "exponent" holds a term of exponent 1.
+    std::string_view classForKeyedArchiver() const override { return "ExprSoloist"; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override;
+    static core::Result<ExprPtr> initWithCoder(const core::KeyedUnarchiver<Expr>& coder);
 
 protected:
     void appendSolos(std::vector<std::shared_ptr<ExprSoloist>>& solos) const override;

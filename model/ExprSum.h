@@ -27,6 +27,10 @@ public:
     // Inside a product the sum is measured with its parentheses.
     std::string getSizeApproxString() const override;
 
+    // Keyed archiving: the members under "exprs" (ExprList).
+    std::string_view classForKeyedArchiver() const override { return "ExprSum"; }
+    static core::Result<ExprPtr> initWithCoder(const core::KeyedUnarchiver<Expr>& coder);
+
 protected:
     OperatorPtr makeOpFromFirstExpr(const ExprPtr& first, const ExprPtr& second) const override;
     std::shared_ptr<ExprList> makeLike(const std::vector<ExprPtr>& exprs) const override {

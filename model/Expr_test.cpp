@@ -2,6 +2,11 @@
 #include "model/Operator.h"
 #include "model/testing/RecordingBaggage.h"
 #include "model/testing/Trees.h"
+#include "platform/core/FileLocations.h"
+#include "platform/core/Log.h"
+#include "platform/core/TemporaryFolder.h"
+
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,6 +97,51 @@ TEST(ExprLookups, OperatorsParenthesesAndIdentity) {
     EXPECT_TRUE(tree->isAncestorOfExpr(x.get()));
     EXPECT_FALSE(tree->isAncestorOfExpr(tree.get()));
     EXPECT_FALSE(tree->hasExpr(var("x").get()));
+}
+
+TEST(ExprLookups, PrincipalsAreTheNodesOwnChildren) {
+    auto x = var("x");
+    auto two = num(2);
+    auto product = prod({two, x});
+    auto one = num(1);
+    auto left = sum({product, one});
+    auto right = num(5);
+    auto tree = eq(left, right);
+    struct Case {
+        const char* name;
+        ExprPtr node;
+        ExprPtr asked;
+        bool principal;
+    };
+    const Case cases[] = {
+        {"a term is its own", x, x, true},
+        {"a term has no other", x, two, false},
+        {"an equation's side", tree, right, true},
+        {"an equation's grandchild", tree, one, false},
+        {"a node is not its own", tree, tree, false},
+        {"a list's member", left, product, true},
+        {"a member of a member", left, two, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.node->isPrincipal(c.asked.get()), c.principal) << c.name;
+}
+
+TEST(ExprWhatsInside, LogsEveryEntryOfTheDocumentsFolder) {
+    const core::FileLocations previous = core::FileLocations::shared();
+    core::TemporaryFolder root;
+    core::FileLocations::setShared(core::FileLocations::underRoot(root.path(), previous.resources));
+    {
+        core::LogCapture log;
+        Expr::whatsInside();
+        EXPECT_TRUE(log.messages().empty()) << "a folder that is not there lists nothing";
+    }
+    const std::filesystem::path documents = core::FileLocations::shared().documents;
+    std::filesystem::create_directories(documents / "ProblemLists");
+    std::ofstream(documents / "Set.problemlist") << "x+1\n";
+    core::LogCapture log;
+    Expr::whatsInside();
+    EXPECT_THAT(log.messages(), ::testing::UnorderedElementsAre("ProblemLists", "Set.problemlist"));
+    core::FileLocations::setShared(previous);
 }
 
 TEST(ExprLookups, ChildrenOfTypeIsAKindTestReceiverFirst) {

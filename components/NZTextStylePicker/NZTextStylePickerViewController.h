@@ -107,6 +107,9 @@ public:
     void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void willDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell, const ui::IndexPath& indexPath) override;
 
+    // The picker's size in a popover.
+    core::Size preferredContentSize() override { return {320, 330}; }
+
 protected:
     NZTextStylePickerViewController() = default;
 

@@ -251,6 +251,10 @@ TEST_F(PickerTest, TheDefaultStyleDimsTheOtherRowsAlsoWhenReopened) {
     expectDimmed(*picker, true);
 }
 
+TEST(NZTextStylePickerViewController, AsksFor320By330PointsInAPopover) {
+    EXPECT_EQ(NZTextStylePickerViewController::create()->preferredContentSize(), core::Size(320, 330));
+}
+
 TEST_F(PickerTest, APhoneHasADoneButton) {
     showPicker();
     ui::Button& done = navigation->navigationBar().rightButton();

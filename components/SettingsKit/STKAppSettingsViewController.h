@@ -91,6 +91,9 @@ public:
     void mailComposerDidFinish(ui::MailComposer& composer, ui::MailComposeResult result,
                                const std::optional<core::Error>& error) override;
 
+    // In a popover: as much of kSTKPopoverSizeOffered as the rows need.
+    core::Size contentSizeForViewInPopover() override { return view()->sizeThatFits(kSTKPopoverSizeOffered); }
+
 protected:
     STKAppSettingsViewController();
 

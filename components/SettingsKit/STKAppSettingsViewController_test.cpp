@@ -289,6 +289,36 @@ TEST_F(SettingsScreen, AChoiceIsStoredSynchronisedAndPosted) {
     EXPECT_EQ(cellFor("level").detailTextLabel().text(), "Easy");
 }
 
+// In a popover each screen is 320 points wide and as tall as its rows are at that width; the screen
+// on the phone, wider, is left as it is.
+TEST_F(SettingsScreen, InAPopoverTheScreensAreAsTallAsTheirRowsAt320Points) {
+    show();
+    const auto heightAt320 = [&](ui::TableView& table) {
+        const core::Rect frame = table.frame();
+        table.setFrame({0, 0, 320, frame.height()});
+        table.layoutIfNeeded();
+        const float height = table.contentSize().height;
+        table.setFrame(frame);
+        table.layoutIfNeeded();
+        return height;
+    };
+    const core::Size settings = screen->contentSizeForViewInPopover();
+    EXPECT_EQ(settings, core::Size(320, heightAt320(*screen->tableView())));
+    EXPECT_GT(settings.height, 300);
+    EXPECT_LT(settings.height, 2000);
+    EXPECT_EQ(screen->view()->frame().width(), 480);
+    EXPECT_EQ(navigation->contentSizeForViewInPopover(), core::Size(320, settings.height + ui::NavigationBar::kHeight));
+
+    tapCell("level");
+    host.advance(1);
+    auto* list = dynamic_cast<STKSpecifierValuesViewController*>(navigation->topViewController());
+    ASSERT_NE(list, nullptr);
+    const core::Size choices = list->contentSizeForViewInPopover();
+    EXPECT_EQ(choices, core::Size(320, heightAt320(*list->tableView())));
+    EXPECT_LT(choices.height, settings.height);
+    EXPECT_EQ(navigation->contentSizeForViewInPopover(), core::Size(320, choices.height + ui::NavigationBar::kHeight));
+}
+
 TEST_F(SettingsScreen, AFontChoiceGoesThroughTheScreensStore) {
     auto store = std::make_shared<STKSettingsStoreFile>(bundle.path() / "store.plist");
     screen->setSettingsStore(store);

@@ -40,6 +40,9 @@ public:
     std::string titleForFooter(ui::TableView& tableView, int section) override;
     void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
+    // In a popover: as much of kSTKPopoverSizeOffered as the choices need.
+    core::Size contentSizeForViewInPopover() override { return view()->sizeThatFits(kSTKPopoverSizeOffered); }
+
 protected:
     STKSpecifierValuesViewController() = default;
 

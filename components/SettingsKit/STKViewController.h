@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/core/Geometry.h"
+
 #include <memory>
+#include <string_view>
 
 namespace zm {
 
@@ -19,6 +22,10 @@ public:
     virtual std::shared_ptr<STKSettingsStore> settingsStore() = 0;
     virtual void setSettingsStore(std::shared_ptr<STKSettingsStore> store) = 0;
 };
+
+// What the kit's screens offer their views when sized for a popover: a popover's width and more
+// height than any screen has, so that a screen takes the height its rows need.
+inline constexpr core::Size kSTKPopoverSizeOffered{320, 2000};
 
 // The notification every change of a setting posts, with no sender and {key: new value} as user
 // information.

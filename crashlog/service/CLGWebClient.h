@@ -7,11 +7,14 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 namespace zm {
+
+class CLGPersistenceCacheDelegate;
 
 inline constexpr std::string_view kCLGWebClientErrorDomain = "CLGWebClientErrorDomain";
 // The status differs from the one the caller expected.
@@ -32,6 +35,9 @@ public:
     static std::string escapeURLString(std::string_view text);
     // The JSON value of `data`; null when it is not JSON.
     static core::Value decodeJSON(std::string_view data);
+    // The JSON text of `value`; none when it holds what JSON has no form for (bytes, dates, numbers
+    // that are not finite, text that is not UTF-8), which decodeJSON could not give back.
+    static std::optional<std::string> encodeJSON(const core::Value& value);
 
     // A client for the service at `url`; `transfers` sends its requests.
     static std::shared_ptr<CLGWebClient> create(std::string url, net::HttpTransfers& transfers = net::HttpTransfers::shared());
@@ -66,6 +72,16 @@ public:
     // The transactions started and not yet finished.
     size_t runningTransactions() const;
 
+    // Held without owning it; nothing consults it.
+    std::shared_ptr<CLGPersistenceCacheDelegate> cacheDelegate() const {
+        std::lock_guard guard(m_lock);
+        return m_cacheDelegate.lock();
+    }
+    void setCacheDelegate(std::weak_ptr<CLGPersistenceCacheDelegate> delegate) {
+        std::lock_guard guard(m_lock);
+        m_cacheDelegate = std::move(delegate);
+    }
+
 private:
     void prepare(CLGWebRequest& request) const;
     static Completion expecting(uint32_t expected, Completion completion);
@@ -77,6 +93,7 @@ private:
     std::set<std::shared_ptr<CLGWebClientTransaction>> m_connections; // guarded by m_lock
     net::HttpHeaders m_customHeaders;                                  // guarded by m_lock
     std::string m_certificateAuthorities;                              // guarded by m_lock
+    std::weak_ptr<CLGPersistenceCacheDelegate> m_cacheDelegate;        // guarded by m_lock
 };
 
 } // namespace zm

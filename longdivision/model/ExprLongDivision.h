@@ -98,6 +98,9 @@ public:
     // The repeating digits that the last decimal places of `answer` spell (see the source), or none.
     std::optional<std::string> calculateRepeatingPattern(int64_t answer) const;
     bool isRepeatingDecimal() const { return m_pattern.has_value(); }
+
+    // None: the long division's views are built by its playground, never through the model.
+    std::shared_ptr<ExprView> getExprViewWithBaggage(Baggage*) const { return nullptr; }
     // Whether the dividend can take one more decimal place (a zero appended) within 64 bits.
     bool oneMoreDecimalPlaceFits() const;
 

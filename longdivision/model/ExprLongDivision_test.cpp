@@ -90,6 +90,8 @@ TEST(ExprLongDivision, StartsWithoutProgress) {
     EXPECT_FALSE(division->getNextSegmentAfterNumSegments(2));
     EXPECT_EQ(division->description(), "7)100");
     EXPECT_EQ(division->getSizeApproxString(), "7.|.100");
+    EXPECT_FALSE(division->getExprViewWithBaggage(nullptr));
+    EXPECT_FALSE(division->getFirstSegment()->getExprViewWithBaggage(nullptr));
 }
 
 TEST(ExprLongDivision, SolvedTest) {

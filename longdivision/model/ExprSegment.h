@@ -38,6 +38,9 @@ public:
     // the divisor.
     void setMultipleValue(int32_t digit);
 
+    // None: a row's view is built by the long division's view, never through the model.
+    std::shared_ptr<ExprView> getExprViewWithBaggage(Baggage*) const { return nullptr; }
+
     std::string description() const override;
 
 private:

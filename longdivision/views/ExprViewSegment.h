@@ -61,6 +61,8 @@ public:
     // the point lies within half its size of it: what is left over, dragged up as the remainder.
     std::shared_ptr<ExprViewSoloistDigits> getRemainderViewFromPoint(core::Point point) const;
     core::Point getRelevantTopRight() const;
+    // Nothing: a row's number is never moved on its own.
+    void moveAnswerToBottomLeft(core::Point) {}
 
     core::Point getTopLeft() const override;
     // A row is placed at a column only: any other placement logs and places nothing.

@@ -155,6 +155,8 @@ TEST_F(SegmentRow, RemainderPickUpAndPlacement) {
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].message, "need to use AnchorTopRight for ExprViewSegment");
     EXPECT_NEAR(centerOf(*row->differenceView()).x, difference.midX(), 0.01) << "nothing placed";
+    row->moveAnswerToBottomLeft({0, 500});
+    EXPECT_EQ(row->differenceView()->getHitbox(), difference) << "nothing moved";
     row->moveEverythingToY(50);
     EXPECT_NEAR(row->minusView()->center().y, 50, 0.01);
 }

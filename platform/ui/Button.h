@@ -47,7 +47,7 @@ public:
     // Where the title label goes.
     core::Rect titleRect() const;
 
-    core::Size sizeThatFits(core::Size size) const;
+    core::Size sizeThatFits(core::Size size) const override;
 
 protected:
     explicit Button(const core::Rect& frame);

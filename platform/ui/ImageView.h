@@ -20,7 +20,7 @@ public:
     void setHighlighted(bool highlighted);
 
     // The image's size in points (zero without an image).
-    core::Size sizeThatFits(core::Size size) const;
+    core::Size sizeThatFits(core::Size size) const override;
 
 protected:
     explicit ImageView(const core::Rect& frame);

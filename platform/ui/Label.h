@@ -51,7 +51,7 @@ public:
     float fittingScale() const;
 
     // The size the text needs within `size` (its width bounds line breaking).
-    core::Size sizeThatFits(core::Size size) const;
+    core::Size sizeThatFits(core::Size size) const override;
     // Sizes the frame to the text, keeping the origin.
     void sizeToFit();
 

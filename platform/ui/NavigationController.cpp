@@ -71,6 +71,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
             outgoing->setFrame(content);
             m_sliding = false;
             controller->didMoveToParentViewController(this);
+            topDidChange();
         });
 }
 
@@ -96,6 +97,7 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
             m_sliding = false;
             leaving->removeFromParentViewController();
             updateBar();
+            topDidChange();
         });
     updateBar();
     return leaving;
@@ -104,6 +106,27 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
 void NavigationController::childNavigationItemDidChange(ViewController&) {
     if (m_bar)
         updateBar();
+}
+
+core::Size NavigationController::preferredContentSize() {
+    ViewController* top = topViewController();
+    return withBar(top ? top->preferredContentSize() : core::Size());
+}
+
+core::Size NavigationController::contentSizeForViewInPopover() {
+    ViewController* top = topViewController();
+    return withBar(top ? top->contentSizeForViewInPopover() : core::Size());
+}
+
+core::Size NavigationController::withBar(core::Size topSize) const {
+    if (topSize.width <= 0 || topSize.height <= 0)
+        return {};
+    return {topSize.width, topSize.height + NavigationBar::kHeight};
+}
+
+void NavigationController::topDidChange() {
+    if (ViewController* parent = parentViewController())
+        parent->preferredContentSizeDidChangeForChild(*this);
 }
 
 void NavigationController::updateBar() {

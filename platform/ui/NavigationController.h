@@ -30,6 +30,11 @@ public:
     std::shared_ptr<ViewController> popViewController(bool animated);
     bool isSliding() const { return m_sliding; }
 
+    // In a popover a navigation controller takes the size its top screen asks for, with the bar
+    // above it; its parent hears whenever the top screen changes.
+    core::Size preferredContentSize() override;
+    core::Size contentSizeForViewInPopover() override;
+
 protected:
     NavigationController() = default;
 
@@ -39,6 +44,9 @@ protected:
 private:
     core::Rect contentFrame() const;
     void updateBar();
+    // The top screen's size of that kind, with the bar's height added; zero stays zero.
+    core::Size withBar(core::Size topSize) const;
+    void topDidChange();
 
     std::shared_ptr<NavigationBar> m_bar;
     std::shared_ptr<View> m_content; // holds the views of the screens

@@ -115,6 +115,48 @@ TEST_F(NavigationTest, APushWhileSlidingIsIgnoredAndATitleChangeShowsAtOnce) {
     EXPECT_EQ(navigation->navigationBar().titleLabel().text(), "renamed");
 }
 
+// A screen asking for sizes in a popover, and a parent that counts what it hears of its child's.
+class SizedScreen : public ViewController {
+public:
+    SizedScreen(core::Size preferred, core::Size inPopover)
+        : m_preferred(preferred)
+        , m_inPopover(inPopover) {}
+    core::Size preferredContentSize() override { return m_preferred; }
+    core::Size contentSizeForViewInPopover() override { return m_inPopover; }
+    void preferredContentSizeDidChangeForChild(ViewController&) override { ++heard; }
+
+    int heard = 0;
+
+private:
+    core::Size m_preferred;
+    core::Size m_inPopover;
+};
+
+class NavigationPopover : public testing::AnimationFixture {};
+
+TEST_F(NavigationPopover, TakesItsTopScreensSizeWithTheBarAndTellsItsParent) {
+    auto plain = ViewController::create();
+    EXPECT_EQ(plain->preferredContentSize(), core::Size());
+    EXPECT_EQ(plain->contentSizeForViewInPopover(), core::Size());
+
+    auto parent = std::make_shared<SizedScreen>(core::Size(), core::Size());
+    auto navigation = NavigationController::create(std::make_shared<SizedScreen>(core::Size(), core::Size(320, 400)));
+    parent->addChildViewController(navigation);
+    navigation->didMoveToParentViewController(parent.get());
+    EXPECT_EQ(navigation->contentSizeForViewInPopover(), core::Size(320, 400 + NavigationBar::kHeight));
+    EXPECT_EQ(navigation->preferredContentSize(), core::Size()) << "zero stays zero";
+
+    navigation->pushViewController(std::make_shared<SizedScreen>(core::Size(320, 330), core::Size()), false);
+    advance(1);
+    EXPECT_EQ(parent->heard, 1);
+    EXPECT_EQ(navigation->preferredContentSize(), core::Size(320, 330 + NavigationBar::kHeight));
+    EXPECT_EQ(navigation->contentSizeForViewInPopover(), core::Size());
+    navigation->popViewController(false);
+    advance(1);
+    EXPECT_EQ(parent->heard, 2);
+    EXPECT_EQ(navigation->contentSizeForViewInPopover(), core::Size(320, 400 + NavigationBar::kHeight));
+}
+
 TEST_F(NavigationTest, ASwitchFlipsOnATapAndReports) {
     auto toggle = Switch::create({10, 60, 51, 31});
     root->view()->addSubview(toggle);

@@ -134,9 +134,24 @@ void TableView::reloadData() {
 const TableView::Layout& TableView::layout() {
     if (m_layout && m_layoutWidth == bounds().width())
         return *m_layout;
+    const float width = bounds().width();
+    m_layout = layoutForWidth(width);
+    m_layoutWidth = width;
+    setContentSize({width, m_layout->height});
+    updateSupplements();
+    return *m_layout;
+}
+
+core::Size TableView::sizeThatFits(core::Size size) const {
+    // Laying the sections out asks the data source and the delegate, which are handed the table; it
+    // changes nothing of the table.
+    const float height = const_cast<TableView&>(*this).layoutForWidth(size.width).height;
+    return {size.width, std::min(size.height, height)};
+}
+
+TableView::Layout TableView::layoutForWidth(float width) {
     const std::shared_ptr<TableViewDataSource> source = m_dataSource.lock();
     const std::shared_ptr<TableViewDelegate> delegate = m_delegate.lock();
-    const float width = bounds().width();
     const bool grouped = m_style == Style::Grouped;
     Layout result;
     float y = 0;
@@ -167,11 +182,7 @@ const TableView::Layout& TableView::layout() {
         y += footerHeight;
     }
     result.height = y;
-    m_layoutWidth = width;
-    m_layout = std::move(result);
-    setContentSize({width, m_layout->height});
-    updateSupplements();
-    return *m_layout;
+    return result;
 }
 
 void TableView::updateSupplements() {

@@ -124,6 +124,9 @@ public:
 
     void connectOutlets(Outlets& outlets) override;
 
+    // As wide as offered, and as tall as its sections need up to the height offered.
+    core::Size sizeThatFits(core::Size size) const override;
+
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -155,6 +158,9 @@ private:
     };
 
     const Layout& layout();
+    // Where every section, row, header and footer lies at `width`, as the data source and the
+    // delegate answer now.
+    Layout layoutForWidth(float width);
     void invalidateLayout();
     void updateVisibleCells();
     void updateSupplements();

@@ -114,6 +114,23 @@ TEST_F(Tables, GroupedSectionsStackUnderTheirTitles) {
     EXPECT_EQ(table->cellForRow({0, 0})->frame().width(), 320);
 }
 
+// The fitting size is as wide as offered and as tall as the sections at that width, at most as tall as
+// offered; asking changes nothing of the table on screen.
+TEST_F(Tables, FitTheirSectionsWithinTheSizeOffered) {
+    const float content = table->contentSize().height;
+    EXPECT_EQ(table->sizeThatFits({320, 2000}), core::Size(320, content));
+    EXPECT_EQ(table->sizeThatFits({320, 100}), core::Size(320, 100));
+    // Narrower, the footer takes more lines.
+    rows->footer = std::string(200, 'w') + " words";
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_GT(table->sizeThatFits({120, 2000}).height, table->sizeThatFits({320, 2000}).height);
+    EXPECT_EQ(table->frame(), core::Rect(0, 0, 320, 400));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Sound", "Music", "Hints", "Name", "Colour"}));
+    // A plain view keeps the size it has.
+    EXPECT_EQ(View::create({0, 0, 40, 30})->sizeThatFits({320, 2000}), core::Size(40, 30));
+}
+
 TEST_F(Tables, OnlyRowsInSightHaveCellsAndCellsAreReused) {
     rows->sections = {std::vector<std::string>(30, "row")};
     for (int i = 0; i < 30; ++i)

@@ -119,6 +119,10 @@ void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
     });
 }
 
+core::Size View::sizeThatFits(core::Size) const {
+    return bounds().size;
+}
+
 View* View::viewWithTag(int tag) {
     if (m_tag == tag)
         return this;

@@ -122,6 +122,9 @@ public:
     void addMotionEffect(std::shared_ptr<MotionEffect> effect);
     void removeMotionEffect(const MotionEffect& effect);
 
+    // The size the view would take within `size`; the base keeps the size it has.
+    virtual core::Size sizeThatFits(core::Size size) const;
+
     // The tree.
     View* superview() const { return m_superview; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }

@@ -173,6 +173,8 @@ NavigationController* ViewController::navigationController() const {
 
 void ViewController::childNavigationItemDidChange(ViewController&) {}
 
+void ViewController::preferredContentSizeDidChangeForChild(ViewController&) {}
+
 void ViewController::transition(const std::shared_ptr<ViewController>& from,
                                 const std::shared_ptr<ViewController>& to, double duration,
                                 AnimationOptions options, const std::function<void()>& animations,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Geometry.h"
 #include "platform/ui/InterfaceObject.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewAnimation.h"
@@ -64,6 +65,13 @@ public:
     virtual void viewWillLayoutSubviews();
     virtual void viewDidLayoutSubviews();
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+
+    // The size the screen asks for when shown in a popover: preferredContentSize, or where that is
+    // zero, contentSizeForViewInPopover. Zero (the base's) leaves the size to whoever shows it.
+    virtual core::Size preferredContentSize() { return {}; }
+    virtual core::Size contentSizeForViewInPopover() { return {}; }
+    // The size a child asks for changed (a navigation controller's, as its top screen changed).
+    virtual void preferredContentSizeDidChangeForChild(ViewController& child);
 
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     Appearance appearance() const { return m_appearance; }

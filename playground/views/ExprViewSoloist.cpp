@@ -275,4 +275,8 @@ std::string ExprViewSoloist::description() const {
     return m_solo->description();
 }
 
+bool acceptableView(const IGenericView* view) {
+    return isExactly<ExprViewSoloist>(view);
+}
+
 } // namespace zm

@@ -96,4 +96,8 @@ private:
     std::atomic<bool> m_nonSegmentZero = false;
 };
 
+// Whether `view` may show a term: only a term view of exactly this class. The model's terms know no
+// views, so the test a term would make stands here.
+bool acceptableView(const IGenericView* view);
+
 } // namespace zm

@@ -97,12 +97,23 @@ TEST_F(ExprViewSoloistTest, SixesAndEightsAreSetLowerInGeorgiaOnly) {
 
     auto other = NumberLabel::create("1686", fontNamed("Verdana", 40));
     EXPECT_EQ(other->labels().size(), 1u);
+    // Runs handed over are laid out and measured as its own.
+    other->setLabels(mixed->labels());
+    EXPECT_EQ(other->labels(), mixed->labels());
+    EXPECT_FLOAT_EQ(other->getWidth(), mixed->getWidth());
 
     // The exponent never gets the spacing unit: all its runs stand on one line.
     auto view = termView(term(2, "x", 16));
     const auto& runs = view->exponentLabel()->labels();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0]->frame().maxY(), runs[1]->frame().maxY());
+}
+
+TEST_F(ExprViewSoloistTest, OnlyATermViewIsAcceptable) {
+    EXPECT_TRUE(acceptableView(termView(var("x")).get()));
+    EXPECT_FALSE(acceptableView(stage.show(*sum({var("x"), num(1)})).get()));
+    EXPECT_FALSE(acceptableView(NumberLabel::create("12", fontNamed(kGeorgia, 40)).get()));
+    EXPECT_FALSE(acceptableView(nullptr));
 }
 
 TEST_F(ExprViewSoloistTest, ASurvivingTermTakesOverItsOldLabelsWhereTheyStand) {

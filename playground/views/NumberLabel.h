@@ -15,6 +15,8 @@ public:
     static std::shared_ptr<NumberLabel> create(const std::string& text, const gfx::Font& font);
 
     const std::vector<std::shared_ptr<GenericLabel>>& labels() const { return m_labels; }
+    // Takes other runs; the caller takes the old ones off the screen.
+    void setLabels(std::vector<std::shared_ptr<GenericLabel>> labels) { m_labels = std::move(labels); }
     const gfx::Font& font() const { return m_font; }
 
     // Whether a run in this label's font is set lower: "Georgia", not empty, only 6s and 8s.

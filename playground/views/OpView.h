@@ -23,6 +23,10 @@ public:
 
     const OperatorPtr& op() const { return m_op; }
     void setOp(OperatorPtr op) { m_op = std::move(op); }
+    // A font name the view keeps for whoever sets it; the symbol is drawn in the host view's number
+    // font whatever it holds. Empty until set.
+    const std::string& fontName() const { return m_fontName; }
+    void setFontName(std::string fontName) { m_fontName = std::move(fontName); }
 
     // An operator view stands for a model object: it is a base node.
     GenericViewList getBaseNodeGenericViews() const override;
@@ -39,6 +43,7 @@ private:
     void init(const PlaygroundView& playgroundView);
 
     OperatorPtr m_op;
+    std::string m_fontName;
 };
 
 // The classes of the operator views; the layout of sums and products tells the times sign apart.

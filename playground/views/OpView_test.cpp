@@ -32,6 +32,12 @@ TEST_F(OpViewTest, AnOperatorLabelShowsItsSymbolAndNeverCountsAsHighlighted) {
     EXPECT_FALSE(view->isHighlighted());
     view->dehighlight();
     EXPECT_EQ(view->textColor(), core::Color::white());
+
+    // A font name is only kept: the symbol stays in the host's number font.
+    EXPECT_EQ(view->fontName(), "");
+    view->setFontName("Verdana");
+    EXPECT_EQ(view->fontName(), "Verdana");
+    EXPECT_EQ(view->font().name(), stage.playgroundView->numberFontName());
 }
 
 TEST_F(OpViewTest, ANewOperatorViewStartsWhereTheRecordSaysOrAtTheOrigin) {

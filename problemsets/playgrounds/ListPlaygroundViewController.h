@@ -58,6 +58,9 @@ public:
     // Shows the problem at the index, afresh, and sets the arrows and the label.
     void updateState();
 
+    // Nothing: a set moves on to its next problem only by its arrows.
+    void transitionToNextProblem() {}
+
     void hitLeft();
     void hitRight();
     // Zooms out to a new screen of the set.

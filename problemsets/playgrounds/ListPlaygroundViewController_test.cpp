@@ -101,8 +101,11 @@ TEST_F(PlayingASet, StepsAwayAndBackStartTheProblemAfresh) {
     const auto player = play(3, 0);
     tapFirstOperator(*player);
     EXPECT_EQ(shown(), "2");
-    // Solved, it stays: no celebration, no next problem.
+    // Solved, it stays: no celebration, no next problem, not even when asked for one.
     EXPECT_FALSE(player->showingCompleted());
+    player->transitionToNextProblem();
+    wait(1);
+    EXPECT_EQ(shown(), "2");
     EXPECT_EQ(player->problemIndexLabel()->text(), "1/3");
     tapButton(player->rightButton());
     EXPECT_EQ(shown(), "1 + 2");

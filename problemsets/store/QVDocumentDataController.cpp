@@ -129,11 +129,11 @@ void QVDocumentDataController::setiCloudPrompted(bool prompted) {
 }
 
 std::string QVDocumentDataController::getFilenameExtension() {
-    return ProblemListDocument::filenameExtension();
+    return DocumentClass::filenameExtension();
 }
 
 std::string QVDocumentDataController::getFilenameDefaultPrefix() {
-    return ProblemListDocument::defaultFilenamePrefix();
+    return DocumentClass::defaultFilenamePrefix();
 }
 
 std::string QVDocumentDataController::uniqueName(std::string_view base,
@@ -219,10 +219,18 @@ void QVDocumentDataController::deleteDocumentAtURL(const std::filesystem::path& 
     if (found == m_documentURLs.end())
         return;
     m_documentURLs.erase(found);
-    documents::FileQueue::shared().async([url] {
+    removeSetFile(url, "failed to delete document url " + url.string() + ": ");
+}
+
+void QVDocumentDataController::deleteDocument(const std::shared_ptr<ProblemListDocument>& document) {
+    if (document)
+        removeSetFile(document->fileURL(), "failed to delete file: ");
+}
+
+void QVDocumentDataController::removeSetFile(const std::filesystem::path& url, std::string failure) {
+    documents::FileQueue::shared().async([url, failure = std::move(failure)] {
         if (const core::Status removed = documents::removeItem(url); !removed)
-            core::logf(core::LogLevel::Error, "failed to delete document url %s: %s", url.c_str(),
-                       removed.error().description.c_str());
+            core::log(core::LogLevel::Error, failure + removed.error().description);
         if (const core::Status forgotten = documents::FileVersionStore::shared().removeOtherVersionsOfItem(url);
             !forgotten)
             core::log(core::LogLevel::Error, forgotten.error().description);

@@ -41,6 +41,9 @@ public:
     static constexpr int kCloudAvailableOfferTag = 1;
     static constexpr int kNotUsingCloudOfferTag = 2;
     static constexpr std::string_view kFolderName = "ProblemLists";
+    // The class of the store's documents (documentClass), whose extension and default name the set
+    // files take.
+    using DocumentClass = ProblemListDocument;
 
     // A new store; it refreshes at once.
     static std::shared_ptr<QVDocumentDataController> create();
@@ -99,6 +102,8 @@ public:
     void forgetDocumentURL(const std::filesystem::path& url);
     // Takes a listed set out of the list and deletes its file (after the saves asked for before).
     void deleteDocumentAtURL(const std::filesystem::path& url);
+    // Deletes the document's file (after the saves asked for before); the list is left as it is.
+    void deleteDocument(const std::shared_ptr<ProblemListDocument>& document);
     // Moves the document's file to a unique file name made of `name`; the completion hears the new place,
     // or nothing when the file could not be moved. The document keeps its old place.
     void renameDocument(const std::shared_ptr<ProblemListDocument>& document, std::string_view name,
@@ -120,6 +125,9 @@ private:
     // The rules, with what the look for the cloud found.
     void applyCloudRules(bool available);
     void stopQuery();
+    // Deletes a set's file and the versions kept of it on the file queue; a failure is logged after
+    // `failure`.
+    static void removeSetFile(const std::filesystem::path& url, std::string failure);
     void tellListener();
     // A file name of `base` free in `folder`, in the list and among `reserved`.
     std::string uniqueName(std::string_view base, const std::optional<std::filesystem::path>& folder,

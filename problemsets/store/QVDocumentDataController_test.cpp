@@ -220,6 +220,19 @@ TEST_F(Store, NewSetsRenamesAndDeletes) {
     EXPECT_FALSE(std::filesystem::exists(localFolder() / "C.problemlist"));
     EXPECT_TRUE(versions.otherVersionsOfItem(localFolder() / "C.problemlist").empty());
     EXPECT_EQ(listed().size(), 4u);
+
+    // A document's own deletion takes its file and leaves the list; a file already gone is logged.
+    const std::vector<std::string> before = listed();
+    const auto document = ProblemListDocument::create(*renamed);
+    store->deleteDocument(document);
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(*renamed));
+    EXPECT_EQ(listed(), before);
+    core::LogCapture log;
+    store->deleteDocument(document);
+    settle();
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_EQ(log.messages()[0].rfind("failed to delete file: ", 0), 0u) << log.messages()[0];
 }
 
 // Mend: a typed name was taken as a path.

@@ -91,6 +91,12 @@ void BubbleView::addBubble() {
     m_bubbles.push_back(std::move(bubble));
 }
 
+std::shared_ptr<const gfx::Image> BubbleView::bubbleImage() {
+    if (!m_bubbleImage)
+        m_bubbleImage = imageNamed("bokeh@2x.png");
+    return m_bubbleImage;
+}
+
 void BubbleView::positionBubbles() {
     const float halfWidth = bounds().width() / 2;
     const float halfHeight = bounds().height() / 2;

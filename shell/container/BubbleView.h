@@ -5,6 +5,10 @@
 #include <memory>
 #include <vector>
 
+namespace gfx {
+class Image;
+}
+
 namespace ui {
 class DynamicAnimator;
 class ImageView;
@@ -38,6 +42,10 @@ public:
     const ui::DynamicAnimator& animator() const { return *m_animator; }
     const std::shared_ptr<ui::MotionEffect>& horiMotionEffect() const { return m_horiMotionEffect; }
     const std::shared_ptr<ui::MotionEffect>& vertMotionEffect() const { return m_vertMotionEffect; }
+    // The light disc as one picture, the bundle's "bokeh@2x.png", read at the first ask; the bubbles
+    // draw with their blur levels' images, not with it.
+    std::shared_ptr<const gfx::Image> bubbleImage();
+    void setBubbleImage(std::shared_ptr<const gfx::Image> image) { m_bubbleImage = std::move(image); }
 
 protected:
     explicit BubbleView(const core::Rect& frame);
@@ -52,6 +60,7 @@ private:
     std::shared_ptr<ui::MotionEffect> m_horiMotionEffect;
     std::shared_ptr<ui::MotionEffect> m_vertMotionEffect;
     core::Size m_builtSize; // the size the bubbles were made for
+    std::shared_ptr<const gfx::Image> m_bubbleImage;
 };
 
 } // namespace zm

@@ -1,4 +1,5 @@
 #include "platform/core/Random.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/DynamicAnimator.h"
 #include "platform/ui/ImageView.h"
 #include "shell/container/BubbleTuning.h"
@@ -146,6 +147,20 @@ TEST_F(BubbleViewTest, ARebuildStartsOverAndOnlyANewSizeRebuildsOnLayout) {
     layer->layoutIfNeeded();
     EXPECT_NE(layer->bubbles().front(), kept);
     EXPECT_EQ(layer->subviews().size(), 20u);
+}
+
+TEST_F(BubbleViewTest, TheBubbleImageIsTheBundlesLightDiscUntilAnotherIsGiven) {
+    const auto layer = BubbleView::create({0, 0, 1000, 600});
+    const std::shared_ptr<const gfx::Image> disc = layer->bubbleImage();
+    ASSERT_TRUE(disc);
+    EXPECT_EQ(disc->size(), core::Size(64, 64));
+    EXPECT_EQ(layer->bubbleImage(), disc);
+    for (const auto& bubble : layer->bubbles())
+        EXPECT_NE(bubble->image(), disc);
+
+    const std::shared_ptr<const gfx::Image> other = imageNamed("bokehBlur3");
+    layer->setBubbleImage(other);
+    EXPECT_EQ(layer->bubbleImage(), other);
 }
 
 TEST_F(BubbleViewTest, TuningOutsideItsLimitsMakesNoFault) {

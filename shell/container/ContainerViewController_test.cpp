@@ -221,6 +221,14 @@ TEST_F(ContainerStartUp, AScreenAsksForItsStripOnceAndOnlyWhenItHasAContainer) {
     container->setColorPerc(0.5f);
     EXPECT_EQ(screen->blurBackgroundBottomPiece(), strip);
 
+    // A strip handed in is the one answered, with or without a container.
+    const auto handed = ui::ImageView::create(core::Rect(0, 0, 480, 80));
+    const auto alone = TestScreen::make();
+    alone->setBlurBackgroundBottomPiece(handed);
+    EXPECT_EQ(alone->blurBackgroundBottomPiece(), handed);
+    screen->setBlurBackgroundBottomPiece(handed);
+    EXPECT_EQ(screen->blurBackgroundBottomPiece(), handed);
+
     launch(kTablet);
     EXPECT_EQ(TestScreen::make()->bottomViewHeight(), 140);
 }

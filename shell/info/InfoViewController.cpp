@@ -5,12 +5,14 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/UrlOpener.h"
+#include "platform/ui/Window.h"
 #include "shell/container/ContainerViewController.h"
 #include "shell/info/InfoAddresses.h"
 #include "shell/info/LicensesViewController.h"
@@ -102,6 +104,26 @@ void InfoViewController::viewDidAppear(bool animated) {
     m_maskLayer->setBounds({0, 0, frame.width(), frame.height()});
     m_maskLayer->setAnchorPoint({0, 0});
     m_scrollViewContainer->layer().setMask(m_maskLayer);
+}
+
+void InfoViewController::viewWillDisappear(bool animated) {
+    TopicViewController::viewWillDisappear(animated);
+    if (m_gesture) {
+        if (ui::Window* window = view()->window())
+            window->removeGestureRecognizer(*m_gesture);
+        m_gesture = nullptr;
+    }
+}
+
+void InfoViewController::handleTapBehind(const ui::GestureRecognizer& recognizer) {
+    if (recognizer.state() != ui::GestureState::Ended)
+        return;
+    const ui::View& screen = *view();
+    const core::Point inScreen = screen.convertPointFromView(recognizer.locationInView(nullptr), nullptr);
+    if (screen.bounds().contains(inScreen))
+        return;
+    if (ui::ViewController* presenting = presentingViewController())
+        presenting->dismissViewController(true);
 }
 
 void InfoViewController::hitEmail() {

@@ -7,6 +7,7 @@
 
 namespace ui {
 class Button;
+class GestureRecognizer;
 class GradientLayer;
 class ImageView;
 class ScrollView;
@@ -43,6 +44,8 @@ public:
     void viewDidLayoutSubviews() override;
     // On a phone the scrolling area gets its fade mask, once.
     void viewDidAppear(bool animated) override;
+    // Takes the tap-outside recogniser off the window.
+    void viewWillDisappear(bool animated) override;
     ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
     bool growsFromLowerRightCorner() const override { return true; }
 
@@ -61,6 +64,13 @@ public:
 
     void mailComposerDidFinish(ui::MailComposer& composer, ui::MailComposeResult result,
                                const std::optional<core::Error>& error) override;
+
+    // The recogniser of taps outside the screen, for whoever presents it to put on the window with
+    // handleTapBehind as its action; the game never does. It leaves the window with the screen.
+    const std::shared_ptr<ui::GestureRecognizer>& gesture() const { return m_gesture; }
+    void setGesture(std::shared_ptr<ui::GestureRecognizer> gesture) { m_gesture = std::move(gesture); }
+    // A tap that ended outside the screen's view dismisses the screen from whoever presented it.
+    void handleTapBehind(const ui::GestureRecognizer& recognizer);
 
     // The text offered for sharing: the product's name and its store page.
     static std::string shareText();
@@ -84,6 +94,7 @@ private:
     std::shared_ptr<ui::ImageView> m_backgroundImageView;
     std::shared_ptr<ui::View> m_scrollViewContainer;
     std::shared_ptr<ui::GradientLayer> m_maskLayer;
+    std::shared_ptr<ui::GestureRecognizer> m_gesture;
 };
 
 } // namespace zm

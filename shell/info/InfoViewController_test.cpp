@@ -8,6 +8,7 @@
 #include "platform/ui/MailComposer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ShareSheet.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/Window.h"
@@ -440,6 +441,32 @@ TEST_F(Info, TheLicencesNameEveryLibraryAndFontOfThePackageListsAndGoWhenDone) {
         EXPECT_FALSE(info->presentedViewController());
         EXPECT_EQ(container->mainVC(), info);
     }
+}
+
+// Presented over another screen in a smaller frame, with the tap-outside recogniser on the window: a
+// tap on the screen keeps it, a tap beside it dismisses it, and the recogniser leaves with it.
+TEST_F(Info, ATapBehindAPresentedInfoScreenDismissesIt) {
+    const auto info = openInfo(kTablet);
+    const auto presented = InfoViewController::spawnFromStoryboard();
+    ASSERT_TRUE(presented);
+    info->presentViewController(presented, false);
+    host->advance(0.5);
+    presented->view()->setFrame({200, 100, 600, 500});
+    auto behind = ui::TapGestureRecognizer::create(
+        [presented](ui::GestureRecognizer& recognizer) { presented->handleTapBehind(recognizer); });
+    behind->setCancelsTouchesInView(false);
+    host->window().addGestureRecognizer(behind);
+    presented->setGesture(behind);
+
+    testing::tap(*host, {500, 300});
+    host->advance(0.5);
+    EXPECT_EQ(info->presentedViewController(), presented.get());
+
+    testing::tap(*host, {100, 700});
+    host->advance(0.5);
+    EXPECT_FALSE(info->presentedViewController());
+    EXPECT_FALSE(presented->gesture());
+    EXPECT_TRUE(host->window().gestureRecognizers().empty());
 }
 
 TEST_F(Info, EveryScreenIsDrawnLegiblyOnBothDevices) {

@@ -122,6 +122,11 @@ void TopicProgressionView::highlight(std::string_view difficulty, const Side& se
         listener->difficultyChanged();
 }
 
+std::shared_ptr<ui::Label> TopicProgressionView::highlightedLabel() const {
+    const std::shared_ptr<ui::Label> novice = noviceLabel();
+    return novice && novice->alpha() == kSelectedAlpha ? novice : masterLabel();
+}
+
 void TopicProgressionView::organizeBottom(float width) {
     const bool tablet = ui::Device::current().isTablet();
     // Between a row and what follows it, and between a word and its row.

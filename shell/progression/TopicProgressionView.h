@@ -68,6 +68,9 @@ public:
     std::shared_ptr<CircleDrawerView> noviceCirclesView() const { return m_noviceCirclesView.lock(); }
     std::shared_ptr<CircleDrawerView> masterCirclesView() const { return m_masterCirclesView.lock(); }
     std::shared_ptr<ui::Button> problemsButton() const { return m_problemsButton.lock(); }
+    // The word of the difficulty shown as played: the novice word while it is at full opacity, else
+    // the master word.
+    std::shared_ptr<ui::Label> highlightedLabel() const;
 
 protected:
     explicit TopicProgressionView(const core::Rect& frame);

@@ -152,6 +152,7 @@ TEST_F(ProgressionTest, TappingTheDimmedDifficultySelectsItOnce) {
     widget->organizeBottom(1024);
     EXPECT_EQ(widget->noviceLabel()->alpha(), 1);
     EXPECT_EQ(widget->masterCirclesView()->alpha(), 0.25f);
+    EXPECT_EQ(widget->highlightedLabel(), widget->noviceLabel());
 
     // The selected difficulty: nothing happens.
     tap(*widget->noviceLabel());
@@ -164,6 +165,7 @@ TEST_F(ProgressionTest, TappingTheDimmedDifficultySelectsItOnce) {
     EXPECT_EQ(widget->masterCirclesView()->alpha(), 1);
     EXPECT_EQ(widget->noviceLabel()->alpha(), 0.25f);
     EXPECT_EQ(widget->noviceCirclesView()->alpha(), 0.25f);
+    EXPECT_EQ(widget->highlightedLabel(), widget->masterLabel());
     tap(*widget->masterLabel());
     EXPECT_EQ(delegate->changes, 1);
 

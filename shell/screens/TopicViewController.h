@@ -45,6 +45,10 @@ public:
     // The blurred strip of the background that sits behind the bottom bar, as the background was when
     // first asked for; made once, by the container. Null while there is no container to ask.
     std::shared_ptr<ui::ImageView> blurBackgroundBottomPiece();
+    // A strip of one's own in place of the container's; null asks the container again at the next read.
+    void setBlurBackgroundBottomPiece(std::shared_ptr<ui::ImageView> piece) {
+        m_blurBackgroundBottomPiece = std::move(piece);
+    }
 
 protected:
     TopicViewController();

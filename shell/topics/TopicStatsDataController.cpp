@@ -188,10 +188,14 @@ void TopicStatsDataController::setViewedTopic(std::string_view topic) {
     save();
 }
 
-void TopicStatsDataController::resetProgress() {
-    m_topicStats.clear();
-    m_viewedTopics.reset();
+void TopicStatsDataController::setTopicStats(Progress progress) {
+    m_topicStats = std::move(progress.records);
+    m_viewedTopics = std::move(progress.viewedTopics);
     save();
+}
+
+void TopicStatsDataController::resetProgress() {
+    setTopicStats({});
 }
 
 ExprPtr TopicStatsDataController::generateProblemForTopic(std::string_view topic) {

@@ -48,6 +48,18 @@ public:
     // The nine topics in carousel order.
     const std::vector<Topic>& topics() const { return m_topics; }
 
+    // The whole progress: the record of each topic asked about, and the topics whose help opened by
+    // itself (none until the first is marked).
+    struct Progress {
+        std::map<std::string, TopicStats, std::less<>> records;
+        std::optional<std::vector<std::string>> viewedTopics;
+
+        friend bool operator==(const Progress&, const Progress&) = default;
+    };
+    Progress topicStats() const { return {m_topicStats, m_viewedTopics}; }
+    // Takes `progress` in place of the player's and saves it at once, as every change is saved.
+    void setTopicStats(Progress progress);
+
     // Writes every record and the viewed topics under "statsKey" and synchronises.
     void save();
 

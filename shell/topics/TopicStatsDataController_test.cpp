@@ -154,6 +154,19 @@ TEST_F(ProgressStoreTest, ResetForgetsEverything) {
     EXPECT_FALSE(store().viewedTopic(kEquations));
 }
 
+TEST_F(ProgressStoreTest, AWholeProgressHandedInIsSavedAtOnce) {
+    store().problemCompletedForTopic(kExponents);
+    TopicStats master;
+    master.setSelectedDifficulty(std::string(AlgebraDifficultyMaster));
+    master.incrementCompletedForDifficulty(AlgebraDifficultyNovice);
+    const TopicStatsDataController::Progress progress{{{kEquations, master}}, std::vector<std::string>{kEquations}};
+    store().setTopicStats(progress);
+    EXPECT_EQ(store().topicStats(), progress);
+    restart();
+    EXPECT_EQ(store().topicStats(), progress);
+    EXPECT_EQ(store().totalCompletedForTopic(kExponents, AlgebraDifficultyNovice), 0u) << "replaced, not merged";
+}
+
 TEST_F(ProgressStoreTest, TopicsFollowEachOtherInCarouselOrder) {
     const std::vector<Topic>& topics = store().topics();
     ASSERT_EQ(topics.size(), kAlgebraTopics.size());

@@ -1,9 +1,10 @@
 // A developer's harness for the interface components, which no screen of the game opens: the
 // progress overlays, the settings screens (over a sample settings bundle, with their values in the
-// user defaults or, with --store file, in a file of their own) and the text-style picker beside a
-// sample text, in a window played with the mouse, or headless with a touch script and a picture per
-// command.
+// user defaults or, with --store file, in a file of their own), the text-style picker beside a
+// sample text, and both in popovers of the size they ask for, in a window played with the mouse, or
+// headless with a touch script and a picture per command.
 
+#include "components/NZTextStylePicker/NZTextStylePickerViewController.h"
 #include "components/SettingsKit/STKAppSettingsViewController.h"
 #include "platform/core/Files.h"
 #include "platform/core/HelpOption.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "tools/components-harness/MenuScreen.h"
 #include "tools/components-harness/OverlaysScreen.h"
+#include "tools/components-harness/PopoverScreen.h"
 #include "tools/components-harness/SettingsTrial.h"
 #include "tools/components-harness/TextStyleTrial.h"
 
@@ -56,6 +58,19 @@ std::shared_ptr<ui::ViewController> makeRoot(zm::HarnessStore store) {
         {"Overlays", [] { return std::shared_ptr<ui::ViewController>(zm::OverlaysScreen::create(std::cout)); }},
         {"Settings", [settings] { return std::shared_ptr<ui::ViewController>(settings->makeScreen()); }},
         {"TextStyle", [] { return std::shared_ptr<ui::ViewController>(zm::TextStyleTrial::create(std::cout)); }},
+        {"Popovers",
+         [settings] {
+             return std::shared_ptr<ui::ViewController>(zm::PopoverScreen::create({
+                 {"Settings", [settings] { return std::shared_ptr<ui::ViewController>(settings->makeScreen()); }},
+                 {"TextStyle",
+                  [] {
+                      auto picker = zm::NZTextStylePickerViewController::textStylePickerViewController();
+                      picker->setSelectedFont(gfx::Font::system(24));
+                      picker->setSelectedTextColour(core::Color::black());
+                      return std::shared_ptr<ui::ViewController>(picker);
+                  }},
+             }));
+         }},
     };
     return ui::NavigationController::create(zm::MenuScreen::create(std::move(entries)));
 }
