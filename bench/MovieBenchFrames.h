@@ -4,7 +4,7 @@
 // turn (a square moving over a diagonal gradient with some grain: enough motion for an encoder to work
 // as on real video), as BGRA bytes for the framework and BGR matrices for OpenCV.
 
-#include "framework/Source/PixFrameTime.h"
+#include "framework/core/PixFrameTime.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,14 +5,14 @@
 // the same run. Goal: no slower than OpenCV. The lookup filter has no counterpart: its time alone.
 
 #include "bench/PixFilterBench.h"
-#include "framework/Source/PixAddBlendFilter.h"
-#include "framework/Source/PixDarkenBlendFilter.h"
-#include "framework/Source/PixDifferenceBlendFilter.h"
-#include "framework/Source/PixDissolveBlendFilter.h"
-#include "framework/Source/PixLightenBlendFilter.h"
-#include "framework/Source/PixLookupFilter.h"
-#include "framework/Source/PixMultiplyBlendFilter.h"
-#include "framework/Source/PixSubtractBlendFilter.h"
+#include "framework/filters/blend/PixAddBlendFilter.h"
+#include "framework/filters/blend/PixDarkenBlendFilter.h"
+#include "framework/filters/blend/PixDifferenceBlendFilter.h"
+#include "framework/filters/blend/PixDissolveBlendFilter.h"
+#include "framework/filters/blend/PixLightenBlendFilter.h"
+#include "framework/filters/blend/PixLookupFilter.h"
+#include "framework/filters/blend/PixMultiplyBlendFilter.h"
+#include "framework/filters/blend/PixSubtractBlendFilter.h"
 
 #include <opencv2/core.hpp>
 

@@ -7,18 +7,18 @@
 // same reach; the morphology runs at radius 1 and 4.
 
 #include "bench/PixFilterBench.h"
-#include "framework/Source/Pix3x3ConvolutionFilter.h"
-#include "framework/Source/PixBilateralFilter.h"
-#include "framework/Source/PixBoxBlurFilter.h"
-#include "framework/Source/PixEmbossFilter.h"
-#include "framework/Source/PixFastBlurFilter.h"
-#include "framework/Source/PixGaussianBlurFilter.h"
-#include "framework/Source/PixLaplacianFilter.h"
-#include "framework/Source/PixMedianFilter.h"
-#include "framework/Source/PixMorphologyGroups.h"
-#include "framework/Source/PixMotionBlurFilter.h"
-#include "framework/Source/PixSharpenFilter.h"
-#include "framework/Source/PixUnsharpMaskFilter.h"
+#include "framework/filters/blur/Pix3x3ConvolutionFilter.h"
+#include "framework/filters/blur/PixBilateralFilter.h"
+#include "framework/filters/blur/PixBoxBlurFilter.h"
+#include "framework/filters/blur/PixEmbossFilter.h"
+#include "framework/filters/blur/PixFastBlurFilter.h"
+#include "framework/filters/blur/PixGaussianBlurFilter.h"
+#include "framework/filters/blur/PixLaplacianFilter.h"
+#include "framework/filters/blur/PixMedianFilter.h"
+#include "framework/filters/blur/PixMorphologyGroups.h"
+#include "framework/filters/blur/PixMotionBlurFilter.h"
+#include "framework/filters/blur/PixSharpenFilter.h"
+#include "framework/filters/blur/PixUnsharpMaskFilter.h"
 
 #include <opencv2/imgproc.hpp>
 

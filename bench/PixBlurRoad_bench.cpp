@@ -9,8 +9,8 @@
 // The blur takes 9 samples `blurSize` pixels apart; their weights give a Gaussian of standard deviation
 // about 2.12 x blurSize, reaching 4 x blurSize each way, which is what OpenCV is asked for.
 
-#include "framework/Source/PixBlurRoad.h"
-#include "framework/Source/PixStillBlur.h"
+#include "framework/still/PixBlurRoad.h"
+#include "framework/still/PixStillBlur.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/ImageContext.h"
 

@@ -5,18 +5,18 @@
 // the same run. Goal: no slower than OpenCV. The upload and the read-back are timed apart.
 
 #include "bench/PixFilterBench.h"
-#include "framework/Source/PixBrightnessFilter.h"
-#include "framework/Source/PixColorInvertFilter.h"
-#include "framework/Source/PixColorMatrixFilter.h"
-#include "framework/Source/PixContrastFilter.h"
-#include "framework/Source/PixExposureFilter.h"
-#include "framework/Source/PixFilter.h"
-#include "framework/Source/PixGammaFilter.h"
-#include "framework/Source/PixGrayscaleFilter.h"
-#include "framework/Source/PixHueFilter.h"
-#include "framework/Source/PixLevelsFilter.h"
-#include "framework/Source/PixLuminanceThresholdFilter.h"
-#include "framework/Source/PixSepiaFilter.h"
+#include "framework/core/PixFilter.h"
+#include "framework/filters/color/PixBrightnessFilter.h"
+#include "framework/filters/color/PixColorInvertFilter.h"
+#include "framework/filters/color/PixColorMatrixFilter.h"
+#include "framework/filters/color/PixContrastFilter.h"
+#include "framework/filters/color/PixExposureFilter.h"
+#include "framework/filters/color/PixGammaFilter.h"
+#include "framework/filters/color/PixGrayscaleFilter.h"
+#include "framework/filters/color/PixHueFilter.h"
+#include "framework/filters/color/PixLevelsFilter.h"
+#include "framework/filters/color/PixLuminanceThresholdFilter.h"
+#include "framework/filters/color/PixSepiaFilter.h"
 
 #include <opencv2/imgproc.hpp>
 

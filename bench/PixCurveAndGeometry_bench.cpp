@@ -5,11 +5,11 @@
 // counterpart on the same pixels, in the same run. Goal: no slower than OpenCV.
 
 #include "bench/PixFilterBench.h"
-#include "framework/Source/PixCropFilter.h"
-#include "framework/Source/PixLanczosResamplingFilter.h"
-#include "framework/Source/PixPoissonBlendFilter.h"
-#include "framework/Source/PixToneCurveFilter.h"
-#include "framework/Source/PixTransformFilter.h"
+#include "framework/filters/geometry/PixCropFilter.h"
+#include "framework/filters/geometry/PixLanczosResamplingFilter.h"
+#include "framework/filters/geometry/PixPoissonBlendFilter.h"
+#include "framework/filters/geometry/PixToneCurveFilter.h"
+#include "framework/filters/geometry/PixTransformFilter.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>

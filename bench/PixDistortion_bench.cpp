@@ -7,13 +7,13 @@
 // counterpart: their time alone.
 
 #include "bench/PixFilterBench.h"
-#include "framework/Source/PixBulgeDistortionFilter.h"
-#include "framework/Source/PixHalftoneFilter.h"
-#include "framework/Source/PixPinchDistortionFilter.h"
-#include "framework/Source/PixPixellateFilter.h"
-#include "framework/Source/PixPolkaDotFilter.h"
-#include "framework/Source/PixSphereRefractionFilter.h"
-#include "framework/Source/PixSwirlFilter.h"
+#include "framework/filters/distortion/PixBulgeDistortionFilter.h"
+#include "framework/filters/distortion/PixHalftoneFilter.h"
+#include "framework/filters/distortion/PixPinchDistortionFilter.h"
+#include "framework/filters/distortion/PixPixellateFilter.h"
+#include "framework/filters/distortion/PixPolkaDotFilter.h"
+#include "framework/filters/distortion/PixSphereRefractionFilter.h"
+#include "framework/filters/distortion/PixSwirlFilter.h"
 
 #include <functional>
 

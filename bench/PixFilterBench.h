@@ -4,9 +4,9 @@
 // framework and for OpenCV, and a stage that draws one filter's frame and waits for the GPU, so that a
 // render is timed without its upload or read-back (those have benchmarks of their own).
 
-#include "framework/Source/PixContext.h"
-#include "framework/Source/PixFilterNode.h"
-#include "framework/Source/PixRawDataInput.h"
+#include "framework/core/PixContext.h"
+#include "framework/core/PixFilterNode.h"
+#include "framework/sources/PixRawDataInput.h"
 
 #include <cmath>
 #include <cstdint>

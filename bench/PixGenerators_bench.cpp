@@ -7,11 +7,11 @@
 // power of two). Goal: no slower than OpenCV. Perlin noise has no counterpart: its time alone.
 
 #include "bench/PixFilterBench.h"
-#include "framework/Source/PixCrosshairGenerator.h"
-#include "framework/Source/PixJFAVoronoiFilter.h"
-#include "framework/Source/PixLineGenerator.h"
-#include "framework/Source/PixPerlinNoiseFilter.h"
-#include "framework/Source/PixSolidColorGenerator.h"
+#include "framework/filters/generators/PixCrosshairGenerator.h"
+#include "framework/filters/generators/PixJFAVoronoiFilter.h"
+#include "framework/filters/generators/PixLineGenerator.h"
+#include "framework/filters/generators/PixPerlinNoiseFilter.h"
+#include "framework/filters/generators/PixSolidColorGenerator.h"
 
 #include <random>
 

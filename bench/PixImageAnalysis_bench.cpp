@@ -7,16 +7,16 @@
 // luminance take its grey first.
 
 #include "bench/PixFilterBench.h"
-#include "framework/Source/PixAdaptiveThresholdFilter.h"
-#include "framework/Source/PixAverageColor.h"
-#include "framework/Source/PixHarrisCornerDetectionFilter.h"
-#include "framework/Source/PixHistogramFilter.h"
-#include "framework/Source/PixHoughTransformLineDetector.h"
-#include "framework/Source/PixLowPassFilter.h"
-#include "framework/Source/PixLuminosity.h"
-#include "framework/Source/PixMotionDetector.h"
-#include "framework/Source/PixNobleCornerDetectionFilter.h"
-#include "framework/Source/PixShiTomasiFeatureDetectionFilter.h"
+#include "framework/filters/analysis/PixAdaptiveThresholdFilter.h"
+#include "framework/filters/analysis/PixAverageColor.h"
+#include "framework/filters/analysis/PixHarrisCornerDetectionFilter.h"
+#include "framework/filters/analysis/PixHistogramFilter.h"
+#include "framework/filters/analysis/PixHoughTransformLineDetector.h"
+#include "framework/filters/analysis/PixLowPassFilter.h"
+#include "framework/filters/analysis/PixLuminosity.h"
+#include "framework/filters/analysis/PixMotionDetector.h"
+#include "framework/filters/analysis/PixNobleCornerDetectionFilter.h"
+#include "framework/filters/analysis/PixShiTomasiFeatureDetectionFilter.h"
 
 #include <opencv2/imgproc.hpp>
 

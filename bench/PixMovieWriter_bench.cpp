@@ -8,10 +8,10 @@
 // software rasteriser here). A third figure is the media layer's writer alone, fed the same pictures
 // from memory, as OpenCV is. Frames per second; the framework should be no slower.
 
-#include "framework/Source/PixBrightnessFilter.h"
-#include "framework/Source/PixContext.h"
-#include "framework/Source/PixMovieWriter.h"
-#include "framework/Source/PixTextureInput.h"
+#include "framework/core/PixContext.h"
+#include "framework/filters/color/PixBrightnessFilter.h"
+#include "framework/outputs/PixMovieWriter.h"
+#include "framework/sources/PixTextureInput.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/AssetWriterInput.h"

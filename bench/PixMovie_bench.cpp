@@ -7,8 +7,8 @@
 // - beside OpenCV's VideoCapture (FFmpeg backend) reading the same file into BGR pictures.
 // Frames per second; the framework should be no slower.
 
-#include "framework/Source/PixMovie.h"
-#include "framework/Source/PixRawDataOutput.h"
+#include "framework/outputs/PixRawDataOutput.h"
+#include "framework/sources/PixMovie.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetWriter.h"

@@ -5,10 +5,10 @@
 // by a display view (drawn, read back and turned into the picture the view draws). Frames per second;
 // nothing to compare against.
 
-#include "framework/Source/PixContext.h"
-#include "framework/Source/PixRawDataInput.h"
-#include "framework/Source/PixRawDataOutput.h"
 #include "framework/UI/PixView.h"
+#include "framework/core/PixContext.h"
+#include "framework/outputs/PixRawDataOutput.h"
+#include "framework/sources/PixRawDataInput.h"
 
 #include <cstdint>
 #include <vector>

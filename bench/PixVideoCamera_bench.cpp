@@ -5,9 +5,9 @@
 // are read; beside OpenCV's cvtColor(COLOR_YUV2RGBA_NV12) on the same pictures. Frames per second; the
 // framework should be no slower.
 
-#include "framework/Source/PixContext.h"
-#include "framework/Source/PixRawDataOutput.h"
-#include "framework/Source/PixVideoCamera.h"
+#include "framework/core/PixContext.h"
+#include "framework/outputs/PixRawDataOutput.h"
+#include "framework/sources/PixVideoCamera.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"

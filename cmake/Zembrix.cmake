@@ -6,7 +6,8 @@
 #   Foo_fuzz.cpp        -> a libFuzzer target (ZEMBRIX_FUZZ builds only)
 #   testing/Bar.cpp     -> the library <name>_testing: helpers the tests and benchmarks share,
 #                          kept out of the game (headers alone in testing/ need nothing)
-# Sources are globbed so that adding a file never means editing a list.
+# Sources are globbed so that adding a file never means editing a list; a subfolder with a
+# CMakeLists.txt of its own is a component of its own (framework/UI within framework), left out.
 
 set(ZEMBRIX_RESOURCE_DIR ${PROJECT_SOURCE_DIR}/resources)
 
@@ -25,6 +26,16 @@ function(zembrix_component name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
     file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    file(GLOB_RECURSE nested_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(nested_list IN LISTS nested_lists)
+        cmake_path(GET nested_list PARENT_PATH nested_dir)
+        foreach(source IN LISTS all_sources)
+            cmake_path(IS_PREFIX nested_dir "${source}" NORMALIZE inside_nested)
+            if(inside_nested)
+                list(REMOVE_ITEM all_sources "${source}")
+            endif()
+        endforeach()
+    endforeach()
     set(lib_sources ${all_sources})
     list(FILTER lib_sources EXCLUDE REGEX "(_(test|fuzz|bench)|/main)\\.cpp$")
     set(testing_sources ${lib_sources})

@@ -1,7 +1,7 @@
 #include "framework/UI/PixUIElement.h"
 
-#include "framework/Source/PixContext.h"
-#include "framework/Source/PixFilter.h"
+#include "framework/core/PixContext.h"
+#include "framework/core/PixFilter.h"
 #include "platform/core/MainLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Device.h"

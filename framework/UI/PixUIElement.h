@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Source/PixOutput.h"
+#include "framework/core/PixOutput.h"
 
 #include <memory>
 

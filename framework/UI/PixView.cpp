@@ -1,8 +1,8 @@
 #include "framework/UI/PixView.h"
 
-#include "framework/Source/PixContext.h"
-#include "framework/Source/PixRenderTarget.h"
-#include "framework/Source/PixTextureCopy.h"
+#include "framework/core/PixContext.h"
+#include "framework/core/PixRenderTarget.h"
+#include "framework/core/PixTextureCopy.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"

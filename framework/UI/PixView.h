@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Source/PixInput.h"
+#include "framework/core/PixInput.h"
 #include "platform/ui/View.h"
 
 #include <array>

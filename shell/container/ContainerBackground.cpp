@@ -1,4 +1,4 @@
-#include "framework/Source/PixStillBlur.h"
+#include "framework/still/PixStillBlur.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/BundleImages.h"

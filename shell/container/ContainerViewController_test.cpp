@@ -1,4 +1,4 @@
-#include "framework/Source/PixStillBlur.h"
+#include "framework/still/PixStillBlur.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageContext.h"

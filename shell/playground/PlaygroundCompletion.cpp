@@ -1,7 +1,7 @@
 // The topic playground screen's completion: counting a solved problem, the celebration, the move to
 // the next problem and the mastery panel.
 
-#include "framework/Source/PixStillBlur.h"
+#include "framework/still/PixStillBlur.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Localization.h"
 #include "platform/core/Log.h"

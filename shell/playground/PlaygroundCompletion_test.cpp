@@ -1,4 +1,4 @@
-#include "framework/Source/PixStillBlur.h"
+#include "framework/still/PixStillBlur.h"
 #include "model/testing/Trees.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Canvas.h"

@@ -1,9 +1,9 @@
 #include "tools/pix-pipeline/PixPipelineTool.h"
 
-#include "framework/Source/PixFilter.h"
-#include "framework/Source/PixFilterPipeline.h"
-#include "framework/Source/PixPicture.h"
-#include "framework/Source/PixPipelineConfiguration.h"
+#include "framework/core/PixFilter.h"
+#include "framework/pipeline/PixFilterPipeline.h"
+#include "framework/pipeline/PixPipelineConfiguration.h"
+#include "framework/sources/PixPicture.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/ImageDecoding.h"
