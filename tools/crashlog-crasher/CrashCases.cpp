@@ -2,6 +2,7 @@
 
 #include "platform/core/Thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -145,18 +146,32 @@ void twoThreads() {
     crasherWait();
 }
 
+// The threads of this process that the kernel names `name`, lowest id first.
+std::vector<pid_t> threadsNamed(std::string_view name) {
+    std::vector<pid_t> threads;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string found;
+        if (std::getline(comm, found) && found == name)
+            threads.push_back(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
+    }
+    std::sort(threads.begin(), threads.end());
+    return threads;
+}
+
 // The thread of this process that the kernel names `name`, once it runs (0 when none appears within
-// five seconds).
+// five seconds). A thread starts under its creator's name until it names itself, so the threads the
+// named one starts bear its name for a moment, and a look can find them before it has seen their
+// creator renamed: a second look sees the creator, the first started (lowest id) of them.
 pid_t threadNamed(std::string_view name) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
-            std::ifstream comm(entry.path() / "comm");
-            std::string found;
-            if (std::getline(comm, found) && found == name)
-                return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
-        }
+        if (threadsNamed(name).empty())
+            continue;
+        const std::vector<pid_t> threads = threadsNamed(name);
+        if (!threads.empty())
+            return threads.front();
     }
     return 0;
 }
