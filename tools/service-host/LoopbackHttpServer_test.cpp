@@ -230,16 +230,21 @@ TEST_F(LoopbackHttpServerTest, AReaderTakesALongAnswerAtItsOwnPaceUntilItStops) 
 
 TEST_F(LoopbackHttpServerTest, BodiesHeldAtOnceStayWithinTheirBound) {
     ServingServer bounded({.requestTime = 10s, .heldBodies = 8});
-    // A peer that has announced 6 bytes holds them until its time is up.
-    const core::FileDescriptor holding = connectTo(bounded.port);
     const std::string_view part = "POST /script HTTP/1.1\r\nContent-Length: 6\r\n\r\nhel";
-    ::send(holding.get(), part.data(), part.size(), MSG_NOSIGNAL);
     const std::string over = "POST /script HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc";
     const std::string within = "POST /script HTTP/1.1\r\nContent-Length: 2\r\n\r\nab";
-    // The server takes the holder's head before the next peers come.
-    for (int tries = 0; tries < 100 && !exchange(bounded.port, over).starts_with("HTTP/1.1 503 "); ++tries)
+    // A peer that has announced 6 bytes holds them until its time is up, once the server has taken its
+    // head. Until then a probe's 3 bytes may be held when the head comes, and the holder is the one
+    // refused: it starts again then.
+    core::FileDescriptor holding;
+    for (int tries = 0; tries < 200; ++tries) {
+        holding = connectTo(bounded.port);
+        ::send(holding.get(), part.data(), part.size(), MSG_NOSIGNAL);
         std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(exchange(bounded.port, over).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
+        if (exchange(bounded.port, over).starts_with("HTTP/1.1 503 Service Unavailable\r\n"))
+            break;
+    }
+    ASSERT_TRUE(exchange(bounded.port, over).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
     EXPECT_TRUE(exchange(bounded.port, within).ends_with("POST 7 ab"));
     ::send(holding.get(), "lo!", 3, MSG_NOSIGNAL);
     EXPECT_TRUE(readToEnd(holding.get()).ends_with("POST 7 hello!"));
