@@ -1,3 +1,4 @@
+#include "platform/core/Thread.h"
 #include "platform/gl/CompilerCode.h"
 #include "platform/gl/Context.h"
 #include "platform/gl/GLES.h"
@@ -81,7 +82,7 @@ std::size_t residentCompilerCode() {
     return kilobytes * 1024;
 }
 
-TEST(CompilerCode, TheCompilersCodeLeavesMemoryAndTheDriverStillBuildsAndDrawsNewPrograms) {
+void compilersCodeLeavesMemoryAndTheDriverStillBuildsAndDrawsNewPrograms() {
     auto context = Context::create();
     ASSERT_TRUE(context) << context.error().text();
     ASSERT_TRUE((*context)->makeCurrent());
@@ -97,6 +98,14 @@ TEST(CompilerCode, TheCompilersCodeLeavesMemoryAndTheDriverStillBuildsAndDrawsNe
     EXPECT_EQ(paint("vec4(0.0, 0.5, 1.0, 1.0)").pixel(2, 3), (std::array<std::uint8_t, 4>{0, 128, 255, 255}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     (*context)->releaseCurrent();
+}
+
+TEST(CompilerCode, TheCompilersCodeLeavesMemoryAndTheDriverStillBuildsAndDrawsNewPrograms) {
+    // Drawn on a thread that ends before the test does: the compiler leaves a block of thread-local
+    // storage on the thread that draws, and one still held by the main thread at exit is scanned by
+    // the leak checker, whose guess at such a block's bounds can crash it.
+    core::Thread("gl.compiler-test", compilersCodeLeavesMemoryAndTheDriverStillBuildsAndDrawsNewPrograms)
+        .join();
 }
 
 } // namespace
