@@ -153,14 +153,20 @@ TEST_F(Help, TheFingerFliesOutAsAFaintRingOfItsSize) {
         const float size = device.isTablet() ? 50 : 30;
         EXPECT_EQ(finger.bounds().size, (core::Size{size, size}));
         const std::string device_name = device.isTablet() ? "tablet" : "phone";
-        host->settle(1.0);
-        const float early = finger.presentation().opacity;
-        EXPECT_GT(early, 0.1f);
-        EXPECT_LT(early, 0.9f) << "still fading in on its way";
-        shot("help-finger-on-its-way-" + device_name);
+        // The first move's target is the player's own random choice, so its flight can be long or short:
+        // follow it in small steps and keep the picture of the first moment it is half there.
+        EXPECT_LT(finger.presentation().opacity, 0.1f) << "unseen as it leaves";
+        bool pictured = false;
+        for (int wait = 0; wait < 200 && finger.presentation().opacity < 0.999f; ++wait) {
+            host->settle(0.02);
+            const float opacity = finger.presentation().opacity;
+            if (!pictured && opacity > 0.3f && opacity < 0.7f) {
+                shot("help-finger-on-its-way-" + device_name);
+                pictured = true;
+            }
+        }
+        EXPECT_TRUE(pictured) << "still fading in on its way";
         // Fully there before it presses for the first time.
-        for (int wait = 0; wait < 100 && finger.presentation().opacity < 0.999f; ++wait)
-            host->settle(0.05);
         ASSERT_FALSE(finger.touchedDown()) << "it arrives before it presses";
         const core::Point centre = finger.superview()->convertPointToView(finger.presentation().position, nullptr);
         EXPECT_GT(std::hypot(centre.x - help.x, centre.y - help.y), 100) << "at the problem";
