@@ -199,11 +199,10 @@ ServiceHttpResponse CrashService::report(const ServiceHttpRequest& request, cons
     core::Dictionary answer{{"accepted", status >= 200 && status <= 299}};
     if (status >= 200 && status <= 299) {
         // A file held already is answered as the first time: the reporter then lets it go.
-        const std::string bytes(file->content);
-        SessionSummary session = summarizeSession(bytes);
+        SessionSummary session = summarizeSession(file->content);
         const bool added = m_store.addReport({apiKey, bundle, std::string(form->text("report[identifier]")),
                                               std::string(file->fileName), request.field("X-CRASHLOG-INVALID-SESSION") == "1",
-                                              bytes, std::move(session.summary), std::move(session.notUnpacked)});
+                                              file->content, std::move(session.summary), std::move(session.notUnpacked)});
         answer.set("kept", added ? "new" : "held already");
     }
     m_store.addRequest({"report", request.method, request.target, apiKey, "", "", status});

@@ -94,16 +94,23 @@ void CrashServiceStore::addRequest(const Request& request) {
 
 bool CrashServiceStore::addReport(const Report& report) {
     std::lock_guard lock(m_lock);
-    ServiceStatement insert(m_database,
-                            "INSERT INTO reports (api_key, bundle, identifier, file, invalid, size, summary, bytes, not_unpacked) "
-                            "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 WHERE NOT EXISTS (SELECT 1 FROM reports "
-                            "WHERE api_key = ?1 AND bundle = ?2 AND identifier = ?3 AND file = ?4 AND bytes = ?8) "
-                            "RETURNING serial");
+    ServiceTransaction transaction(m_database);
+    {
+        ServiceStatement held(m_database, "SELECT 1 FROM reports WHERE api_key = ? AND bundle = ? AND identifier = ? "
+                                          "AND file = ? AND bytes = ?");
+        held.bind(1, report.apiKey).bind(2, report.bundle).bind(3, report.identifier).bind(4, report.file);
+        if (held.bindBlob(5, report.bytes).step())
+            return false;
+    }
+    // A plain insert: one that selects from the table it fills would copy the file once more on the way.
+    ServiceStatement insert(m_database, "INSERT INTO reports (api_key, bundle, identifier, file, invalid, size, summary, "
+                                        "bytes, not_unpacked) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, report.apiKey).bind(2, report.bundle).bind(3, report.identifier).bind(4, report.file);
     insert.bind(5, int64_t{report.invalid}).bind(6, static_cast<int64_t>(report.bytes.size()));
     insert.bind(7, report.summary ? core::toJson(*report.summary) : std::string()).bindBlob(8, report.bytes);
-    insert.bind(9, report.notUnpacked);
-    return insert.step();
+    insert.bind(9, report.notUnpacked).step();
+    transaction.commit();
+    return true;
 }
 
 core::Value CrashServiceStore::listing() {

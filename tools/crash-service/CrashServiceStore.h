@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zm {
 
@@ -40,7 +41,8 @@ public:
         // The uploaded file's own name.
         std::string file;
         bool invalid = false;
-        std::string bytes;
+        // Read while the report is kept, not held after.
+        std::string_view bytes;
         // What could be read of the session: {"signal": ..., "crashed_thread": ...}, or nothing.
         std::optional<core::Dictionary> summary;
         // Why the file was kept as it came without being unpacked, "" when it was not held back.

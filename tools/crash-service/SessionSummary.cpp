@@ -15,7 +15,8 @@ namespace zm {
 namespace {
 
 // What one report may unpack into. The reporter writes at most 512 threads of at most 511 frames, six
-// messages deep; that many frames with long names unpack into about 40 MiB.
+// messages deep; so many frames, each named in 60 characters, unpack into 61 MiB (and their 20 MB are
+// more than an upload may have).
 constexpr size_t kMostValues = 8192;
 constexpr size_t kDeepest = 32;
 constexpr size_t kMostUnpacked = 64 << 20;

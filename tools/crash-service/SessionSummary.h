@@ -19,8 +19,9 @@ struct SessionSummary {
     // Nothing when the bytes are no session report, or when they were not unpacked.
     std::optional<core::Dictionary> summary;
     // Why the bytes were not unpacked: they would unpack into more than any report the reporter makes
-    // (more entries in one list than 16 times its 512 threads, or its frames in a thread, messages
-    // nested deeper or more memory than such a report takes). "" when they were.
+    // (more than 8192 entries in one list, 16 times its threads or its frames in a thread; messages
+    // nested more than 32 deep; more than 64 MiB), "... holds 20000 entries, more than 8192". "" when
+    // they were, or are no session report.
     std::string notUnpacked;
 };
 

@@ -1,10 +1,9 @@
 #include "tools/crash-service/UnpackedExtent.h"
 
 #include "crashlog/crashlog.pb-c.h"
+#include "tools/crash-service/testing/CountingAllocator.h"
 #include "tools/crash-service/testing/SessionBytes.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,36 +12,6 @@ namespace zm {
 namespace {
 
 constexpr size_t kDeepest = 32;
-
-// What protobuf-c holds at most while it unpacks, counted through an allocator of its own.
-class CountingAllocator {
-public:
-    ProtobufCAllocator* get() { return &m_allocator; }
-    size_t peak() const { return m_peak; }
-
-private:
-    static constexpr size_t kHeader = alignof(std::max_align_t);
-
-    static void* allocate(void* data, size_t size) {
-        auto* self = static_cast<CountingAllocator*>(data);
-        auto* block = static_cast<char*>(std::malloc(size + kHeader));
-        *reinterpret_cast<size_t*>(block) = size;
-        self->m_held += size;
-        self->m_peak = std::max(self->m_peak, self->m_held);
-        return block + kHeader;
-    }
-    static void release(void* data, void* pointer) {
-        if (!pointer)
-            return;
-        char* block = static_cast<char*>(pointer) - kHeader;
-        static_cast<CountingAllocator*>(data)->m_held -= *reinterpret_cast<size_t*>(block);
-        std::free(block);
-    }
-
-    ProtobufCAllocator m_allocator{allocate, release, this};
-    size_t m_held = 0;
-    size_t m_peak = 0;
-};
 
 std::string session(size_t frames, const char* symbol = "") {
     return testing::sessionBytes({.crashedFrames = std::vector<const char*>(frames, symbol)});
@@ -65,7 +34,7 @@ TEST(UnpackedExtentTest, IsNeverLessThanWhatProtobufCTakesAndNotFarMore) {
     for (const auto& c : cases) {
         const auto extent = measureUnpacked(crashlog__session__descriptor, c.bytes, kDeepest);
         ASSERT_TRUE(extent) << c.what;
-        CountingAllocator allocator;
+        testing::CountingAllocator allocator;
         Crashlog__Session* unpacked = crashlog__session__unpack(allocator.get(), c.bytes.size(),
                                                                 reinterpret_cast<const uint8_t*>(c.bytes.data()));
         ASSERT_TRUE(unpacked) << c.what;
