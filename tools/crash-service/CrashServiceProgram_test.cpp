@@ -162,11 +162,20 @@ TEST_F(CrashServiceProgramTest, EveryFileOfAReportIsHeldWithItsSizeAFileSentAgai
                                                      "77aa02 77aa02.clg 13", "77aa02 77aa02.clg 11"}));
 }
 
-TEST_F(CrashServiceProgramTest, IdentifiersAndFileNamesThatAreNotUtf8AreListedAsTheBytesSent) {
+TEST_F(CrashServiceProgramTest, TextsThatAreNotUtf8AreListedAsTheBytesSent) {
     for (const std::string identifier : {"\xff" "01", "\xfe" "01", "6553f1"})
         EXPECT_EQ(upload(identifier), 201);
     EXPECT_EQ(heldFiles(), (std::vector<std::string>{"{%FF01} {%FF01.clg} 13", "{%FE01} {%FE01.clg} 13",
                                                      "6553f1 6553f1.clg 13"}));
+
+    auto headers = reporter(testing::CrashServiceProcess::kAPIKeys[0]);
+    headers.emplace_back("Content-Type", std::string("multipart/form-data; boundary=") + kBoundary);
+    const std::string form = std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"app[name]\"\r\n\r\n" +
+                             "Zembrix \xe9" + "\r\n--" + kBoundary + "--\r\n";
+    EXPECT_EQ(status("POST", kAppPath, std::move(headers), form), 201);
+    const core::Array apps = service.listed("apps");
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(shown(apps[0].find("fields")->find("name")), "{Zembrix%20%E9}");
 }
 
 TEST_F(CrashServiceProgramTest, ASessionIsListedWithItsNamesDemangledAndOneThatWouldUnpackPastTheBoundsAsItCame) {
