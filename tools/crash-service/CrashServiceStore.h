@@ -45,7 +45,8 @@ public:
         std::string_view bytes;
         // What could be read of the session: {"signal": ..., "crashed_thread": ...}, or nothing.
         std::optional<core::Dictionary> summary;
-        // Why the file was kept as it came without being unpacked, "" when it was not held back.
+        // Why the file was kept as it came without being unpacked, "" when it was unpacked or is no
+        // session report.
         std::string notUnpacked;
     };
 

@@ -124,8 +124,9 @@ public:
         if (depth > m_deepest)
             return true;
         m_extent.bytes += descriptor.sizeof_message;
-        // Values by field, in the order of the descriptor's fields; the last for every unknown one. The
-        // counts of a depth are used again by every message there, which is most of them.
+        // Values by field, in the order of the descriptor's fields; the last for every unknown one.
+        // Each depth keeps its counts for the next message there, so that a million frames allocate
+        // nothing.
         std::vector<size_t>& values = m_values[depth - 1];
         values.assign(descriptor.n_fields + 1, 0);
         size_t fields = 0;
