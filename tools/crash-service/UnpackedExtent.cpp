@@ -32,6 +32,7 @@ public:
 
     bool atEnd() const { return m_rest.empty(); }
     size_t left() const { return m_rest.size(); }
+    uint8_t next() const { return static_cast<uint8_t>(m_rest.front()); }
 
     std::optional<uint64_t> varint() {
         uint64_t value = 0;
@@ -79,23 +80,26 @@ private:
     std::string_view m_rest;
 };
 
-// The wire type protobuf-c takes a field's values in, a packed run of numbers aside.
-uint8_t wireTypeOf(ProtobufCType type) {
-    switch (type) {
+// Whether protobuf-c takes a value of `field` sent in `wireType`: in the wire type of the field's
+// type (a packed run of numbers aside), and a truth value in any.
+bool takes(const ProtobufCFieldDescriptor& field, uint8_t wireType) {
+    switch (field.type) {
+    case PROTOBUF_C_TYPE_BOOL:
+        return true;
     case PROTOBUF_C_TYPE_STRING:
     case PROTOBUF_C_TYPE_BYTES:
     case PROTOBUF_C_TYPE_MESSAGE:
-        return kLengthPrefixed;
+        return wireType == kLengthPrefixed;
     case PROTOBUF_C_TYPE_FIXED64:
     case PROTOBUF_C_TYPE_SFIXED64:
     case PROTOBUF_C_TYPE_DOUBLE:
-        return kFixed64;
+        return wireType == kFixed64;
     case PROTOBUF_C_TYPE_FIXED32:
     case PROTOBUF_C_TYPE_SFIXED32:
     case PROTOBUF_C_TYPE_FLOAT:
-        return kFixed32;
+        return wireType == kFixed32;
     default:
-        return kVarint;
+        return wireType == kVarint;
     }
 }
 
@@ -132,8 +136,11 @@ public:
         size_t fields = 0;
         WireReader reader(bytes);
         while (!reader.atEnd()) {
+            // protobuf-c refuses a tag whose first byte says field 0, but takes field 0 written longer.
+            if ((reader.next() & 0xf8) == 0)
+                return false;
             const auto tag = reader.varint();
-            if (!tag || *tag >> 3 == 0 || *tag >> 3 > UINT32_MAX)
+            if (!tag || *tag >> 3 > UINT32_MAX)
                 return false;
             const auto wireType = static_cast<uint8_t>(*tag & 7);
             const size_t before = reader.left();
@@ -149,7 +156,7 @@ public:
                 count(descriptor, nullptr, values.back());
                 continue;
             }
-            if (wireType != wireTypeOf(field->type) || !addValue(*field, *value, depth))
+            if (!takes(*field, wireType) || !addValue(*field, *value, depth))
                 return false;
             if (field->label == PROTOBUF_C_LABEL_REPEATED)
                 m_extent.bytes += arrayEntry(field->type);

@@ -25,7 +25,8 @@ struct UnpackedExtent {
 };
 
 // The extent of `bytes` unpacked as `descriptor`; nothing when they are no encoding of the message
-// (cut short, a length past their end, a group, a wire type that does not exist or is not the field's),
+// (cut short, a length past their end, a group, a wire type that does not exist or that protobuf-c does
+// not take for the field),
 // which protobuf-c refuses too, or when they hold a packed run of numbers (which protobuf-c takes for a
 // repeated number, but no field of a session report is one, so it is not measured here). Messages
 // deeper than `deepest` are not looked into: the extent's depth is then deepest + 1, and what they

@@ -30,6 +30,8 @@ TEST(UnpackedExtentTest, IsNeverLessThanWhatProtobufCTakesAndNotFarMore) {
         {"many frames of four bytes", session(5000)},
         {"frames with long names", session(500, longName.c_str())},
         {"fields the schema does not know", session(3) + unknownFields},
+        {"a truth value sent with a length, which protobuf-c takes", session(3) + testing::wireField(5, "\x01")},
+        {"field 0 written in two bytes, which protobuf-c takes", session(3) + std::string("\x81\x00", 2) + "12345678"},
     };
     for (const auto& c : cases) {
         const auto extent = measureUnpacked(crashlog__session__descriptor, c.bytes, kDeepest);
