@@ -5,6 +5,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/PropertyList.h"
 #include "tools/crash-service/SessionSummary.h"
+#include "tools/service-host/ListedText.h"
 
 #include <cctype>
 #include <exception>
@@ -64,17 +65,17 @@ core::Dictionary formFields(const MultipartForm& form) {
     for (const char* name : {"identifier", "instance_identifier", "name", "build_version", "display_version",
                              "minimum_sdk_version", "built_sdk_version"}) {
         if (const FormPart* part = form.find(std::string("app[") + name + "]"))
-            fields.set(name, std::string(part->content));
+            fields.set(name, listedText(part->content));
     }
     core::Array slices;
     const auto architectures = form.texts("app[slices][][arch]");
     const auto uuids = form.texts("app[slices][][uuid]");
     for (size_t i = 0; i < architectures.size(); ++i)
-        slices.push_back(core::Dictionary{{"arch", std::string(architectures[i])},
-                                          {"uuid", i < uuids.size() ? std::string(uuids[i]) : std::string()}});
+        slices.push_back(core::Dictionary{{"arch", listedText(architectures[i])},
+                                          {"uuid", listedText(i < uuids.size() ? uuids[i] : std::string_view())}});
     fields.set("slices", std::move(slices));
     if (form.find("app[icon][hash]")) {
-        fields.set("icon", core::Dictionary{{"hash", std::string(form.text("app[icon][hash]"))},
+        fields.set("icon", core::Dictionary{{"hash", listedText(form.text("app[icon][hash]"))},
                                             {"prerendered", form.text("app[icon][prerendered]") == "true"},
                                             {"width", std::atoll(std::string(form.text("app[icon][width]")).c_str())},
                                             {"height", std::atoll(std::string(form.text("app[icon][height]")).c_str())},
@@ -184,20 +185,28 @@ ServiceHttpResponse CrashService::report(const ServiceHttpRequest& request, cons
     if (!form)
         return answerJson(400, core::Dictionary{{"error", form.error().description}});
     const std::string apiKey = request.field("X-CRASHLOG-API-KEY");
-    const FormPart* file = form->find("report[file]");
-    if (!file) {
+    // A request carries one file of one report: a second one would be answered as taken and dropped.
+    const auto refused = [&](const char* error) {
         m_store.addRequest({"report", request.method, request.target, apiKey, "", "", 400});
-        return answerJson(400, core::Dictionary{{"error", "no report[file]"}});
-    }
+        return answerJson(400, core::Dictionary{{"error", error}});
+    };
+    const FormPart* file = form->find("report[file]");
+    if (!file)
+        return refused("no report[file]");
+    if (form->texts("report[file]").size() > 1 || form->texts("report[identifier]").size() > 1)
+        return refused("one report[identifier] and one report[file] to a request");
     const int status = scriptedStatus(nextScript("report"), 201);
+    core::Dictionary answer{{"accepted", status >= 200 && status <= 299}};
     if (status >= 200 && status <= 299) {
         // A file held already is answered as the first time: the reporter then lets it go.
-        const std::string bytes(file->content);
-        m_store.addReport({apiKey, bundle, std::string(form->text("report[identifier]")), std::string(file->fileName),
-                           request.field("X-CRASHLOG-INVALID-SESSION") == "1", bytes, summarizeSession(bytes)});
+        SessionSummary session = summarizeSession(file->content);
+        const bool added = m_store.addReport({apiKey, bundle, std::string(form->text("report[identifier]")),
+                                              std::string(file->fileName), request.field("X-CRASHLOG-INVALID-SESSION") == "1",
+                                              file->content, std::move(session.summary), std::move(session.notUnpacked)});
+        answer.set("kept", added ? "new" : "held already");
     }
     m_store.addRequest({"report", request.method, request.target, apiKey, "", "", status});
-    return answerJson(status, core::Dictionary{{"accepted", status >= 200 && status <= 299}});
+    return answerJson(status, answer);
 }
 
 ServiceHttpResponse CrashService::scripted(const ServiceHttpRequest& request) {

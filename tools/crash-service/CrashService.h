@@ -25,9 +25,11 @@ namespace zm {
 // Routes:
 //   GET  /spi/v1/platforms/ios/apps/BUNDLE/settings   settings, JSON or a property list by Accept
 //   POST, PUT /spi/v1/platforms/ios/apps/BUNDLE       configure (register, update)
-//   POST /spi/v1/platforms/ios/apps/BUNDLE/reports    report upload: one file of a report (a file of
-//                                                     the same report and name that the service holds
-//                                                     already is answered as accepted and kept once)
+//   POST /spi/v1/platforms/ios/apps/BUNDLE/reports    report upload: one file of a report, answered
+//                                                     {"accepted": true, "kept": "new"}, or "held
+//                                                     already" for the same bytes under the same
+//                                                     report and name (kept once); a second file or
+//                                                     identifier in one request is answered 400
 //   GET  /list     everything held, as JSON
 //   POST /script   {"endpoint": "settings", "answer": {...}, "times": 1}: the next answers of an
 //                  endpoint ("settings", "configure", "report"; times 0: every answer from now on).

@@ -2,7 +2,9 @@
 #include "crashlog/testing/CrashServiceProcess.h"
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/Json.h"
 #include "platform/net/HttpRequest.h"
+#include "tools/crash-service/testing/SessionBytes.h"
 #include "tools/service-host/testing/StoreFile.h"
 
 #include <arpa/inet.h>
@@ -26,46 +28,71 @@ protected:
             headers.emplace_back("X-CRASHLOG-API-KEY", apiKey);
         return headers;
     }
-    long status(const std::string& method, const std::string& path, net::HttpHeaders headers, std::string body = {},
-                const testing::CrashServiceProcess* to = nullptr) {
+    net::HttpResponse answer(const std::string& method, const std::string& path, net::HttpHeaders headers,
+                             std::string body = {}, const testing::CrashServiceProcess* to = nullptr) {
         net::HttpRequest request;
         request.method = method;
         request.url = (to ? *to : service).url() + path;
         request.headers = std::move(headers);
         request.body = std::move(body);
-        const auto response = net::perform(request);
-        return response ? response->status : 0;
+        auto response = net::perform(request);
+        return response ? std::move(response).value() : net::HttpResponse{};
     }
-    // A report upload as the reporter makes it, with the usual key.
+    long status(const std::string& method, const std::string& path, net::HttpHeaders headers, std::string body = {},
+                const testing::CrashServiceProcess* to = nullptr) {
+        return answer(method, path, std::move(headers), std::move(body), to).status;
+    }
+    static std::string filePart(const std::string& fileName, const std::string& content) {
+        return std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"report[file]\"; filename=\"" +
+               fileName + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n";
+    }
+    // A report upload as the reporter makes it, with the usual key; `parts` go after its file.
     static std::string uploadBody(const std::string& identifier, const std::string& extension = "clg",
-                                  const std::string& content = "not a session") {
-        const std::string part = std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=";
-        return part + "\"report[identifier]\"\r\n\r\n" + identifier + "\r\n" + part + "\"report[file]\"; filename=\"" +
-               identifier + "." + extension + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content +
-               "\r\n--" + kBoundary + "--\r\n";
+                                  const std::string& content = "not a session", const std::string& parts = {}) {
+        return std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"report[identifier]\"\r\n\r\n" +
+               identifier + "\r\n" + filePart(identifier + "." + extension, content) + parts + "--" + kBoundary + "--\r\n";
     }
-    long upload(const std::string& identifier, const std::string& body = {},
-                const std::string& contentType = std::string("multipart/form-data; boundary=") + kBoundary,
-                bool invalid = false, const testing::CrashServiceProcess* to = nullptr) {
+    net::HttpResponse uploadAnswer(const std::string& body,
+                                   const std::string& contentType = std::string("multipart/form-data; boundary=") + kBoundary,
+                                   bool invalid = false, const testing::CrashServiceProcess* to = nullptr) {
         auto headers = reporter(testing::CrashServiceProcess::kAPIKeys[0]);
         headers.emplace_back("Content-Type", contentType);
         if (invalid)
             headers.emplace_back("X-CRASHLOG-INVALID-SESSION", "1");
-        return status("POST", kAppPath + "/reports", std::move(headers), body.empty() ? uploadBody(identifier) : body, to);
+        return answer("POST", kAppPath + "/reports", std::move(headers), body, to);
+    }
+    long upload(const std::string& identifier, const std::string& body = {},
+                const std::string& contentType = std::string("multipart/form-data; boundary=") + kBoundary,
+                bool invalid = false, const testing::CrashServiceProcess* to = nullptr) {
+        return uploadAnswer(body.empty() ? uploadBody(identifier) : body, contentType, invalid, to).status;
+    }
+    // What the answer to an upload of `body` says was kept of it.
+    std::string kept(const std::string& body) {
+        const net::HttpResponse response = uploadAnswer(body);
+        const auto parsed = core::parseJson(response.body);
+        const core::Value* kept = parsed ? parsed->find("kept") : nullptr;
+        return std::to_string(response.status) + " " + (kept ? kept->stringValue() : response.body);
     }
     long uploadInvalid(const std::string& identifier, const std::string& extension, const std::string& content) {
         return upload(identifier, uploadBody(identifier, extension, content),
                       std::string("multipart/form-data; boundary=") + kBoundary, true);
     }
+    // A text as listed: itself, or its bytes escaped when they are not UTF-8.
+    static std::string shown(const core::Value* text) {
+        if (!text)
+            return "(none)";
+        const core::Value* escaped = text->find("percent_escaped");
+        return escaped ? "{" + escaped->stringValue() + "}" : text->stringValue();
+    }
     static std::string fileOf(const core::Value& report) {
         const core::Value* file = report.find("file");
-        return file ? file->stringValue() : "(no file)";
+        return file ? shown(file) : "(no file)";
     }
     // The files held, as "IDENTIFIER FILE SIZE" (with " invalid" for an invalid report's).
     std::vector<std::string> heldFiles() {
         std::vector<std::string> files;
         for (const core::Value& report : service.listed("reports")) {
-            files.push_back(report.find("identifier")->stringValue() + " " + fileOf(report) + " " +
+            files.push_back(shown(report.find("identifier")) + " " + fileOf(report) + " " +
                             std::to_string(report.find("size")->integerValue()) +
                             (report.find("invalid")->boolValue() ? " invalid" : ""));
         }
@@ -120,16 +147,54 @@ TEST_F(CrashServiceProgramTest, AReportTheStoreRefusesIsAnsweredAsFailedAndKeptW
     EXPECT_EQ(service.listed("reports")[0].find("identifier")->stringValue(), "6553f1");
 }
 
-TEST_F(CrashServiceProgramTest, EveryFileOfAReportIsHeldWithItsSizeAndAFileSentAgainOnce) {
+TEST_F(CrashServiceProgramTest, EveryFileOfAReportIsHeldWithItsSizeAFileSentAgainOnceAndOtherBytesBesideIt) {
     // A record that could not be converted goes with its log, both under the record's identifier.
     EXPECT_EQ(uploadInvalid("6553f1", "clgrecord", std::string(300, 'r')), 201);
     EXPECT_EQ(uploadInvalid("6553f1", "clglog", std::string(20, 'l')), 201);
     // Sent again by a reporter cut off before it could let the file go.
     EXPECT_EQ(uploadInvalid("6553f1", "clgrecord", std::string(300, 'r')), 201);
-    EXPECT_EQ(upload("77aa02"), 201);
-    EXPECT_EQ(upload("77aa02"), 201);
-    EXPECT_EQ(heldFiles(), (std::vector<std::string>{"6553f1 6553f1.clgrecord 300 invalid",
-                                                     "6553f1 6553f1.clglog 20 invalid", "77aa02 77aa02.clg 13"}));
+    EXPECT_EQ(kept(uploadBody("77aa02")), "201 new");
+    EXPECT_EQ(kept(uploadBody("77aa02")), "201 held already");
+    // The same name with other bytes is another file: neither is dropped.
+    EXPECT_EQ(kept(uploadBody("77aa02", "clg", "other bytes")), "201 new");
+    EXPECT_EQ(kept(uploadBody("77aa02", "clg", "other bytes")), "201 held already");
+    EXPECT_EQ(heldFiles(), (std::vector<std::string>{"6553f1 6553f1.clgrecord 300 invalid", "6553f1 6553f1.clglog 20 invalid",
+                                                     "77aa02 77aa02.clg 13", "77aa02 77aa02.clg 11"}));
+}
+
+TEST_F(CrashServiceProgramTest, TextsThatAreNotUtf8AreListedAsTheBytesSent) {
+    for (const std::string identifier : {"\xff" "01", "\xfe" "01", "6553f1"})
+        EXPECT_EQ(upload(identifier), 201);
+    EXPECT_EQ(heldFiles(), (std::vector<std::string>{"{%FF01} {%FF01.clg} 13", "{%FE01} {%FE01.clg} 13",
+                                                     "6553f1 6553f1.clg 13"}));
+
+    auto headers = reporter(testing::CrashServiceProcess::kAPIKeys[0]);
+    headers.emplace_back("Content-Type", std::string("multipart/form-data; boundary=") + kBoundary);
+    const std::string form = std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"app[name]\"\r\n\r\n" +
+                             "Zembrix \xe9" + "\r\n--" + kBoundary + "--\r\n";
+    EXPECT_EQ(status("POST", kAppPath, std::move(headers), form), 201);
+    const core::Array apps = service.listed("apps");
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(shown(apps[0].find("fields")->find("name")), "{Zembrix%20%E9}");
+}
+
+TEST_F(CrashServiceProgramTest, ASessionIsListedWithItsNamesDemangledAndOneThatWouldUnpackPastTheBoundsAsItCame) {
+    const std::string session = testing::sessionBytes({.crashedFrames = {"_ZN2zm8Crashlog5crashEv", "main"}});
+    EXPECT_EQ(upload("6553f1", uploadBody("6553f1", "clg", session)), 201);
+    const std::string bomb = testing::sessionBytes({.crashedFrames = std::vector<const char*>(20000, "")});
+    EXPECT_EQ(upload("77aa02", uploadBody("77aa02", "clg", bomb)), 201);
+
+    const core::Array reports = service.listed("reports");
+    ASSERT_EQ(reports.size(), 2u);
+    const core::Value* frames = reports[0].find("session")->find("crashed_thread")->find("frames");
+    ASSERT_TRUE(frames && frames->asArray() && frames->asArray()->size() == 2);
+    EXPECT_EQ(frames->asArray()->at(0).find("symbol")->stringValue(), "zm::Crashlog::crash()");
+    EXPECT_EQ(frames->asArray()->at(1).find("symbol")->stringValue(), "main");
+
+    EXPECT_EQ(reports[1].find("size")->integerValue(), static_cast<int64_t>(bomb.size()));
+    EXPECT_FALSE(reports[1].find("session"));
+    EXPECT_EQ(shown(reports[1].find("not_unpacked")),
+              "Crashlog.Session.Event.Application.Execution.Thread.frames holds 20000 entries, more than 8192");
 }
 
 TEST_F(CrashServiceProgramTest, AStoreMadeBeforeFilesWereToldApartKeepsItsReportsAndTakesEveryFile) {
@@ -161,6 +226,9 @@ TEST_F(CrashServiceProgramTest, AnUploadThatIsNoWholeFormIsRefusedAndTheServiceG
         {"another boundary", whole, "multipart/form-data; boundary=other"},
         {"no boundary", whole, "multipart/form-data"},
         {"a part without a name", "--zembrix-test-boundary\r\nContent-Disposition: form-data\r\n\r\nx\r\n--zembrix-test-boundary--", form},
+        {"a second file", uploadBody("6553f1", "clg", "first", filePart("6553f1.clg", "second")), form},
+        {"a second identifier", uploadBody("6553f1", "clg", "x", "--" + std::string(kBoundary) +
+                                           "\r\nContent-Disposition: form-data; name=\"report[identifier]\"\r\n\r\n77aa02\r\n"), form},
         {"no form at all", "report[file]=x", "application/x-www-form-urlencoded"},
     };
     for (const auto& attempt : refused)

@@ -1,6 +1,7 @@
 #include "tools/crash-service/CrashServiceStore.h"
 
 #include "platform/core/Json.h"
+#include "tools/service-host/ListedText.h"
 
 namespace zm {
 
@@ -12,11 +13,21 @@ CREATE TABLE IF NOT EXISTS apps (api_key TEXT NOT NULL, bundle TEXT NOT NULL, fi
 CREATE TABLE IF NOT EXISTS requests (serial INTEGER PRIMARY KEY, endpoint TEXT, method TEXT, target TEXT,
     api_key TEXT, identification TEXT, events TEXT, status INTEGER);
 CREATE TABLE IF NOT EXISTS reports (serial INTEGER PRIMARY KEY, api_key TEXT, bundle TEXT, identifier TEXT,
-    file TEXT NOT NULL DEFAULT '', invalid INTEGER, size INTEGER, summary TEXT, bytes BLOB);
+    file TEXT NOT NULL DEFAULT '', invalid INTEGER, size INTEGER, summary TEXT, bytes BLOB,
+    not_unpacked TEXT NOT NULL DEFAULT '');
 )";
 
+// The columns of reports that stores made before them lack, and what their reports get.
+constexpr struct {
+    const char* name;
+    const char* definition;
+} kLaterColumns[] = {
+    {"file", "file TEXT NOT NULL DEFAULT ''"},
+    {"not_unpacked", "not_unpacked TEXT NOT NULL DEFAULT ''"},
+};
+
 // A file held already is looked up at every upload: without the index, by reading every file held.
-// Made once the table has its file column (a store made before files were told apart has none).
+// Made once the table has its file column.
 constexpr const char* kFileIndex = "CREATE INDEX IF NOT EXISTS reports_by_file ON reports (api_key, bundle, identifier, file)";
 
 core::Value jsonValue(const std::string& text) {
@@ -24,12 +35,14 @@ core::Value jsonValue(const std::string& text) {
     return parsed ? std::move(parsed.value()) : core::Value();
 }
 
-// A store made before the files of a report were told apart gets its file column (its reports keep
-// an empty file name) and the index that looks files up.
-void addFileColumn(const ServiceDatabase& database) {
-    ServiceStatement column(database, "SELECT 1 FROM pragma_table_info('reports') WHERE name = 'file'");
-    if (!column.step())
-        ServiceStatement(database, "ALTER TABLE reports ADD COLUMN file TEXT NOT NULL DEFAULT ''").step();
+// A store made before the files of a report were told apart, or before reports were left unpacked,
+// gets the columns it lacks, and the index that looks files up.
+void addLaterColumns(const ServiceDatabase& database) {
+    for (const auto& column : kLaterColumns) {
+        ServiceStatement present(database, "SELECT 1 FROM pragma_table_info('reports') WHERE name = ?");
+        if (!present.bind(1, std::string(column.name)).step())
+            ServiceStatement(database, (std::string("ALTER TABLE reports ADD COLUMN ") + column.definition).c_str()).step();
+    }
     ServiceStatement(database, "DROP INDEX IF EXISTS reports_by_identity").step();
     ServiceStatement(database, kFileIndex).step();
 }
@@ -41,7 +54,7 @@ core::Result<std::unique_ptr<CrashServiceStore>> CrashServiceStore::open(const s
     if (!database)
         return database.error();
     try {
-        addFileColumn(*database);
+        addLaterColumns(*database);
     } catch (const ServiceDatabaseError& error) {
         return core::Error{"crash-service", 2, path + " cannot take the files of a report: " + error.what(), {}};
     }
@@ -81,14 +94,23 @@ void CrashServiceStore::addRequest(const Request& request) {
 
 bool CrashServiceStore::addReport(const Report& report) {
     std::lock_guard lock(m_lock);
-    ServiceStatement insert(m_database, "INSERT INTO reports (api_key, bundle, identifier, file, invalid, size, summary, bytes) "
-                                        "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8 WHERE NOT EXISTS (SELECT 1 FROM reports "
-                                        "WHERE api_key = ?1 AND bundle = ?2 AND identifier = ?3 AND file = ?4) "
-                                        "RETURNING serial");
+    ServiceTransaction transaction(m_database);
+    {
+        ServiceStatement held(m_database, "SELECT 1 FROM reports WHERE api_key = ? AND bundle = ? AND identifier = ? "
+                                          "AND file = ? AND bytes = ?");
+        held.bind(1, report.apiKey).bind(2, report.bundle).bind(3, report.identifier).bind(4, report.file);
+        if (held.bindBlob(5, report.bytes).step())
+            return false;
+    }
+    // A plain insert: one that selects from the table it fills would copy the file once more on the way.
+    ServiceStatement insert(m_database, "INSERT INTO reports (api_key, bundle, identifier, file, invalid, size, summary, "
+                                        "bytes, not_unpacked) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, report.apiKey).bind(2, report.bundle).bind(3, report.identifier).bind(4, report.file);
     insert.bind(5, int64_t{report.invalid}).bind(6, static_cast<int64_t>(report.bytes.size()));
     insert.bind(7, report.summary ? core::toJson(*report.summary) : std::string()).bindBlob(8, report.bytes);
-    return insert.step();
+    insert.bind(9, report.notUnpacked).step();
+    transaction.commit();
+    return true;
 }
 
 core::Value CrashServiceStore::listing() {
@@ -96,8 +118,8 @@ core::Value CrashServiceStore::listing() {
     core::Array apps;
     ServiceStatement selectApps(m_database, "SELECT api_key, bundle, fields, configurations FROM apps ORDER BY rowid");
     while (selectApps.step())
-        apps.push_back(core::Dictionary{{"api_key", selectApps.text(0)},
-                                        {"bundle", selectApps.text(1)},
+        apps.push_back(core::Dictionary{{"api_key", listedText(selectApps.text(0))},
+                                        {"bundle", listedText(selectApps.text(1))},
                                         {"fields", jsonValue(selectApps.text(2))},
                                         {"configurations", selectApps.integer(3)}});
     core::Array requests;
@@ -106,23 +128,25 @@ core::Value CrashServiceStore::listing() {
     while (selectRequests.step())
         requests.push_back(core::Dictionary{{"endpoint", selectRequests.text(0)},
                                             {"method", selectRequests.text(1)},
-                                            {"target", selectRequests.text(2)},
-                                            {"api_key", selectRequests.text(3)},
-                                            {"identification", selectRequests.text(4)},
-                                            {"events", selectRequests.text(5)},
+                                            {"target", listedText(selectRequests.text(2))},
+                                            {"api_key", listedText(selectRequests.text(3))},
+                                            {"identification", listedText(selectRequests.text(4))},
+                                            {"events", listedText(selectRequests.text(5))},
                                             {"status", selectRequests.integer(6)}});
     core::Array reports;
-    ServiceStatement selectReports(m_database, "SELECT api_key, bundle, identifier, file, invalid, size, summary FROM reports "
-                                               "ORDER BY serial");
+    ServiceStatement selectReports(m_database, "SELECT api_key, bundle, identifier, file, invalid, size, summary, not_unpacked "
+                                               "FROM reports ORDER BY serial");
     while (selectReports.step()) {
-        core::Dictionary report{{"api_key", selectReports.text(0)},
-                                {"bundle", selectReports.text(1)},
-                                {"identifier", selectReports.text(2)},
-                                {"file", selectReports.text(3)},
+        core::Dictionary report{{"api_key", listedText(selectReports.text(0))},
+                                {"bundle", listedText(selectReports.text(1))},
+                                {"identifier", listedText(selectReports.text(2))},
+                                {"file", listedText(selectReports.text(3))},
                                 {"invalid", selectReports.integer(4) != 0},
                                 {"size", selectReports.integer(5)}};
         if (const std::string summary = selectReports.text(6); !summary.empty())
             report.set("session", jsonValue(summary));
+        if (const std::string why = selectReports.text(7); !why.empty())
+            report.set("not_unpacked", why);
         reports.push_back(std::move(report));
     }
     return core::Dictionary{{"apps", std::move(apps)}, {"requests", std::move(requests)}, {"reports", std::move(reports)}};

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
-
+#include <string_view>
 
 namespace zm {
 
@@ -41,9 +41,13 @@ public:
         // The uploaded file's own name.
         std::string file;
         bool invalid = false;
-        std::string bytes;
+        // Read while the report is kept, not held after.
+        std::string_view bytes;
         // What could be read of the session: {"signal": ..., "crashed_thread": ...}, or nothing.
         std::optional<core::Dictionary> summary;
+        // Why the file was kept as it came without being unpacked, "" when it was unpacked or is no
+        // session report.
+        std::string notUnpacked;
     };
 
     // Opens (makes) the file; ":memory:" keeps everything in memory.
@@ -57,13 +61,15 @@ public:
     // Registers or replaces the application's fields.
     void configure(const std::string& apiKey, const std::string& bundle, const core::Dictionary& fields);
     void addRequest(const Request& request);
-    // Keeps the report's file unless the same file of the same report (its identifier, for the same
-    // API key and bundle) is held already: a reporter cut off between our answer and its removal of
-    // the file sends it again, and it is still one file. Answers whether it was new.
+    // Keeps the report's file unless the same file of the same report (its name and bytes, under its
+    // identifier, for the same API key and bundle) is held already: a reporter cut off between our
+    // answer and its removal of the file sends it again, and it is still one file. Other bytes under
+    // the same name are another file, kept beside it. Answers whether it was new.
     bool addReport(const Report& report);
 
     // Everything held: {"apps": [...], "requests": [...], "reports": [...]} (one entry per file held,
-    // with its name and size but without its bytes).
+    // with its name and size but without its bytes; "not_unpacked" saying why a file was kept as it
+    // came). A text that is not UTF-8 is listed as the bytes sent ({"percent_escaped": ...}).
     core::Value listing();
 
 private:

@@ -74,7 +74,7 @@ ServiceStatement& ServiceStatement::bind(int index, const std::string& text) {
     return *this;
 }
 
-ServiceStatement& ServiceStatement::bindBlob(int index, const std::string& bytes) {
+ServiceStatement& ServiceStatement::bindBlob(int index, std::string_view bytes) {
     sqlite3_bind_blob(m_statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     return *this;
 }

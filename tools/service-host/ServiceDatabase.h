@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -61,7 +62,7 @@ public:
     ServiceStatement& operator=(const ServiceStatement&) = delete;
 
     ServiceStatement& bind(int index, const std::string& text);
-    ServiceStatement& bindBlob(int index, const std::string& bytes);
+    ServiceStatement& bindBlob(int index, std::string_view bytes);
     ServiceStatement& bind(int index, int64_t number);
     ServiceStatement& bind(int index, double number);
     // True while a row is there, false once the statement is done.
