@@ -182,7 +182,7 @@ TEST_F(AnalyticsServiceTest, APageAsSentStaysWithinItsBytesWhateverItsTextsGrowT
             listedNames.push_back(event.find("name")->stringValue());
         if (!page.find("more")->boolValue())
             break;
-        EXPECT_GT(size, kBytes / 2) << "a page goes on while its bytes take more, at " << position;
+        EXPECT_GT(size, kBytes / 2) << "a page holds as many entries as its bytes take, at " << position;
         position += static_cast<size_t>(page.find("limit")->integerValue());
     }
     EXPECT_EQ(listedNames, sent);
