@@ -24,6 +24,15 @@ constexpr size_t kLargestBatch = 64 << 10;
 // many bytes of their texts, so that an answer stays small whatever the records hold.
 constexpr size_t kListPage = 1000;
 constexpr size_t kListPageBytes = 4 << 20;
+// The keys a device is filed under: its own, the service's, one for each identifier the game can
+// offer (five kinds) and a few more as identifiers change over the years. Each start names them again
+// (what the service answered as known, and what the device adds); one naming more, or taking its
+// device past this, is refused, so that no peer can make a device, and the answers about it, grow
+// without end.
+constexpr size_t kMostDeviceKeys = 32;
+// Events are held once by their identity: an empty one is none, and would make every event sent with
+// it a copy of the first.
+constexpr const char* kEmptyIdentity = "an event's identity (r) is empty";
 
 // zlib's form inflated; an error 413 when it inflates past kLargestBatch.
 core::Result<std::string> inflated(const core::Bytes& compressed) {
@@ -82,24 +91,45 @@ std::optional<double> number(const core::Value* value) {
     return value && value->isNumber() ? std::optional(value->doubleValue()) : std::nullopt;
 }
 
-// The number a query names for `key` ("/list?position=40&limit=20"), if any.
-std::optional<size_t> queryNumber(std::string_view target, std::string_view key) {
+// The value a query gives `key` first ("/list?position=40&limit=20"), if any.
+std::optional<std::string_view> queryValue(std::string_view target, std::string_view key) {
     const size_t question = target.find('?');
     if (question == std::string_view::npos)
         return std::nullopt;
-    const std::string wanted = std::string(key) + "=";
     for (std::string_view rest = target.substr(question + 1); !rest.empty();) {
         const std::string_view part = rest.substr(0, rest.find('&'));
         rest.remove_prefix(std::min(part.size() + 1, rest.size()));
-        if (!part.starts_with(wanted))
-            continue;
-        size_t value = 0;
-        const std::string_view digits = part.substr(wanted.size());
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error == std::errc() && end == digits.data() + digits.size())
-            return value;
+        if (part.size() > key.size() && part.starts_with(key) && part[key.size()] == '=')
+            return part.substr(key.size() + 1);
     }
     return std::nullopt;
+}
+
+// The number a query gives `key`, `fallback` when it gives none; a value that is not a whole number
+// from `least` on is an error that says so, rather than a page the reader did not ask for.
+core::Result<size_t> queryNumber(std::string_view target, std::string_view key, size_t least, size_t fallback) {
+    const auto digits = queryValue(target, key);
+    if (!digits)
+        return fallback;
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits->data(), digits->data() + digits->size(), value);
+    if (error != std::errc() || end != digits->data() + digits->size() || value < static_cast<int64_t>(least))
+        return core::Error{"analytics-service", 400,
+                           std::string(key) + " takes a whole number from " + std::to_string(least) + " to " +
+                               std::to_string(INT64_MAX) + ", not \"" + std::string(*digits) + "\"",
+                           {}};
+    return static_cast<size_t>(value);
+}
+
+// The page a /list target asks for: at most kListPage entries of each part, however many it asks for.
+core::Result<ServiceStore::Page> listedPage(std::string_view target) {
+    const auto position = queryNumber(target, "position", 0, 0);
+    if (!position)
+        return position.error();
+    const auto limit = queryNumber(target, "limit", 1, kListPage);
+    if (!limit)
+        return limit.error();
+    return ServiceStore::Page{*position, std::min(*limit, kListPage), kListPageBytes};
 }
 
 std::vector<ServiceKey> keysOf(const std::string& json) {
@@ -212,7 +242,11 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
         return {200, std::move(answer)};
 
     if (query->endpoint == "start") {
-        m_store.addKeys(device->id, keysOf(query->value("dk")));
+        const std::vector<ServiceKey> keys = keysOf(query->value("dk"));
+        if (keys.size() > kMostDeviceKeys)
+            return {400, refusal("a start names at most " + std::to_string(kMostDeviceKeys) + " device keys")};
+        if (!m_store.addKeys(device->id, keys, kMostDeviceKeys))
+            return {400, refusal("a device is filed under at most " + std::to_string(kMostDeviceKeys) + " keys")};
         // A session sent again, even while its first copy is being filed, is answered as the first.
         const bool first = m_store.fileSession({account, query->value("s"), device->id, query->params, received});
         if (!answer.find("first_time"))
@@ -221,6 +255,11 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
         const auto entries = batchEntries(query->value("e"));
         if (!entries)
             return {entries.error().code == 413 ? 413 : 200, refusal(entries.error().description)};
+        if (std::any_of(entries->begin(), entries->end(), [](const core::Value& entry) {
+                const core::Value* record = entry.find("r");
+                return record && unescaped(record).empty();
+            }))
+            return {400, refusal(kEmptyIdentity)};
         for (const core::Value& entry : *entries) {
             const core::Value* session = entry.find("s");
             const core::Value* record = entry.find("r");
@@ -230,6 +269,8 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
                               number(entry.find("lag")).value_or(0), true, received});
         }
     } else if (query->endpoint == "event") {
+        if (query->has("r") && query->value("r").empty())
+            return {400, refusal(kEmptyIdentity)};
         m_store.addEvent({account, query->value("s"), query->has("r") ? std::optional(query->value("r")) : std::nullopt,
                           query->value("n"), query->value("e"), core::doubleValue(query->value("t")), std::nullopt,
                           core::doubleValue(query->value("lag")), false, received});
@@ -250,10 +291,10 @@ ServiceHttpResponse AnalyticsService::answer(const ServiceHttpRequest& request) 
     if ((path == "/list" || path == "/script") && !m_control.admits(request.field("Authorization")))
         return {401, "text/plain", "the control routes need \"Authorization: Bearer TOKEN\" with the token printed at start\n"};
     if (path == "/list" && request.method == "GET") {
-        const ServiceStore::Page page{queryNumber(request.target, "position").value_or(0),
-                                      std::min(queryNumber(request.target, "limit").value_or(kListPage), kListPage),
-                                      kListPageBytes};
-        return {200, "application/json", core::toJson(m_store.listing(page), core::JsonStyle::Indented)};
+        const auto page = listedPage(request.target);
+        if (!page)
+            return {400, "text/plain", page.error().description + "\n"};
+        return {200, "application/json", core::toJson(m_store.listing(*page), core::JsonStyle::Indented)};
     }
     if (path == "/script" && request.method == "POST") {
         core::Result<core::Value> body = core::parseJson(request.body);

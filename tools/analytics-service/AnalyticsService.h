@@ -21,16 +21,18 @@ namespace zm {
 // Routes:
 //   GET  /api/v1/resolve, /api/v1/start, /api/v1/event   the client's requests
 //   GET  /list     what it holds, as JSON, a page at a time: "?position=P&limit=L" lists the entries
-//                  of each part from the P-th on, at most L (and at most 1000, fewer when their texts
-//                  pass 4 MiB: the answer's "limit" says how many); "more" says whether a part goes
-//                  on past the page
+//                  of each part from the P-th on, at most L (and at most 1000, fewer once the page's
+//                  text passes 4 MiB: the answer's "limit" says how many); "more" says whether a part
+//                  goes on past the page. P and L are whole numbers, L from 1: others are answered 400
 //   POST /script   {"endpoint": "start", "answer": {...}, "times": 1}: the next answers of an endpoint
 //                  (times 0: every answer from now on). The answer's entries replace the usual ones;
 //                  "no_answer": true gives no readable answer, "fresh_key": true names a new key in
 //                  each answer, "same_key": true names the key the request came with.
 // The two last need the control token ("Authorization: Bearer TOKEN"). Nothing of a request is kept
 // before its signature holds; a request the store cannot keep is answered 500, so that the client
-// keeps it and sends it again; a batch that inflates past what the client can send is answered 413.
+// keeps it and sends it again; a batch that inflates past what the client can send is answered 413,
+// and 400 a start naming more device keys than a device is filed under (or taking its device past
+// them) and an event whose identity is empty.
 //
 // Thread safety: every operation may be called from any thread.
 class AnalyticsService {

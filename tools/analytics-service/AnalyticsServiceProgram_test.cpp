@@ -1,16 +1,21 @@
 #include "analytics/testing/AnalyticsServiceProcess.h"
 #include "platform/core/Digest.h"
+#include "platform/core/Json.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/net/HttpRequest.h"
+#include "tools/analytics-service/ServiceStore.h"
 #include "tools/service-host/testing/StoreFile.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <latch>
 #include <thread>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +46,31 @@ protected:
         return "/api/v1/" + endpoint + signedText + "&h=" + core::sha1Hex(secret + signedText);
     }
     void onTheStore(const char* sql) const { testing::onTheStore(database, sql); }
+    static void onTheStore(const std::string& file, const char* sql) { testing::onTheStore(file, sql); }
+
+    struct Listing {
+        int exitStatus = -1;
+        std::string output; // standard output and error
+    };
+    // What `--list` of `file` prints, run as a user the files' modes bind (root too: without the
+    // capability that overrides them).
+    static Listing listingOf(const std::filesystem::path& file) {
+        const std::string user = geteuid() == 0 ? "setpriv --bounding-set -dac_override " : "";
+        const std::string command = user + ANALYTICS_SERVICE_PROGRAM + " --database " + file.string() + " --list 2>&1";
+        FILE* output = popen(command.c_str(), "r");
+        if (!output)
+            return {};
+        Listing listing;
+        char chunk[4096];
+        for (size_t read; (read = std::fread(chunk, 1, sizeof chunk, output)) > 0;)
+            listing.output.append(chunk, read);
+        listing.exitStatus = WEXITSTATUS(pclose(output));
+        return listing;
+    }
+    static std::string bytesOf(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 
     // The answers to `count` identical requests for `path` sent at the same moment, each on a
     // connection of its own: their property lists, nothing for a request not answered 200.
@@ -122,14 +152,65 @@ TEST_F(AnalyticsServiceProgramTest, AStartSentManyTimesAtOnceIsHeldOnceAndAnswer
 
 TEST_F(AnalyticsServiceProgramTest, ListingADatabaseThatIsNotThereSaysSoAndMakesNone) {
     const auto missing = folder.path() / "none.sqlite";
-    const std::string command = std::string(ANALYTICS_SERVICE_PROGRAM) + " --database " + missing.string() + " --list 2>&1";
-    FILE* output = popen(command.c_str(), "r");
-    ASSERT_TRUE(output);
-    char said[256] = "";
-    ASSERT_TRUE(std::fgets(said, sizeof said, output));
-    EXPECT_EQ(WEXITSTATUS(pclose(output)), 1);
-    EXPECT_EQ(std::string(said), "analytics-service: there is no database at " + missing.string() + "\n");
+    const Listing listing = listingOf(missing);
+    EXPECT_EQ(listing.exitStatus, 1);
+    EXPECT_EQ(listing.output, "analytics-service: there is no database at " + missing.string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(AnalyticsServiceProgramTest, ListingReadsAStoreAsItIsAndChangesNothing) {
+    ASSERT_TRUE(service.running());
+    ASSERT_EQ(status("GET", signedRequest(kEvent)), 200);
+
+    // A store no service holds, read-only in a read-only folder.
+    const auto shut = folder.path() / "shut";
+    std::filesystem::create_directory(shut);
+    {
+        auto store = std::move(ServiceStore::open((shut / "held.sqlite").string()).value());
+        store->addEvent({kAccount, "S1", "R1", "tap", "{}", 0.25, std::nullopt, 0, false, 1.7e9});
+    }
+    std::filesystem::permissions(shut / "held.sqlite", std::filesystem::perms::owner_read);
+    std::filesystem::permissions(shut, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // A store an earlier service made: no identities or times of arrival, a session held twice.
+    const auto earlier = folder.path() / "earlier.sqlite";
+    onTheStore(earlier.string(), R"(
+        CREATE TABLE devices (id INTEGER PRIMARY KEY, account TEXT NOT NULL, signature TEXT NOT NULL);
+        CREATE TABLE device_keys (device INTEGER NOT NULL, keyspace TEXT NOT NULL, uniqueid TEXT NOT NULL,
+            canonical INTEGER NOT NULL, UNIQUE (device, keyspace, uniqueid));
+        CREATE TABLE sessions (serial INTEGER PRIMARY KEY, account TEXT, sid TEXT, device INTEGER, details TEXT);
+        CREATE TABLE events (serial INTEGER PRIMARY KEY, account TEXT, sid TEXT, name TEXT, args TEXT, delta_t FLOAT,
+            unix_t FLOAT, lag FLOAT, batched INTEGER);
+        CREATE TABLE requests (serial INTEGER PRIMARY KEY, endpoint TEXT, query TEXT);
+        INSERT INTO sessions(account, sid, device, details) VALUES ('a', 'S1', 1, '{}'), ('a', 'S1', 1, '{}');)");
+    const auto empty = folder.path() / "empty.sqlite";
+    std::ofstream{empty};
+
+    const struct {
+        const char* what;
+        std::filesystem::path database;
+        const char* said; // nothing: listed
+    } stores[] = {
+        {"a store its service holds open", database, nullptr},
+        {"a read-only store in a read-only folder", shut / "held.sqlite", nullptr},
+        {"an earlier store", earlier, " was made by an earlier analytics-service (its table sessions has no column "
+                                      "received_t): serving it once brings it up to date, and it can be listed then\n"},
+        {"an empty file", empty, " is not a store of the analytics service (it has no table devices)\n"},
+    };
+    for (const auto& store : stores) {
+        const std::string before = bytesOf(store.database);
+        const Listing listing = listingOf(store.database);
+        if (store.said) {
+            EXPECT_EQ(listing.exitStatus, 1) << store.what;
+            EXPECT_EQ(listing.output, "analytics-service: " + store.database.string() + store.said) << store.what;
+        } else {
+            EXPECT_EQ(listing.exitStatus, 0) << store.what << ": " << listing.output;
+            const auto listed = core::parseJson(listing.output);
+            const core::Value* events = listed ? listed->find("events") : nullptr;
+            EXPECT_TRUE(events && events->asArray() && events->asArray()->size() == 1) << store.what << ": " << listing.output;
+        }
+        EXPECT_TRUE(bytesOf(store.database) == before) << store.what << " is left as it was";
+    }
+    std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
 }
 
 } // namespace

@@ -156,17 +156,98 @@ TEST_F(AnalyticsServiceTest, TheListingComesInPagesThatSayWhetherMoreFollow) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4"}));
     EXPECT_EQ(page("").find("events")->asArray()->size(), 5u) << "a first page of up to 1000 without a query";
+    EXPECT_EQ(page("?limit=5000").find("events")->asArray()->size(), 5u) << "a limit past 1000 is taken as 1000";
+}
 
-    // Large texts make a page hold fewer entries, every part as many.
-    for (int i = 5; i < 8; ++i)
-        ASSERT_EQ(status("event", std::string(kDevice) + "&n=e" + std::to_string(i) + "&e=" + std::string(40000, 'a') +
+TEST_F(AnalyticsServiceTest, APageAsSentStaysWithinItsBytesWhateverItsTextsGrowTo) {
+    // Texts that the answer writes longer than their bytes: control characters as "\u0001", bytes that
+    // are not UTF-8 as "%FF"; each event is kept twice, as an event and as the request it came in.
+    constexpr size_t kBytes = 100000;
+    const std::string texts[] = {std::string(2000, '\x01'), std::string(2000, '\xFF'), std::string(2000, 'a')};
+    std::vector<std::string> sent;
+    for (int i = 0; i < 18; ++i) {
+        sent.push_back("e" + std::to_string(i));
+        ASSERT_EQ(status("event", std::string(kDevice) + "&n=" + sent.back() + "&e=" + core::percentEscape(texts[i % 3]) +
                                       "&s=S1&t=0&r=R" + std::to_string(i)),
                   "ok");
-    const core::Value heavy = store->listing({0, 1000, 100000});
-    EXPECT_EQ(heavy.find("limit")->integerValue(), 7);
-    EXPECT_EQ(heavy.find("events")->asArray()->size(), 7u);
-    EXPECT_EQ(heavy.find("requests")->asArray()->size(), 7u);
-    EXPECT_TRUE(heavy.find("more")->boolValue());
+    }
+    std::vector<std::string> listedNames;
+    for (size_t position = 0;;) {
+        const core::Value page = store->listing({position, 1000, kBytes});
+        const size_t size = core::toJson(page, core::JsonStyle::Indented).size();
+        EXPECT_LE(size, kBytes + 1024) << "at " << position;
+        const auto& events = *page.find("events")->asArray();
+        EXPECT_EQ(page.find("requests")->asArray()->size(), events.size()) << "every part is cut at the same count";
+        for (const core::Value& event : events)
+            listedNames.push_back(event.find("name")->stringValue());
+        if (!page.find("more")->boolValue())
+            break;
+        EXPECT_GT(size, kBytes / 2) << "a page holds as many entries as its bytes take, at " << position;
+        position += static_cast<size_t>(page.find("limit")->integerValue());
+    }
+    EXPECT_EQ(listedNames, sent);
+}
+
+TEST_F(AnalyticsServiceTest, APageOrAnIdentityThatIsNoneIsRefusedWithTheReason) {
+    const struct {
+        const char* query;
+        const char* reason;
+    } pages[] = {
+        {"?limit=0", "limit takes a whole number from 1"},
+        {"?position=3&limit=-2", "limit takes a whole number from 1"},
+        {"?position=-1", "position takes a whole number from 0"},
+        {"?position=9223372036854775808", "position takes a whole number from 0"},
+        {"?position=18446744073709551616&limit=5", "position takes a whole number from 0"},
+        {"?position=&limit=5", "position takes a whole number from 0"},
+        {"?position=2x", "position takes a whole number from 0"},
+    };
+    for (const auto& page : pages) {
+        const ServiceHttpResponse response =
+            service.answer({"GET", std::string("/list") + page.query, {{"Authorization", "Bearer " + control.text()}}, ""});
+        EXPECT_EQ(response.status, 400) << page.query;
+        EXPECT_NE(response.body.find(page.reason), std::string::npos) << page.query << ": " << response.body;
+    }
+
+    // An empty identity would make every other event sent with one a copy of the first.
+    const std::string events[] = {
+        "&n=tap&e=%7B%7D&s=S1&t=0.25&r=",
+        batch({entry("B1", 1.7e9), entry("", 1.7e9)}, true),
+    };
+    for (const std::string& event : events) {
+        const auto answer = ask("event", kDevice + event);
+        EXPECT_EQ(answer.status, 400) << event;
+        EXPECT_EQ(answer.plist->find("status")->stringValue(), "an event's identity (r) is empty") << event;
+    }
+    EXPECT_TRUE(listed("events").empty());
+}
+
+TEST_F(AnalyticsServiceTest, ADeviceIsFiledUnderAFewKeysAndAStartPastThemIsRefused) {
+    // "&dk=" naming `count` keys of the device from the `first`-th on.
+    const auto keys = [](int first, int count) {
+        core::Array named;
+        for (int i = first; i < first + count; ++i)
+            named.push_back(core::Dictionary{{"k", "IDFV"}, {"v", "V" + std::to_string(i)}});
+        return "&dk=" + core::percentEscape(core::toJson(named));
+    };
+    // Its own key and 31 more fill a device; naming them again adds nothing and is taken.
+    ASSERT_EQ(status("start", kDevice + std::string("&s=S1&cr=0") + keys(0, 31)), "ok");
+    ASSERT_EQ(status("start", kDevice + std::string("&s=S2&cr=0") + keys(0, 31)), "ok");
+
+    const struct {
+        const char* what;
+        std::string query;
+    } refused[] = {
+        {"a key past the device's", kDevice + std::string("&s=S3&cr=0") + keys(0, 32)},
+        {"more keys at once than a device holds", "&k=TMID&u=D2&s=S4&cr=0" + keys(100, 33)},
+    };
+    for (const auto& start : refused) {
+        const auto answer = ask("start", start.query);
+        EXPECT_EQ(answer.status, 400) << start.what;
+        EXPECT_NE(answer.plist->find("status")->stringValue(), "ok") << start.what;
+    }
+    EXPECT_EQ(listed("sessions").size(), 2u) << "nothing of a refused start is held";
+    const auto resolved = ask("resolve", kDevice);
+    EXPECT_EQ(resolved.plist->find("known")->asArray()->size(), 31u);
 }
 
 } // namespace

@@ -8,7 +8,7 @@ const char* ServiceOptions::usage() {
            "Answers the game's requests signed with an account's secret on 127.0.0.1 at port N (0 or none: a\n"
            "free one). It prints \"listening on http://127.0.0.1:PORT, control token TOKEN\" once it answers;\n"
            "GET /list (what it holds) and POST /script (its next answers) need \"Authorization: Bearer TOKEN\".\n"
-           "--list prints what FILE holds, as JSON.\n";
+           "--list prints what FILE holds, as JSON, changing nothing in it.\n";
 }
 
 core::Result<ServiceOptions> ServiceOptions::parse(const std::vector<std::string>& arguments) {

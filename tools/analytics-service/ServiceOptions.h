@@ -14,7 +14,7 @@ namespace zm {
 //       answers on 127.0.0.1 at port N (0 or none: a free port), keeping what it receives in FILE (none:
 //       in memory); prints "listening on http://127.0.0.1:PORT" once it answers.
 //   analytics-service --database FILE --list
-//       prints what FILE holds, as JSON.
+//       prints what FILE holds, as JSON, changing nothing in it.
 struct ServiceOptions : ServiceCommandLine {
     std::map<std::string, std::string> secrets; // account -> secret
 

@@ -5,6 +5,7 @@
 #include "tools/service-host/ListedText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -47,11 +48,21 @@ constexpr Column kLaterColumns[] = {
     {"events", "received_t", "ALTER TABLE events ADD COLUMN received_t FLOAT"},
 };
 
+constexpr const char* kTables[] = {"devices", "device_keys", "sessions", "events", "requests"};
+
+bool hasTable(const ServiceDatabase& database, const char* table) {
+    ServiceStatement has(database, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    return has.bind(1, std::string(table)).step();
+}
+
+bool hasColumn(const ServiceDatabase& database, const Column& column) {
+    ServiceStatement has(database, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+    return has.bind(1, std::string(column.table)).bind(2, std::string(column.name)).step();
+}
+
 void holdEachOnce(const ServiceDatabase& database) {
     for (const Column& column : kLaterColumns) {
-        ServiceStatement has(database, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
-        has.bind(1, std::string(column.table)).bind(2, std::string(column.name));
-        if (!has.step())
+        if (!hasColumn(database, column))
             ServiceStatement(database, column.alter).step();
     }
     char* error = nullptr;
@@ -71,6 +82,13 @@ void bindOptional(ServiceStatement& statement, int index, const std::optional<do
         statement.bind(index, *value);
 }
 
+// What an entry adds to a listing sent as indented JSON, in which it sits two levels deep: its own
+// text with two more spaces before each of its lines, and what parts it from the next entry.
+size_t sentSize(const core::Value& entry) {
+    const std::string text = core::toJson(entry, core::JsonStyle::Indented);
+    return text.size() + 4 * static_cast<size_t>(std::count(text.begin(), text.end(), '\n') + 1) + 2;
+}
+
 } // namespace
 
 core::Result<std::unique_ptr<ServiceStore>> ServiceStore::open(const std::string& path) {
@@ -81,6 +99,30 @@ core::Result<std::unique_ptr<ServiceStore>> ServiceStore::open(const std::string
         holdEachOnce(*database);
     } catch (const ServiceDatabaseError& failure) {
         return core::Error{"analytics-service", 2, path + " cannot be brought up to date: " + failure.what(), {}};
+    }
+    return std::unique_ptr<ServiceStore>(new ServiceStore(std::move(database).value()));
+}
+
+core::Result<std::unique_ptr<ServiceStore>> ServiceStore::openToList(const std::string& path) {
+    auto database = openServiceDatabaseToRead("analytics-service", path);
+    if (!database)
+        return database.error();
+    try {
+        for (const char* table : kTables) {
+            if (!hasTable(*database, table))
+                return core::Error{"analytics-service", 2,
+                                   path + " is not a store of the analytics service (it has no table " + table + ")", {}};
+        }
+        for (const Column& column : kLaterColumns) {
+            if (!hasColumn(*database, column))
+                return core::Error{"analytics-service", 2,
+                                   path + " was made by an earlier analytics-service (its table " + column.table +
+                                       " has no column " + column.name +
+                                       "): serving it once brings it up to date, and it can be listed then",
+                                   {}};
+        }
+    } catch (const ServiceDatabaseError& failure) {
+        return core::Error{"analytics-service", 2, "cannot read " + path + ": " + failure.what(), {}};
     }
     return std::unique_ptr<ServiceStore>(new ServiceStore(std::move(database).value()));
 }
@@ -135,13 +177,25 @@ ServiceStore::Device ServiceStore::deviceFor(const std::string& account, const S
     return readDevice(id);
 }
 
-void ServiceStore::addKeys(int64_t deviceId, const std::vector<ServiceKey>& keys) {
+bool ServiceStore::addKeys(int64_t deviceId, const std::vector<ServiceKey>& keys, size_t most) {
     std::lock_guard guard(m_lock);
+    // Added, counted, and undone when past the bound: the count holds whatever runs at the same time.
+    ServiceTransaction transaction(m_database);
+    int added = 0;
     for (const ServiceKey& key : keys) {
         ServiceStatement add(m_database,
                       "INSERT OR IGNORE INTO device_keys(device, keyspace, uniqueid, canonical) VALUES(?, ?, ?, 0)");
         add.bind(1, deviceId).bind(2, key.keySpace).bind(3, key.uniqueId).step();
+        added += sqlite3_changes(m_database.get());
     }
+    if (added > 0) {
+        ServiceStatement held(m_database, "SELECT count(*) FROM device_keys WHERE device = ?");
+        held.bind(1, deviceId).step();
+        if (static_cast<size_t>(held.integer(0)) > most)
+            return false;
+    }
+    transaction.commit();
+    return true;
 }
 
 bool ServiceStore::fileSession(const Session& session) {
@@ -187,93 +241,106 @@ core::Value ServiceStore::listing() {
 
 core::Value ServiceStore::listing(Page page) {
     std::lock_guard guard(m_lock);
-    // The entries of a part, each with what it weighs (the bytes of its texts), up to one past the
-    // page, which tells whether there is more.
-    struct Part {
-        core::Array entries;
-        size_t bytes = 0;
-        size_t withinBytes = SIZE_MAX; // how many entries fit the page's bytes
-    };
-    const auto pageOf = [&](ServiceStatement& rows, const std::function<size_t(core::Array&)>& take) {
-        Part part;
-        rows.bind(1, static_cast<int64_t>(std::min<size_t>(page.limit, INT64_MAX - 1) + 1));
-        rows.bind(2, static_cast<int64_t>(std::min<size_t>(page.position, INT64_MAX)));
-        while (rows.step()) {
-            part.bytes += take(part.entries);
-            if (part.bytes > page.bytes && part.withinBytes == SIZE_MAX)
-                part.withinBytes = std::max<size_t>(part.entries.size() - 1, 1);
-        }
-        return part;
-    };
-
     ServiceStatement deviceRows(m_database, "SELECT id, account FROM devices ORDER BY id LIMIT ? OFFSET ?");
-    Part devices = pageOf(deviceRows, [&](core::Array& entries) {
-        const Device device = readDevice(deviceRows.integer(0));
-        core::Array others;
-        for (const ServiceKey& key : device.otherKeys)
-            others.push_back(keyValue(key));
-        entries.push_back(core::Dictionary{{"id", device.id},
-                                           {"account", deviceRows.text(1)},
-                                           {"key", keyValue(device.canonical)},
-                                           {"signature", device.signature},
-                                           {"keys", std::move(others)}});
-        return device.canonical.uniqueId.size() + 64 * (others.size() + 1);
-    });
     ServiceStatement sessionRows(m_database, "SELECT account, sid, device, details, received_t FROM sessions "
                                              "ORDER BY serial LIMIT ? OFFSET ?");
-    Part sessions = pageOf(sessionRows, [&](core::Array& entries) {
-        const std::string text = sessionRows.text(3);
-        core::Result<core::Value> details = core::parseJson(text);
-        entries.push_back(core::Dictionary{{"account", sessionRows.text(0)},
-                                           {"session", listedText(sessionRows.text(1))},
-                                           {"device", sessionRows.integer(2)},
-                                           {"details", details ? std::move(details.value()) : core::Value()},
-                                           {"received", sessionRows.real(4)}});
-        return text.size();
-    });
     ServiceStatement eventRows(m_database, "SELECT account, sid, rid, name, args, delta_t, unix_t, lag, batched, "
                                            "received_t FROM events ORDER BY serial LIMIT ? OFFSET ?");
-    Part events = pageOf(eventRows, [&](core::Array& entries) {
-        const std::string name = eventRows.text(3);
-        const std::string arguments = eventRows.text(4);
-        core::Dictionary event{{"account", eventRows.text(0)}, {"session", listedText(eventRows.text(1))}};
-        if (!eventRows.isNull(2))
-            event.set("record", listedText(eventRows.text(2)));
-        event.set("name", listedText(name));
-        event.set("arguments", listedText(arguments));
-        if (!eventRows.isNull(5))
-            event.set("delta", eventRows.real(5));
-        if (!eventRows.isNull(6))
-            event.set("timestamp", eventRows.real(6));
-        event.set("lag", eventRows.real(7));
-        event.set("batched", eventRows.integer(8) != 0);
-        event.set("received", eventRows.real(9));
-        entries.push_back(std::move(event));
-        return name.size() + arguments.size();
-    });
     ServiceStatement requestRows(m_database, "SELECT endpoint, query FROM requests ORDER BY serial LIMIT ? OFFSET ?");
-    Part requests = pageOf(requestRows, [&](core::Array& entries) {
-        std::string query = requestRows.text(1);
-        const size_t bytes = query.size();
-        entries.push_back(core::Dictionary{{"endpoint", requestRows.text(0)}, {"query", std::move(query)}});
-        return bytes;
-    });
 
-    // Every part is cut at the same count, so that the next page starts at the same position in each.
-    size_t count = page.limit;
-    for (const Part* part : {&devices, &sessions, &events, &requests})
-        count = std::min(count, part->withinBytes);
-    bool more = false;
-    for (Part* part : {&devices, &sessions, &events, &requests}) {
-        if (part->entries.size() > count) {
-            part->entries.resize(count);
-            more = true;
-        }
+    // Each part's rows from the page's position on, up to one past the page (which tells whether there
+    // is more), and how an entry is made of the row at hand.
+    struct Part {
+        Part(ServiceStatement& rows, std::function<core::Value()> entry)
+            : rows(rows)
+            , entry(std::move(entry)) {}
+        ServiceStatement& rows;
+        std::function<core::Value()> entry;
+        core::Array entries;
+        bool done = false;
+    };
+    std::array<Part, 4> parts{{
+        {deviceRows,
+         [&] {
+             const Device device = readDevice(deviceRows.integer(0));
+             core::Array others;
+             for (const ServiceKey& key : device.otherKeys)
+                 others.push_back(keyValue(key));
+             return core::Dictionary{{"id", device.id},
+                                     {"account", deviceRows.text(1)},
+                                     {"key", keyValue(device.canonical)},
+                                     {"signature", device.signature},
+                                     {"keys", std::move(others)}};
+         }},
+        {sessionRows,
+         [&] {
+             core::Result<core::Value> details = core::parseJson(sessionRows.text(3));
+             return core::Dictionary{{"account", sessionRows.text(0)},
+                                     {"session", listedText(sessionRows.text(1))},
+                                     {"device", sessionRows.integer(2)},
+                                     {"details", details ? std::move(details.value()) : core::Value()},
+                                     {"received", sessionRows.real(4)}};
+         }},
+        {eventRows,
+         [&] {
+             core::Dictionary event{{"account", eventRows.text(0)}, {"session", listedText(eventRows.text(1))}};
+             if (!eventRows.isNull(2))
+                 event.set("record", listedText(eventRows.text(2)));
+             event.set("name", listedText(eventRows.text(3)));
+             event.set("arguments", listedText(eventRows.text(4)));
+             if (!eventRows.isNull(5))
+                 event.set("delta", eventRows.real(5));
+             if (!eventRows.isNull(6))
+                 event.set("timestamp", eventRows.real(6));
+             event.set("lag", eventRows.real(7));
+             event.set("batched", eventRows.integer(8) != 0);
+             event.set("received", eventRows.real(9));
+             return event;
+         }},
+        {requestRows,
+         [&] {
+             return core::Dictionary{{"endpoint", requestRows.text(0)}, {"query", requestRows.text(1)}};
+         }},
+    }};
+    for (Part& part : parts) {
+        part.rows.bind(1, static_cast<int64_t>(std::min<size_t>(page.limit, INT64_MAX - 1) + 1));
+        part.rows.bind(2, static_cast<int64_t>(std::min<size_t>(page.position, INT64_MAX)));
     }
-    core::Dictionary listed{{"devices", std::move(devices.entries)},
-                            {"sessions", std::move(sessions.entries)},
-                            {"events", std::move(events.entries)},
-                            {"requests", std::move(requests.entries)},
+
+    // The parts are read in step and every one is cut at the same count, so that the next page starts
+    // at the same position in each, and no more than a page is ever held.
+    size_t count = 0;
+    size_t weight = 0;
+    bool more = false;
+    for (;; ++count) {
+        std::array<std::optional<core::Value>, std::tuple_size_v<decltype(parts)>> row;
+        size_t rowWeight = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            Part& part = parts[i];
+            part.done = part.done || !part.rows.step();
+            if (part.done || count == page.limit)
+                continue;
+            row[i] = part.entry();
+            if (page.bytes != SIZE_MAX)
+                rowWeight += sentSize(*row[i]);
+        }
+        if (std::all_of(parts.begin(), parts.end(), [](const Part& part) { return part.done; }))
+            break;
+        if (count == page.limit || (count > 0 && weight + rowWeight > page.bytes)) {
+            more = true;
+            break;
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (row[i])
+                parts[i].entries.push_back(std::move(*row[i]));
+        }
+        weight += rowWeight;
+    }
+
+    core::Dictionary listed{{"devices", std::move(parts[0].entries)},
+                            {"sessions", std::move(parts[1].entries)},
+                            {"events", std::move(parts[2].entries)},
+                            {"requests", std::move(parts[3].entries)},
                             {"more", more}};
     if (page.limit != SIZE_MAX) {
         listed.set("position", static_cast<int64_t>(page.position));

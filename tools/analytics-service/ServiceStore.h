@@ -65,22 +65,29 @@ public:
     };
 
     // A page of the listing: the entries of each part from `position` on, at most `limit` of them,
-    // and fewer when their texts would pass `bytes` (one at least).
+    // and fewer when the entries of all parts together, as the indented JSON they are sent as, would
+    // pass `bytes` (one at least).
     struct Page {
         size_t position = 0;
         size_t limit = SIZE_MAX;
         size_t bytes = SIZE_MAX;
     };
 
-    // Opens (makes) the file; ":memory:" keeps everything in memory.
+    // Opens (makes) the file, bringing one an earlier service made up to date; ":memory:" keeps
+    // everything in memory.
     static core::Result<std::unique_ptr<ServiceStore>> open(const std::string& path);
+    // Opens the file only to list it: nothing in it changes. A file an earlier service made, or one
+    // that is not a store of the service, is refused with an error that says so.
+    static core::Result<std::unique_ptr<ServiceStore>> openToList(const std::string& path);
     ~ServiceStore();
     ServiceStore(const ServiceStore&) = delete;
     ServiceStore& operator=(const ServiceStore&) = delete;
 
     // The device that holds the key, or a new one with it as its canonical key.
     Device deviceFor(const std::string& account, const ServiceKey& key);
-    void addKeys(int64_t deviceId, const std::vector<ServiceKey>& keys);
+    // Adds the keys the device does not hold yet, unless it would then hold more than `most`: answers
+    // whether it holds them all now.
+    bool addKeys(int64_t deviceId, const std::vector<ServiceKey>& keys, size_t most);
     // Holds the session unless it is held already; answers whether it is its device's first, the
     // same for every copy.
     bool fileSession(const Session& session);

@@ -27,13 +27,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "analytics-service: %s\n", listable.error().description.c_str());
         return 1;
     }
-    auto store = zm::ServiceStore::open(options->database);
+    auto store = options->list ? zm::ServiceStore::openToList(options->database) : zm::ServiceStore::open(options->database);
     if (!store) {
         std::fprintf(stderr, "analytics-service: %s\n", store.error().description.c_str());
         return 1;
     }
     if (options->list) {
-        std::printf("%s\n", core::toJson((*store)->listing(), core::JsonStyle::Indented).c_str());
+        try {
+            std::printf("%s\n", core::toJson((*store)->listing(), core::JsonStyle::Indented).c_str());
+        } catch (const zm::ServiceDatabaseError& failure) {
+            std::fprintf(stderr, "analytics-service: cannot list %s: %s\n", options->database.c_str(), failure.what());
+            return 1;
+        }
         return 0;
     }
     const zm::ControlToken control;

@@ -1,5 +1,9 @@
 #include "tools/service-host/ServiceDatabase.h"
 
+#include "platform/core/Encoding.h"
+
+#include <filesystem>
+
 #include <sqlite3.h>
 
 namespace zm {
@@ -45,6 +49,34 @@ core::Result<ServiceDatabase> openServiceDatabase(const std::string& program, co
         sqlite3_free(error);
         return core::Error{program, 2, path + " is not a store of the service: " + message, {}};
     }
+    return database;
+}
+
+core::Result<ServiceDatabase> openServiceDatabaseToRead(const std::string& program, const std::string& path) {
+    // A read-only connection still needs the write-ahead log's shared memory beside the file; a
+    // folder that lets it make none leaves only reading the file as it stands, which is sound while
+    // no log or journal holds writes not yet in it (no writer can make one there either).
+    const auto open = [&](const char* mode) -> core::Result<ServiceDatabase> {
+        const std::string uri = "file:" + core::percentEscape(path) + "?" + mode;
+        sqlite3* opened = nullptr;
+        const int status = sqlite3_open_v2(uri.c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        ServiceDatabase database(opened);
+        if (status == SQLITE_OK) {
+            sqlite3_busy_timeout(opened, 5000);
+            if (sqlite3_exec(opened, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
+                return database;
+        }
+        return core::Error{program, sqlite3_errcode(opened) & 0xff,
+                           "cannot read " + path + ": " + (opened ? sqlite3_errmsg(opened) : "out of memory"), {}};
+    };
+    core::Result<ServiceDatabase> database = open("mode=ro");
+    const auto beside = [&](const char* suffix) {
+        std::error_code error;
+        return std::filesystem::exists(path + suffix, error) || error;
+    };
+    if (!database && (database.error().code == SQLITE_READONLY || database.error().code == SQLITE_CANTOPEN) &&
+        !beside("-wal") && !beside("-journal"))
+        return open("immutable=1");
     return database;
 }
 

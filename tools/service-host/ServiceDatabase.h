@@ -30,6 +30,7 @@ public:
 private:
     friend core::Result<ServiceDatabase> openServiceDatabase(const std::string& program, const std::string& path,
                                                              const char* schema);
+    friend core::Result<ServiceDatabase> openServiceDatabaseToRead(const std::string& program, const std::string& path);
     friend class ServiceStatement;
 
     struct Close {
@@ -50,6 +51,12 @@ private:
 // Opens or makes the file at `path` (":memory:" for none) and sets up `schema` in it; another
 // writer is waited for up to 5 s. Errors are named after `program`.
 core::Result<ServiceDatabase> openServiceDatabase(const std::string& program, const std::string& path, const char* schema);
+
+// Opens the file at `path` only to read it: its contents are never changed, whatever its shape or
+// its mode, and nothing is set up in it. Beside a store in a folder it may write to, SQLite keeps its
+// shared-memory files as for any reader; in a folder it may not, a store with no log or journal
+// waiting beside it is read as it stands. Errors are named after `program`.
+core::Result<ServiceDatabase> openServiceDatabaseToRead(const std::string& program, const std::string& path);
 
 // One statement in use: prepared on its first use, and reset and kept for the next one when it goes.
 // Not for two threads at once (the stores run their statements under their own lock). A statement
