@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -87,21 +87,27 @@ std::string named(const zm::SweepCase& sweepCase) {
            (sweepCase.phone ? " (phone)" : " (tablet)");
 }
 
-// Works one division and reads its end; the disagreement, or none.
-std::optional<std::string> sweep(const zm::SweepCase& sweepCase) {
+// How one division ended: whether it was solved, and what its screen got wrong (or why it could not
+// be worked to its end).
+struct Outcome {
+    bool solved = false;
+    std::optional<std::string> problem;
+};
+
+Outcome sweep(const zm::SweepCase& sweepCase) {
     auto division = zm::readLongDivisionArgument(sweepCase.text);
     if (!division)
-        return "not a division: " + division.error().description;
+        return {false, "not a division: " + division.error().description};
     (*division)->setAcceptsRemainders(sweepCase.remainders);
     host::HeadlessHost host(ui::Device{sweepCase.phone ? ui::Idiom::Phone : ui::Idiom::Tablet, 1});
     std::ostream unheard(nullptr);
     const auto stage = zm::LongDivisionStage::create(host.application(), *division, true, unheard);
     if (!stage)
-        return stage.error().description;
+        return {false, stage.error().description};
     const auto worked = zm::workByDemonstration(host, **stage, std::nullopt, unheard);
     if (!worked)
-        return worked.error().description;
-    return zm::disagreement(sweepCase, zm::readScreen(**stage));
+        return {(*stage)->solved(), worked.error().description};
+    return {(*stage)->solved(), zm::disagreement(sweepCase, zm::readScreen(**stage))};
 }
 
 struct Tally {
@@ -134,18 +140,18 @@ int main(int argc, char** argv) {
             if (number++ % options->shards != options->shard)
                 continue;
             const std::clock_t start = std::clock();
-            const std::optional<std::string> problem = sweep(sweepCase);
+            const Outcome outcome = sweep(sweepCase);
             const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
             ++tally.divisions;
-            tally.solved += !problem || *problem != "not solved";
-            tally.agreeing += !problem;
+            tally.solved += outcome.solved;
+            tally.agreeing += !outcome.problem;
             if (seconds > tally.slowestSeconds) {
                 tally.slowestSeconds = seconds;
                 tally.slowest = named(sweepCase);
             }
-            if (problem) {
+            if (outcome.problem) {
                 allAgree = false;
-                std::cout << kind << ": " << named(sweepCase) << ": " << *problem << std::endl;
+                std::cout << kind << ": " << named(sweepCase) << ": " << *outcome.problem << std::endl;
             }
         }
         std::cout << kind << ": " << tally.divisions << " divisions, " << tally.solved << " solved, "
