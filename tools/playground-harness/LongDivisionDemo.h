@@ -36,6 +36,7 @@ core::Result<std::string> runLongDivisionDemo(const std::shared_ptr<ExprLongDivi
 // The same for a division that `stage`, made in demonstration mode on `host`, shows: its caller can
 // read the screen at the end.
 core::Result<std::string> workByDemonstration(host::HeadlessHost& host, const LongDivisionStage& stage,
-                                              const std::optional<std::filesystem::path>& folder, std::ostream& log);
+                                              const std::optional<std::filesystem::path>& folder,
+                                              std::ostream& log);
 
 } // namespace zm
