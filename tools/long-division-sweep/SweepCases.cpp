@@ -15,7 +15,7 @@ constexpr int64_t kLargestDividend = std::numeric_limits<int64_t>::max();
 constexpr int64_t kLargestDivisor = ExprLongDivision::kLargestDivisor;
 
 // Divisors whose quotients repeat with a period of at most four digits (the factors of 9, 99, 999 and
-// 9999 but 1), and the factors of 10 that put digits before the repetend.
+// 9999 but 1), and divisors of powers of ten, which put digits before the repetend.
 constexpr int64_t kShortPeriods[] = {3,   9,   11,  33,  99,  27,   37,   111,
                                      333, 999, 101, 303, 909, 1111, 3333, 9999};
 constexpr int64_t kTens[] = {1, 2, 4, 5, 8, 10, 20, 25};
