@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -178,8 +179,11 @@ private:
     ExprViewSegment* lastRow() const;
     // The size of a pressed or dragged number: a little larger than the rest.
     float heldFontSize() const;
-    // What a drag starting at `point` picks up: the divisor, the next (or any) dividend digit, or in
+    // What lies at `point` to be picked up: the divisor, the next (or any) dividend digit, or in
     // remainder mode the last row's working number.
+    std::shared_ptr<ExprView> pieceAt(core::Point point) const;
+    // What a drag whose finger is at `point` picks up: what lies there, else a dividend digit where
+    // the drag was last decided, else what lies where the finger went down.
     std::shared_ptr<ExprView> pieceToPickUp(core::Point point) const;
     // Brings the dragged dividend digit down into `row` when it is the next digit, dropped in the
     // row's slot while the row's number is still below the divisor; answers whether it did.
@@ -223,6 +227,8 @@ private:
     uint32_t m_answerRepeatingStartIndex = 0;
     uint32_t m_answerRepeatingEndIndex = 0;
     std::shared_ptr<ui::View> m_dotPoleView;
+    // Where the finger went down, until it is lifted.
+    std::optional<core::Point> m_touchDownPoint;
     std::vector<std::shared_ptr<ExprViewSoloist>> m_upDigits;
     std::vector<std::shared_ptr<OpViewDivide>> m_lineSegments;
     std::shared_ptr<ui::Button> m_repeatingGoButton;

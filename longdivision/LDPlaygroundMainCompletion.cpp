@@ -96,6 +96,10 @@ void LDPlaygroundMain::startRemainderMode() {
         m_longDivisionExprView->setRemainderModeActive(true);
         resizeToFitWithSegments(true);
         moveToFinalStateAnimated(true);
+        // The divisor lifts the point when it crosses it for a row; digits after the point that made
+        // no row of their own (each a 0 in the quotient) never had it cross. The point rises now, as
+        // they end, so that the quotient reads as the division does.
+        animateDecimalUp();
     }
     // Also when it had started: a restored division is tested twice, and its hint must stay.
     animateCorrectGhost();

@@ -6,6 +6,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <gmock/gmock.h>
@@ -428,6 +429,32 @@ TEST_P(CompletionPictures, TheRepeatingBar) {
     const core::Rect bar = again.main().repeatingDecimalLineView()->frame();
     EXPECT_GT(bar.width(), 1);
     EXPECT_GT(testing::inkIn(*barred, bar.insetBy(0, -1)), 0);
+}
+
+// Places that each take a 0 without a row of their own are never crossed by the divisor, which lifts
+// the point for a row: as they end, the point rises into the quotient all the same. 10002 ÷ 10001
+// reads 1.0000 r 10000 (of 10002.0000), where it read 10000 r 10000.
+TEST_P(CompletionPictures, ThePointOfPlacesThatMadeNoRow) {
+    const PictureCase& c = GetParam();
+    testing::LDStage stage(c.idiom);
+    const auto worked = stage.start(division(10002, 10001));
+    stage.workRow(4, 1);
+    for (int place = 0; place < 4; ++place)
+        stage.bringNext();
+    expectStanding(stage, {LDProblemStateWorking, true, true, 100020000, false});
+    const ExprViewSoloistDigits& quotient = *stage.head().answerView();
+    EXPECT_EQ(quotient.number(), 10000);
+    EXPECT_FALSE(quotient.hideDotView());
+    EXPECT_EQ(quotient.dotPosition(), 5u) << "after the 1";
+    const auto picture = stage.render(std::string("ld-point-of-zero-places-") + c.name);
+    // The point's own ink: in its box, between the boxes of the 1 and of the first 0.
+    const core::Rect point = quotient.dotView()->getHitbox();
+    const float left = std::max(point.minX(), quotient.digitViews()[4]->getHitbox().maxX());
+    const float right = std::min(point.maxX(), quotient.digitViews()[5]->getHitbox().minX());
+    EXPECT_GT(testing::inkIn(*picture, {left, point.minY(), right - left, point.height()}), 0);
+    stage.dragRemainder();
+    EXPECT_EQ(worked->remainder()->coef(), 10000);
+    EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(LDCompletion, CompletionPictures,

@@ -27,6 +27,7 @@ ExprViewSegment* LDPlaygroundMain::lastRow() const {
 }
 
 void LDPlaygroundMain::touchBegan(core::Point point) {
+    m_touchDownPoint = point;
     stopGhostAnimation();
     if (!m_longDivisionExprView)
         return;
@@ -39,18 +40,26 @@ void LDPlaygroundMain::touchBegan(core::Point point) {
     pressed->moveTo(pressed->getPointAtPosition(AnchorCenter), AnchorCenter);
 }
 
-std::shared_ptr<ExprView> LDPlaygroundMain::pieceToPickUp(core::Point point) const {
+std::shared_ptr<ExprView> LDPlaygroundMain::pieceAt(core::Point point) const {
     const ExprViewLongDivision& division = *m_longDivisionExprView;
     if (auto divisor = division.getDenominatorViewFromPoint(point))
         return divisor;
     if (auto digit = division.getNumeratorDigitFromPoint(point, m_nextIndex))
         return digit;
-    // A quick finger may have left the digit before the first move: where the drag was last decided.
-    if (auto digit = division.getNumeratorDigitFromPoint(lastPoint(), m_nextIndex))
-        return digit;
     if (m_remainderMode && lastRow())
         return lastRow()->getRemainderViewFromPoint(point);
     return nullptr;
+}
+
+std::shared_ptr<ExprView> LDPlaygroundMain::pieceToPickUp(core::Point point) const {
+    if (auto piece = pieceAt(point))
+        return piece;
+    // A quick finger may have left the digit before the first move: where the drag was last decided.
+    if (auto digit = m_longDivisionExprView->getNumeratorDigitFromPoint(lastPoint(), m_nextIndex))
+        return digit;
+    // Or where it went down: a small number is soon left behind by a finger on its way far off, as
+    // what is left is on its way up from the last of many rows to the "r".
+    return m_touchDownPoint ? pieceAt(*m_touchDownPoint) : nullptr;
 }
 
 bool LDPlaygroundMain::touchMoved(core::Point point) {
@@ -101,6 +110,7 @@ bool LDPlaygroundMain::touchMoved(core::Point point) {
 
 bool LDPlaygroundMain::touchEnded(core::Point point) {
     setAgentTriggerPoint({});
+    m_touchDownPoint.reset();
     const std::shared_ptr<LDPlaygroundView> host = pView();
     if (!host || !m_longDivisionExprView)
         return true;

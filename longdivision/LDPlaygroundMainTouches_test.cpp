@@ -156,6 +156,22 @@ TEST(LDTouches, ADigitIsPickedUpHalfADigitBesideIt) {
     stage.host.touchUp({beside.x, beside.y + 1});
 }
 
+// A finger that goes a long way quickly leaves what it went down on with its first move, as what is
+// left of many rows does on its way up to the "r": it is carried all the same.
+TEST(LDTouches, AQuickFingerCarriesWhatItWentDownOn) {
+    for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
+        testing::LDStage stage(idiom);
+        const auto sevenByTwo = ExprLongDivision::longDivision(7, 2);
+        sevenByTwo->setAcceptsRemainders(true);
+        stage.start(sevenByTwo);
+        stage.workRow(0, 3);
+        ASSERT_TRUE(stage.main().remainderMode());
+        stage.leap(centerOf(stage.working()), stage.remainderSlot());
+        EXPECT_EQ(sevenByTwo->remainder()->coef(), 1);
+        EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
+    }
+}
+
 struct RemainderCase {
     const char* text;
     size_t firstRowEnd; // the last dividend digit the first row takes
@@ -182,10 +198,7 @@ TEST_P(WhatIsLeft, IsTheRemainder) {
     main.setRemainderMode(true);
     stage.head().setRemainderModeActive(true);
     main.moveToPivot();
-    const ExprViewSoloistDigits& working = main.segmentViews().back()->workingView();
-    const core::Rect label = stage.head().remainderLabel()->getHitbox();
-    stage.drag(centerOf(working), testing::LDStage::fingerFor({label.maxX() + label.width() / 2, label.midY()},
-                                                              1.2f * working.getHeight()));
+    stage.dragRemainder();
     EXPECT_EQ(division->remainder()->coef(), c.remainder);
     EXPECT_EQ(stage.recorder->count("droppedRemainder"), 1u);
     ASSERT_TRUE(stage.head().remainderView());

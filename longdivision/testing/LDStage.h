@@ -162,11 +162,24 @@ public:
     // Brings the next dividend digit down.
     void bringNext() { bringDown(main().nextIndex()); }
 
-    // Drags what is left (the last row's working number) into the slot right of the "r".
-    void dragRemainder() {
-        const ExprViewSoloistDigits& left = working();
+    // The finger's point that holds what is left (the last row's working number) in the slot right of
+    // the "r".
+    core::Point remainderSlot() const {
         const core::Rect label = head().remainderLabel()->getHitbox();
-        drag(centerOf(left), fingerFor({label.maxX() + label.width() / 2, label.midY()}, 1.2f * left.getHeight()));
+        return fingerFor({label.maxX() + label.width() / 2, label.midY()}, 1.2f * working().getHeight());
+    }
+    // Drags what is left into the slot right of the "r".
+    void dragRemainder() { drag(centerOf(working()), remainderSlot()); }
+
+    // A finger that goes down at `from` and reaches `to` with its first move, as a quick one does over
+    // a long way; lifted there and settled.
+    void leap(core::Point from, core::Point to) {
+        host.touchDown(from);
+        host.advance(kFrame);
+        host.touchMove(to);
+        host.advance(kFrame);
+        host.touchUp(to);
+        host.advance(1);
     }
 
     // Taps the middle of a quotient digit (raising or lowering it while the repeating digits are

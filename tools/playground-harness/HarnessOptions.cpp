@@ -1,7 +1,11 @@
 #include "tools/playground-harness/HarnessOptions.h"
 
+#include "longdivision/model/ExprLongDivision.h"
+
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -29,9 +33,13 @@ std::string HarnessOptions::help() {
            "Options:\n" +
            host::HarnessRunOptions::help +
            "  --long-division 'D)N[ PATTERN]'\n"
-           "                         a long division instead of an expression: divisor D (up to 214748364),\n"
-           "                         dividend N (up to 64 bits), either with a decimal point (\"12.5)7.5\"); the\n"
-           "                         repeating digits of the quotient after a blank (\"3)10 3\")\n"
+           "                         a long division instead of an expression: divisor D (up to " +
+           std::to_string(ExprLongDivision::kLargestDivisor) +
+           "),\n"
+           "                         dividend N (up to " +
+           std::to_string(std::numeric_limits<int64_t>::max()) +
+           "), either with a decimal point\n"
+           "                         (\"12.5)7.5\"); the repeating digits of the quotient after a blank (\"3)10 3\")\n"
            "  --remainders           a remainder beside the \"r\" ends the division\n"
            "  --demo                 the division's demonstration acts out the next move; headless without a\n"
            "                         script, the division is worked to its end that way, a picture a move\n"

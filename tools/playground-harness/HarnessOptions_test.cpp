@@ -1,5 +1,10 @@
 #include "tools/playground-harness/HarnessOptions.h"
 
+#include "longdivision/model/ExprLongDivision.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,6 +71,14 @@ TEST(HarnessOptions, HelpExplainsEveryOptionAndTheTouchScripts) {
     for (const char* command : {"tap TARGET", "drag TARGET", "down TARGET", "move TARGET", "up TARGET", "wait SECONDS",
                                 "shot [NAME]", "@TEXT#N", "00-start.png"})
         EXPECT_NE(help.find(command), std::string::npos) << command;
+}
+
+// The largest numbers it names are those a long division takes: its dividend is a signed 64-bit number.
+TEST(HarnessOptions, HelpNamesTheLargestNumbersOfALongDivision) {
+    const std::string help = HarnessOptions::help();
+    EXPECT_NE(help.find("divisor D (up to " + std::to_string(ExprLongDivision::kLargestDivisor) + ")"), std::string::npos);
+    EXPECT_NE(help.find("dividend N (up to " + std::to_string(std::numeric_limits<int64_t>::max()) + ")"),
+              std::string::npos);
 }
 
 } // namespace

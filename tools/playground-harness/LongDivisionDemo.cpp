@@ -128,7 +128,11 @@ core::Result<std::string> runLongDivisionDemo(const std::shared_ptr<ExprLongDivi
     const auto made = LongDivisionStage::create(host.application(), division, true, log);
     if (!made)
         return made.error();
-    const LongDivisionStage& stage = **made;
+    return workByDemonstration(host, **made, folder, log);
+}
+
+core::Result<std::string> workByDemonstration(host::HeadlessHost& host, const LongDivisionStage& stage,
+                                              const std::optional<std::filesystem::path>& folder, std::ostream& log) {
     // Without pictures nobody looks: the frames move the animations on but draw nothing.
     host.application().setDrawsFrames(folder.has_value());
     host.advance(1); // the division settles

@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+namespace host {
+class HeadlessHost;
+}
+
 namespace zm {
 
 class LongDivisionStage;
@@ -29,5 +33,10 @@ std::optional<std::string> demonstratedMove(const LongDivisionStage& stage);
 core::Result<std::string> runLongDivisionDemo(const std::shared_ptr<ExprLongDivision>& division,
                                               const std::optional<std::filesystem::path>& folder,
                                               const ui::Device& device, std::ostream& log);
+// The same for a division that `stage`, made in demonstration mode on `host`, shows: its caller can
+// read the screen at the end.
+core::Result<std::string> workByDemonstration(host::HeadlessHost& host, const LongDivisionStage& stage,
+                                              const std::optional<std::filesystem::path>& folder,
+                                              std::ostream& log);
 
 } // namespace zm
