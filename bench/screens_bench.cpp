@@ -36,8 +36,9 @@
 
 namespace {
 
-// Phone and tablet, at scales 1 and 2.
+// Phone and tablet, at scales 1 and 2; a row reads "tablet:0/scale:2" for the phone at scale 2.
 const std::vector<std::vector<int64_t>> kDevices = {{0, 1}, {1, 2}};
+const std::vector<std::string> kDeviceArgNames = {"tablet", "scale"};
 
 // The CPU time the calling thread has used, in milliseconds.
 double mainThreadCpuMs() {
@@ -87,7 +88,7 @@ void BM_HomeDragFrame(benchmark::State& state) {
     const auto home = game.screen<zm::HomeViewController>();
     timeFramesOfDrag(state, game, *home->collectionView(), {-8, 0});
 }
-BENCHMARK(BM_HomeDragFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeDragFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 // The carousel coasting and coming to rest after flicks, to the left and back.
 void BM_HomeSettleFrame(benchmark::State& state) {
@@ -114,7 +115,7 @@ void BM_HomeSettleFrame(benchmark::State& state) {
     };
     timeFramesWhile(state, game, settling, flick);
 }
-BENCHMARK(BM_HomeSettleFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeSettleFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomIntoTopicFrame(benchmark::State& state) {
     bench::Game game(state);
@@ -129,7 +130,7 @@ void BM_ZoomIntoTopicFrame(benchmark::State& state) {
             container.goToTopic(zm::Topic(std::string(zm::AlgebraTopicCommutation)));
         });
 }
-BENCHMARK(BM_ZoomIntoTopicFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomIntoTopicFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 // The tutorial's pager moving from slide to slide, there and back, with the demonstrations playing.
 void BM_IntroPagerFrame(benchmark::State& state) {
@@ -152,7 +153,7 @@ void BM_IntroPagerFrame(benchmark::State& state) {
             game.host.advance(bench::kFrame);
         });
 }
-BENCHMARK(BM_IntroPagerFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntroPagerFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 // The first demonstration slide at rest, its little player playing.
 void BM_IntroDemonstrationFrame(benchmark::State& state) {
@@ -165,7 +166,7 @@ void BM_IntroDemonstrationFrame(benchmark::State& state) {
     for (auto _ : state)
         game.host.advance(bench::kFrame);
 }
-BENCHMARK(BM_IntroDemonstrationFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntroDemonstrationFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 // The information screen, opened from home; null when it did not come.
 std::shared_ptr<zm::InfoViewController> openInfo(bench::Game& game) {
@@ -181,7 +182,7 @@ void BM_InfoScrollFrame(benchmark::State& state) {
         return state.SkipWithError("no information screen");
     timeFramesOfDrag(state, game, *info->scrollView(), {0, -4});
 }
-BENCHMARK(BM_InfoScrollFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfoScrollFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 void BM_LicensesScrollFrame(benchmark::State& state) {
     bench::Game game(state);
@@ -195,7 +196,7 @@ void BM_LicensesScrollFrame(benchmark::State& state) {
         return state.SkipWithError("no licences");
     timeFramesOfDrag(state, game, *licenses->textView(), {0, -8});
 }
-BENCHMARK(BM_LicensesScrollFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LicensesScrollFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 // The panel of a mastered topic, over the turning sunbursts of the problem that mastered it.
 void BM_MasteryFrame(benchmark::State& state) {
@@ -217,7 +218,7 @@ void BM_MasteryFrame(benchmark::State& state) {
     for (auto _ : state)
         game.host.advance(bench::kFrame);
 }
-BENCHMARK(BM_MasteryFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MasteryFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 // A settings screen of 200 rows (switches, fields, choices and titles, in groups of ten) over the
 // game's window, its values in the standard user defaults, which hold 1000 keys.
@@ -255,7 +256,7 @@ void BM_SettingsScrollFrame(benchmark::State& state) {
     SettingsScreen settings(game);
     timeFramesOfDrag(state, game, *settings.screen->tableView(), {0, -8});
 }
-BENCHMARK(BM_SettingsScrollFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsScrollFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 // One key of the 1000 changes outside the screen, which finds its row and reloads it, every frame.
 void BM_SettingsOutsideChangeFrame(benchmark::State& state) {
@@ -267,7 +268,7 @@ void BM_SettingsOutsideChangeFrame(benchmark::State& state) {
         game.host.advance(bench::kFrame);
     }
 }
-BENCHMARK(BM_SettingsOutsideChangeFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsOutsideChangeFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 // A problem set of 200 problems scrolled through by a finger, stroke after stroke, from end to end and
 // back: every few frames a row comes into sight and its problem is drawn.
@@ -317,7 +318,7 @@ void BM_ProblemSetScrollFrame(benchmark::State& state) {
     // How far down the set the finger got, in rows.
     state.counters["rows"] = std::floor(farthest / collection->flowLayout().itemSize.height);
 }
-BENCHMARK(BM_ProblemSetScrollFrame)->ArgsProduct(kDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProblemSetScrollFrame)->ArgsProduct(kDevices)->ArgNames(kDeviceArgNames)->Unit(benchmark::kMillisecond);
 
 // A set of 100,000 problems opened from the list of sets, until its screen shows them: the time it
 // takes (reading and parsing run off the main thread, under the loading overlay), and the longest the
@@ -385,6 +386,6 @@ void BM_OpenLargeProblemSet(benchmark::State& state) {
     state.counters["longestLeaveFrameCpuMs"] = leave.cpu;
     state.counters["overlayShown"] = overlaid;
 }
-BENCHMARK(BM_OpenLargeProblemSet)->Args({1, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLargeProblemSet)->Args({1, 2})->ArgNames(kDeviceArgNames)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -31,4 +31,9 @@ core::Size measureText(const AttributedText& text, float maxWidth, const TextSty
     return detail::TextLayout(text, maxWidth, kUnlimitedWidth, style).size();
 }
 
+core::Rect measureTextInk(const AttributedText& text, float maxWidth, const TextStyle& style) {
+    auto lock = detail::lockText();
+    return detail::TextLayout(text, maxWidth, kUnlimitedWidth, style).inkRect();
+}
+
 } // namespace gfx

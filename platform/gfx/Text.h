@@ -62,5 +62,9 @@ core::Size measureText(std::string_view text, const Font& font);
 // The size of text broken into lines no wider than maxWidth, as many lines as the style shows.
 core::Size measureText(const AttributedText& text, float maxWidth = kUnlimitedWidth,
                        const TextStyle& style = {});
+// Where the glyphs of that text put ink, from the top-left corner of its lines: past the measured size
+// where a glyph leans out of its advance (the foot and the arm of an italic x). Null without ink.
+core::Rect measureTextInk(const AttributedText& text, float maxWidth = kUnlimitedWidth,
+                          const TextStyle& style = {});
 
 } // namespace gfx

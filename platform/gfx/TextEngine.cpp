@@ -255,6 +255,21 @@ core::Size TextLayout::size() const {
     return {fromPango(width), fromPango(bottom)};
 }
 
+core::Rect TextLayout::inkRect() const {
+    core::Rect ink = core::Rect::null();
+    PangoLayoutIter* iter = pango_layout_get_iter(m_layout.get());
+    for (int line = 0; line < shownLineCount(); ++line) {
+        PangoRectangle lineInk;
+        pango_layout_iter_get_line_extents(iter, &lineInk, nullptr);
+        if (lineInk.width > 0 && lineInk.height > 0)
+            ink = ink.united({fromPango(lineInk.x), fromPango(lineInk.y), fromPango(lineInk.width),
+                              fromPango(lineInk.height)});
+        pango_layout_iter_next_line(iter);
+    }
+    pango_layout_iter_free(iter);
+    return ink;
+}
+
 void TextLayout::draw(cairo_t* cr, core::Point origin) const {
     double clipLeft = 0;
     double clipTop = 0;

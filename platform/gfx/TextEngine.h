@@ -42,6 +42,8 @@ public:
 
     // The size of the lines that are shown.
     core::Size size() const;
+    // Where the shown lines' glyphs put ink, from the layout's top-left corner; null without ink.
+    core::Rect inkRect() const;
     // Draws the shown lines with the layout's top-left corner at `origin`; lines clear of the clip are
     // passed over.
     void draw(cairo_t* cr, core::Point origin) const;

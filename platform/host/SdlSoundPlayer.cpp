@@ -1,10 +1,10 @@
 #include "platform/host/SdlSoundPlayer.h"
 
 #include "platform/core/Log.h"
+#include "platform/host/AlsaMessages.h"
 #include "platform/host/SdlLibrary.h"
 
 #include <string>
-
 
 namespace host {
 
@@ -40,6 +40,7 @@ bool SdlSoundPlayer::openOutput() {
     wanted.channels = 2;
     wanted.samples = 1024;
     SDL_AudioSpec obtained{};
+    silenceAlsaMessages();
     const bool started = m_sdl->InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (started)
         m_device = m_sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);

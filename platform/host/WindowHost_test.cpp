@@ -1,9 +1,12 @@
 #include "platform/core/ApplicationEvents.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/testing/SignalStackProbe.h"
+#include "platform/core/FileLocations.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PixelTesting.h"
+#include "platform/host/SdlLibrary.h"
+#include "platform/host/SdlSoundPlayer.h"
 #include "platform/host/WindowHost.h"
 #include "platform/host/WindowOpening.h"
 #include "platform/ui/Pasteboard.h"
@@ -12,7 +15,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <thread>
 #include <functional>
@@ -21,6 +29,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -308,6 +317,86 @@ TEST_F(WindowOpeningTest, AWindowThatCannotOpenEndsTheRunWithTheReason) {
     ASSERT_FALSE(ran);
     EXPECT_EQ(ran.error(), opened.error());
     EXPECT_FALSE(host->readScreen());
+}
+
+// Variables unset for the life of the object, and put back as they were.
+class UnsetVariables {
+public:
+    explicit UnsetVariables(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+    }
+    ~UnsetVariables() {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name, value->c_str(), 1);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+// Without a display SDL takes a driver whose windows no one sees, where the game waited for ever: the
+// window does not open, with the reason and the way out.
+TEST_F(WindowOpeningTest, WithoutADisplayNoWindowOpens) {
+    std::error_code error;
+    for (const auto& device : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (device.path().filename().string().starts_with("card"))
+            GTEST_SKIP() << "a console display (" << device.path() << ") may show the window";
+    }
+    const UnsetVariables noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const auto opened = WindowHost::open({ui::Idiom::Phone, 1}, clock);
+    ASSERT_FALSE(opened);
+    const std::string& reason = opened.error().description;
+    EXPECT_TRUE(reason.starts_with("cannot start the video system: no display")) << reason;
+    EXPECT_NE(reason.find("--headless"), std::string::npos) << reason;
+}
+
+// A machine without a sound card printed a dozen lines of ALSA's before the game's one warning that
+// sounds stay silent. (Where a card answers, ALSA has nothing to say either way.)
+TEST(SoundOutput, ALSAPrintsNothingWhereThereIsNoSound) {
+    const SdlLibrary* sdl = SdlLibrary::get();
+    ASSERT_TRUE(sdl) << SdlLibrary::loadFailure();
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::FILE* captured = std::tmpfile();
+    ASSERT_TRUE(captured);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(captured), STDERR_FILENO);
+    {
+        SdlSoundPlayer sounds(core::FileLocations::shared().resources / "sounds");
+        sounds.load("alert");
+        sounds.start(*sdl);
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string printed(4096, '\0');
+    std::rewind(captured);
+    printed.resize(std::fread(printed.data(), 1, printed.size(), captured));
+    std::fclose(captured);
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+}
+
+TEST(WindowlessDrivers, OnlyADriverAskedForByNameMayShowNoWindow) {
+    const struct {
+        const char* driver;
+        const char* requested;
+        bool refused;
+    } cases[] = {
+        {"offscreen", "", true},       {"dummy", "", true},           {"evdev", "", true},
+        {"dummy", "offscreen", true},  {"offscreen", "offscreen", false}, {"OFFSCREEN", "offscreen", false},
+        {"offscreen", "x11,offscreen", false}, {"x11", "", false},    {"wayland", "x11", false},
+        {"KMSDRM", "", false},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(isUnaskedWindowlessDriver(test.driver, test.requested), test.refused)
+            << test.driver << " asked for as \"" << test.requested << "\"";
 }
 
 // Without a session bus the window opens without D-Bus starting one (that would fork the game), and the

@@ -2,9 +2,12 @@
 
 #include "platform/host/SdlLibrary.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ranges>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -39,7 +42,24 @@ bool hasNoSessionBus() {
     return !runtime || !std::filesystem::exists(std::filesystem::path(runtime) / "bus", error);
 }
 
+// SDL's video drivers whose windows are never shown: pictures in memory, or nothing at all.
+constexpr std::string_view kWindowlessDrivers[] = {"offscreen", "dummy", "evdev"};
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 } // namespace
+
+bool isUnaskedWindowlessDriver(std::string_view driver, std::string_view requested) {
+    if (std::ranges::none_of(kWindowlessDrivers, [&](std::string_view windowless) { return sameName(driver, windowless); }))
+        return false;
+    for (const auto name : std::views::split(requested, ',')) {
+        if (sameName(std::string_view(name.begin(), name.end()), driver))
+            return false;
+    }
+    return true;
+}
 
 core::Error windowError(std::string_view what, const std::string& why) {
     return core::Error{"host.window", 1, std::string(what) + ": " + why, {}};
@@ -94,6 +114,17 @@ void WindowOpening::openWith(const SdlLibrary& sdl) {
     sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
         m_failure = windowError("cannot start the video system", sdl.GetError());
+        return;
+    }
+    // Without a display SDL falls back to a driver whose windows no one sees, and the game would wait
+    // for a player who cannot play.
+    const char* driver = sdl.GetCurrentVideoDriver();
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (driver && isUnaskedWindowlessDriver(driver, requested ? requested : "")) {
+        m_failure = windowError("cannot start the video system",
+                                std::string("no display to show a window on (SDL found only its \"") + driver +
+                                    "\" driver); set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
     SDL_Window* window = sdl.CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

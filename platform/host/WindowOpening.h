@@ -19,6 +19,11 @@ struct SdlLibrary;
 // An error of the window: what could not be done, and SDL's reason.
 core::Error windowError(std::string_view what, const std::string& why);
 
+// Whether SDL's video driver `driver` shows its windows to no one (SDL takes such a driver when it finds
+// no display) and was not asked for by name in `requested` (the SDL_VIDEODRIVER variable, names split
+// by commas; empty when unset).
+bool isUnaskedWindowlessDriver(std::string_view driver, std::string_view requested);
+
 // A window of the desktop, opened with SDL, its surface (the window's own pixels) made.
 struct OpenedWindow {
     const SdlLibrary* sdl = nullptr;

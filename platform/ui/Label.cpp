@@ -32,6 +32,7 @@ Label::Label(const core::Rect& frame)
 }
 
 void Label::changed() {
+    m_ink.reset();
     setNeedsDisplay();
 }
 
@@ -128,16 +129,32 @@ void Label::setShadow(const std::optional<gfx::Shadow>& shadow) {
     setNeedsDisplay();
 }
 
+// Vertically centred, as wide as the bounds.
+core::Rect Label::textRect(const gfx::AttributedText& text, const core::Rect& area) const {
+    const core::Size size = gfx::measureText(text, area.width(), m_style);
+    return {area.minX(), area.minY() + (area.height() - size.height) / 2, area.width(), size.height};
+}
+
 void Label::draw(gfx::Canvas& canvas) {
     if (m_text.empty())
         return View::draw(canvas);
     const gfx::AttributedText text = scaledText(content(), fittingScale());
-    const core::Rect area = bounds();
-    const core::Size size = gfx::measureText(text, area.width(), m_style);
-    const float top = area.minY() + (area.height() - size.height) / 2;
     canvas.setFillColor(m_textColor);
     canvas.setShadow(m_shadow);
-    canvas.drawText(text, {area.minX(), top, area.width(), size.height}, m_style);
+    canvas.drawText(text, textRect(text, bounds()), m_style);
+}
+
+core::Rect Label::drawingArea(const core::Rect& bounds) const {
+    // Clipped text stays in its box.
+    if (m_text.empty() || m_style.lineBreak == gfx::LineBreakMode::Clip)
+        return bounds;
+    if (!m_ink || m_ink->size != bounds.size) {
+        const gfx::AttributedText text = scaledText(content(), fittingScale());
+        const core::Rect set = textRect(text, {{}, bounds.size});
+        const core::Rect ink = gfx::measureTextInk(text, bounds.width(), m_style);
+        m_ink = Ink{bounds.size, ink.isNull() ? ink : ink.offsetBy(set.minX(), set.minY())};
+    }
+    return m_ink->ink.isNull() ? bounds : bounds.united(m_ink->ink.offsetBy(bounds.minX(), bounds.minY()));
 }
 
 } // namespace ui

@@ -59,11 +59,15 @@ protected:
     explicit Label(const core::Rect& frame);
 
     void draw(gfx::Canvas& canvas) override;
+    // The bounds, and where a glyph's ink leans out of them (an italic letter's foot and arm).
+    core::Rect drawingArea(const core::Rect& bounds) const override;
 
 private:
     // What is drawn: the attributed text, or the plain text in the label's font.
     gfx::AttributedText content() const;
     void changed();
+    // Where the text is set within bounds `area`, and how large it is.
+    core::Rect textRect(const gfx::AttributedText& text, const core::Rect& area) const;
 
     std::string m_text;
     gfx::AttributedText m_attributed;
@@ -74,6 +78,12 @@ private:
     bool m_adjustsFontSize = false;
     float m_minimumScaleFactor = 0;
     std::optional<gfx::Shadow> m_shadow;
+    // The ink of the text drawn in bounds of the size kept, from their origin; until the text changes.
+    struct Ink {
+        core::Size size;
+        core::Rect ink;
+    };
+    mutable std::optional<Ink> m_ink;
 };
 
 // The text with every run's font scaled by `scale`.

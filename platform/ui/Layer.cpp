@@ -217,6 +217,16 @@ bool Layer::drawsOpaque(float scale) const {
     return m_drawingOpaque && !m_needsDisplay && m_drawing && m_drawing->scale() == scale;
 }
 
+namespace {
+
+// The insets that take `bounds` to `area`: negative where the area reaches past them.
+EdgeInsets insetsFrom(const core::Rect& bounds, const core::Rect& area) {
+    return {area.minY() - bounds.minY(), area.minX() - bounds.minX(), bounds.maxY() - area.maxY(),
+            bounds.maxX() - area.maxX()};
+}
+
+} // namespace
+
 const std::shared_ptr<const gfx::Image>& Layer::drawing(float scale) {
     if (!m_delegate) {
         m_drawing.reset();
@@ -238,8 +248,10 @@ const std::shared_ptr<const gfx::Image>& Layer::drawing(float scale) {
     const core::Rect& bounds = m_model.bounds;
     if (bounds.isEmpty())
         return m_drawing;
-    gfx::ImageContext context(bounds.size, scale);
-    context.canvas().translate(-bounds.origin.x, -bounds.origin.y);
+    const core::Rect area = m_delegate->drawingArea(bounds).united(bounds);
+    m_drawingInsets = insetsFrom(bounds, area);
+    gfx::ImageContext context(area.size, scale);
+    context.canvas().translate(-area.origin.x, -area.origin.y);
     m_delegate->drawLayer(context.canvas());
     m_drawing = std::move(context).takeImage();
     m_drawingPaintedBounds = m_drawing ? m_drawing->bitmap().paintedBounds() : core::Rect{};
@@ -435,8 +447,13 @@ void Layer::drawContent(gfx::Canvas&) const {}
 core::Rect Layer::drawingExtents() const {
     const LayerState state = presentation();
     // A delegate that is still to draw may draw anything.
-    const bool draws = state.backgroundColor.alpha() > 0 || m_contents || (m_delegate && (m_needsDisplay || m_drawing));
-    return draws ? state.bounds : core::Rect::null();
+    const bool delegateDraws = m_delegate && (m_needsDisplay || m_drawing);
+    if (!delegateDraws)
+        return state.backgroundColor.alpha() > 0 || m_contents ? state.bounds : core::Rect::null();
+    // Where the delegate draws past the bounds, as they are now: the drawing kept, or the one to make.
+    const EdgeInsets reach = m_needsDisplay ? insetsFrom(m_model.bounds, m_delegate->drawingArea(m_model.bounds))
+                                            : m_drawingInsets;
+    return reach.inset(state.bounds).united(state.bounds);
 }
 
 } // namespace ui

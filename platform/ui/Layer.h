@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/EdgeInsets.h"
 
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ public:
     // Draws in the layer's bounds' coordinates and answers whether it draws anything at all; the drawing
     // is kept until the layer needs display again.
     virtual bool drawLayer(gfx::Canvas& canvas) = 0;
+    // Where that drawing may reach for bounds `bounds`: the bounds, or past them where what it draws
+    // leans out of them (the ink of an italic letter), which is then kept and shown too.
+    virtual core::Rect drawingArea(const core::Rect& bounds) const { return bounds; }
 };
 
 // Told that something in a layer tree changed and the tree must be drawn again: the window at its root.
@@ -113,6 +117,8 @@ public:
     const std::shared_ptr<const gfx::Image>& drawing(float scale);
     // The part of that drawing that holds anything, in its pixels: where it must be put down.
     const core::Rect& drawingPaintedBounds() const { return m_drawingPaintedBounds; }
+    // Where that drawing goes over bounds `bounds`: they, and what the delegate drew past them.
+    core::Rect drawingRect(const core::Rect& bounds) const { return m_drawingInsets.inset(bounds); }
     // Whether the drawing kept for `scale` hides everything under the bounds (every pixel of it opaque);
     // false while the layer needs display.
     bool drawsOpaque(float scale) const;
@@ -212,6 +218,7 @@ private:
     // The delegate's drawing, kept by the renderer; the delegate has drawn something before.
     std::shared_ptr<const gfx::Image> m_drawing;
     core::Rect m_drawingPaintedBounds;
+    EdgeInsets m_drawingInsets; // of the drawing from the bounds it was made for (none, or outward)
     bool m_drawingOpaque = false;
     bool m_delegateDraws = false;
     Changes m_changes{true, true};

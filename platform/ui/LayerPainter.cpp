@@ -192,7 +192,7 @@ void LayerPainter::paintBody(Layer& layer, const LayerState& state, gfx::Canvas&
     if (const auto& contents = layer.contents())
         canvas.drawImage(*contents, state.bounds);
     if (const auto& drawing = layer.drawing(canvas.scale()))
-        drawPainted(canvas, *drawing, layer.drawingPaintedBounds(), state.bounds);
+        drawPainted(canvas, *drawing, layer.drawingPaintedBounds(), layer.drawingRect(state.bounds));
     layer.drawContent(canvas);
     canvas.setAlpha(1);
     paintSublayers(layer, canvas);

@@ -28,6 +28,10 @@ void TextViewDelegate::textViewDidEndEditing(TextView&) {}
 
 void TextViewDelegate::textViewDidChange(TextView&) {}
 
+bool TextViewDelegate::textViewShouldInsertText(TextView&, std::string_view) {
+    return true;
+}
+
 std::shared_ptr<TextView> TextView::create(const core::Rect& frame) {
     auto view = std::shared_ptr<TextView>(new TextView(frame));
     setUp(view);
@@ -141,6 +145,11 @@ void TextView::didMoveToWindow() {
 }
 
 void TextView::insertText(std::string_view text) {
+    // The delegate may end the editing, and with it the screen that holds this view.
+    const std::shared_ptr<View> keep = shared_from_this();
+    if (const std::shared_ptr<TextViewDelegate> delegate = m_textDelegate.lock();
+        delegate && !delegate->textViewShouldInsertText(*this, text))
+        return;
     m_text.insert(text);
     textChanged(true);
 }

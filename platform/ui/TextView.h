@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -22,6 +23,9 @@ public:
     virtual void textViewDidEndEditing(TextView& textView);
     // Typing changed the text (setting it from code does not tell).
     virtual void textViewDidChange(TextView& textView);
+    // Typing is about to put `text` (a character, a line break from Return, what Paste brings) in place
+    // of the selection; false keeps it out, and the text stays as it is.
+    virtual bool textViewShouldInsertText(TextView& textView, std::string_view text);
 };
 
 // Text of several lines, broken at word boundaries to the view's width and scrolled when longer than

@@ -14,6 +14,9 @@
 #include "playground/keyboard/ExprInputDelegate.h"
 #include "playground/views/GenericView.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zm {
 
 namespace {
@@ -185,6 +188,19 @@ void ExprInputViewController::hitButton(AlgebraKeyboardKey& key) {
 void ExprInputViewController::textViewDidChange(ui::TextView& textView) {
     if (!m_ended)
         textChanged(textView.text());
+}
+
+bool ExprInputViewController::textViewShouldInsertText(ui::TextView& textView, std::string_view text) {
+    if (text == "\n") {
+        hitFinished();
+        return false;
+    }
+    if (text.find_first_of("\r\n") == std::string_view::npos)
+        return true;
+    std::string oneLine;
+    std::ranges::copy_if(text, std::back_inserter(oneLine), [](char c) { return c != '\r' && c != '\n'; });
+    textView.insertText(oneLine);
+    return false;
 }
 
 void ExprInputViewController::textChanged(const std::string& text) {

@@ -98,6 +98,9 @@ public:
 
     // Text typed on a hardware keyboard is sent like the keys' text.
     void textViewDidChange(ui::TextView& textView) override;
+    // An expression is one line: Return is the finish button, and line breaks in a pasted text are
+    // dropped.
+    bool textViewShouldInsertText(ui::TextView& textView, std::string_view text) override;
 
     void connectOutlets(ui::Outlets& outlets) override;
     std::function<void()> actionNamed(std::string_view name) override;

@@ -1,4 +1,5 @@
 #include "platform/ui/Label.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Toolbar.h"
 #include "playground/keyboard/AlgebraKeyboardKey.h"
 #include "playground/keyboard/BigAlgebraKeyboardKey.h"
@@ -242,6 +243,23 @@ TEST(Keyboard, HardwareTypingIsSentLikeKeys) {
     EXPECT_EQ(stage.text(), "3x=");
     EXPECT_EQ(stage.delegate->messages.back(), updateOf("3x="));
     EXPECT_FALSE(stage.keyboard->equalsKey()->canPress());
+}
+
+// An expression is one line: Return is the toolbar's Done, and a pasted text's line breaks are left out
+// (a line break read as a product: "1+2", Return, "3" gave 1 + 2 * 3).
+TEST(Keyboard, NoLineBreakReachesTheText) {
+    KeyboardStage stage;
+    stage.open();
+    ui::Pasteboard::general().setString("1+2\r\n3\n");
+    stage.host.pressKey(ui::EditingKey::Paste);
+    EXPECT_EQ(stage.text(), "1+23");
+    EXPECT_EQ(stage.delegate->messages.back(), updateOf("1+23"));
+
+    stage.host.pressKey(ui::EditingKey::Return);
+    EXPECT_EQ(stage.text(), "1+23");
+    EXPECT_EQ(stage.delegate->messages, (std::vector<std::string>{updateOf("1+23"), "finish"}));
+    EXPECT_EQ(stage.container->messages, (std::vector<std::string>{"add", "remove"}));
+    EXPECT_TRUE(stage.keyboard->ended());
 }
 
 struct EndCase {

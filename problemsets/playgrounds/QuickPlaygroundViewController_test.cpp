@@ -144,25 +144,30 @@ TEST_F(ProblemEdit, DoneAndCancelOnEveryPath) {
         std::optional<size_t> row;
         std::string initial;
         std::function<void(ProblemEdit&)> keys;
-        bool finish;
+        void (ProblemEdit::*end)();
         std::vector<std::string> after;
         bool changed;
     };
+    const auto done = &ProblemEdit::done;
+    const auto cancel = &ProblemEdit::cancel;
     const Case cases[] = {
-        {"Done without typing", 0, "x + 3 = 5", [](ProblemEdit&) {}, true, {"x + 3 = 5", "2x"}, false},
-        {"a changed problem keeps its place", 0, "x + 3 = 5", [](ProblemEdit& t) { t.retype("x+4=6"); }, true,
+        {"Done without typing", 0, "x + 3 = 5", [](ProblemEdit&) {}, done, {"x + 3 = 5", "2x"}, false},
+        {"a changed problem keeps its place", 0, "x + 3 = 5", [](ProblemEdit& t) { t.retype("x+4=6"); }, done,
          {"x + 4 = 6", "2x"}, true},
-        {"a text that does not read is kept as it is", 1, "2x", [](ProblemEdit& t) { t.retype("3+"); }, true,
+        {"a text that does not read is kept as it is", 1, "2x", [](ProblemEdit& t) { t.retype("3+"); }, done,
          {"x + 3 = 5", "3+"}, true},
-        {"an emptied text changes nothing", 0, "x + 3 = 5", [](ProblemEdit& t) { t.retype(""); }, true,
+        {"an emptied text changes nothing", 0, "x + 3 = 5", [](ProblemEdit& t) { t.retype(""); }, done,
          {"x + 3 = 5", "2x"}, false},
-        {"a new problem goes at the end", std::nullopt, "", [](ProblemEdit& t) { t.type("y+1"); }, true,
+        {"a new problem goes at the end", std::nullopt, "", [](ProblemEdit& t) { t.type("y+1"); }, done,
          {"x + 3 = 5", "2x", "y + 1"}, true},
-        {"a new problem with nothing typed is none", std::nullopt, "", [](ProblemEdit&) {}, true,
+        {"a new problem with nothing typed is none", std::nullopt, "", [](ProblemEdit&) {}, done,
          {"x + 3 = 5", "2x"}, false},
-        {"Cancel after changing", 0, "x + 3 = 5", [](ProblemEdit& t) { t.retype("9"); }, false,
+        // Return put a line break in the text, which read as a product: 1 + 2 * 3 once 3 was typed.
+        {"Return is Done", std::nullopt, "", [](ProblemEdit& t) { t.type("1+2"); }, &ProblemEdit::pressReturn,
+         {"x + 3 = 5", "2x", "1 + 2"}, true},
+        {"Cancel after changing", 0, "x + 3 = 5", [](ProblemEdit& t) { t.retype("9"); }, cancel,
          {"x + 3 = 5", "2x"}, false},
-        {"Cancel of a new problem", std::nullopt, "", [](ProblemEdit& t) { t.type("9"); }, false,
+        {"Cancel of a new problem", std::nullopt, "", [](ProblemEdit& t) { t.type("9"); }, cancel,
          {"x + 3 = 5", "2x"}, false},
     };
     for (const Case& test : cases) {
@@ -173,7 +178,7 @@ TEST_F(ProblemEdit, DoneAndCancelOnEveryPath) {
         // A changed problem shows from the start.
         EXPECT_EQ(shown(), test.row ? test.initial : "");
         test.keys(*this);
-        test.finish ? done() : cancel();
+        (this->*test.end)();
         const auto back = current<ProblemListViewController>();
         ASSERT_TRUE(back);
         EXPECT_NE(back, set);

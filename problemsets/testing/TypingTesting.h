@@ -62,6 +62,12 @@ public:
     // The keyboard's Cancel or Done, and what it starts.
     void cancel() { endKeyboard(0); }
     void done() { endKeyboard(2); }
+    // Return on a hardware keyboard, and what it starts.
+    void pressReturn() {
+        keyboardUp();
+        host->pressKey(ui::EditingKey::Return);
+        wait(kTransitionWait);
+    }
 
     // What the screen's playground shows: the text form of its expression, or "".
     std::string shown() {

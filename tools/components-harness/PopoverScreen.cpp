@@ -104,4 +104,14 @@ void PopoverScreen::placePanel() {
         {kFrame, kFrame, std::max(0.0f, width - 2 * kFrame), std::max(0.0f, height - 2 * kFrame)});
 }
 
+void dismissTrialScreen(ui::ViewController& screen) {
+    ui::NavigationController* navigation = screen.navigationController();
+    if (!navigation)
+        return;
+    if (auto* popover = dynamic_cast<PopoverScreen*>(navigation->parentViewController()))
+        popover->close();
+    else
+        navigation->popViewController(true);
+}
+
 } // namespace zm

@@ -59,4 +59,8 @@ private:
     size_t m_opener = 0; // the entry whose popover is open
 };
 
+// Takes a screen on trial away from where the harness shows it, as the Done of its delegate asks: the
+// popover that holds it closes; a screen pushed on a navigation stack is popped.
+void dismissTrialScreen(ui::ViewController& screen);
+
 } // namespace zm

@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "tools/components-harness/PopoverScreen.h"
 #include "tools/components-harness/SettingsTrial.h"
+#include "tools/components-harness/TextStyleTrial.h"
 
 #include <sstream>
 
@@ -19,14 +20,11 @@ namespace {
 
 class Popovers : public ::testing::Test {
 protected:
-    Popovers() {
+    explicit Popovers(ui::Idiom idiom = ui::Idiom::Tablet)
+        : host(ui::Device{idiom, 1}) {
         screen = PopoverScreen::create({
             {"Settings", [this] { return std::shared_ptr<ui::ViewController>(settings->makeScreen()); }},
-            {"TextStyle",
-             [] {
-                 return std::shared_ptr<ui::ViewController>(
-                     NZTextStylePickerViewController::textStylePickerViewController());
-             }},
+            {"TextStyle", [this] { return std::shared_ptr<ui::ViewController>(picker->makeScreen()); }},
         });
         host.window().setRootViewController(ui::NavigationController::create(screen));
         host.advance(0.5);
@@ -53,10 +51,11 @@ protected:
         return (pixel.red + pixel.green + pixel.blue) / 3;
     }
 
-    host::HeadlessHost host{ui::Device{ui::Idiom::Tablet, 1}};
+    host::HeadlessHost host;
     std::ostringstream log;
     std::shared_ptr<SettingsTrial> settings =
         std::make_shared<SettingsTrial>(ZEMBRIX_HARNESS_BUNDLE, HarnessStore::UserDefaults, log);
+    std::shared_ptr<PopoverPicker> picker = std::make_shared<PopoverPicker>(log);
     std::shared_ptr<PopoverScreen> screen;
 };
 
@@ -103,6 +102,35 @@ TEST_F(Popovers, TheTextStylePickerIs320By330PointsUnderItsBar) {
     host::testing::expectLegible(*host::testing::keepScreenshot(host, "popover-textstyle"),
                                  *screen->content()->topViewController()->view(), 1);
 }
+
+class PopoverDone : public Popovers, public ::testing::WithParamInterface<ui::Idiom> {
+protected:
+    PopoverDone()
+        : Popovers(GetParam()) {}
+};
+
+// Done closes the popover, as the screens' delegates answer it (the settings screen's popped its
+// navigation controller, of which it is the root, and stayed). The picker has Done on a phone only.
+TEST_P(PopoverDone, DoneClosesThePopover) {
+    tapOn("Settings");
+    ASSERT_TRUE(screen->panel());
+    tapOn("Done");
+    EXPECT_FALSE(screen->panel());
+    EXPECT_NE(log.str().find("settings: done"), std::string::npos) << log.str();
+
+    tapOn("TextStyle");
+    ASSERT_TRUE(screen->panel());
+    const bool hasDone = host::resolveViewTarget(host.window(), {std::nullopt, "Done", 1}).ok();
+    EXPECT_EQ(hasDone, GetParam() == ui::Idiom::Phone);
+    if (hasDone) {
+        tapOn("Done");
+        EXPECT_FALSE(screen->panel());
+        EXPECT_NE(log.str().find("text style: done"), std::string::npos) << log.str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PopoverDone, ::testing::Values(ui::Idiom::Phone, ui::Idiom::Tablet),
+                         [](const auto& info) { return info.param == ui::Idiom::Phone ? "Phone" : "Tablet"; });
 
 } // namespace
 } // namespace zm

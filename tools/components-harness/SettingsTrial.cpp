@@ -7,7 +7,7 @@
 #include "components/SettingsKit/STKSpecifier.h"
 #include "platform/core/FileLocations.h"
 #include "platform/ui/ClassRegistry.h"
-#include "platform/ui/NavigationController.h"
+#include "tools/components-harness/PopoverScreen.h"
 
 #include <ostream>
 
@@ -32,20 +32,22 @@ SettingsTrial::SettingsTrial(std::filesystem::path bundle, HarnessStore store, s
         });
 }
 
+std::filesystem::path SettingsTrial::storeFile() {
+    return core::FileLocations::shared().applicationSupport / "components-harness-settings.plist";
+}
+
 std::shared_ptr<STKAppSettingsViewController> SettingsTrial::makeScreen() {
     auto screen = STKAppSettingsViewController::create();
     screen->setApplicationBundle(m_bundle);
     screen->setDelegate(weak_from_this());
     if (m_store == HarnessStore::File)
-        screen->setSettingsStore(std::make_shared<STKSettingsStoreFile>(
-            core::FileLocations::shared().applicationSupport / "components-harness-settings.plist"));
+        screen->setSettingsStore(std::make_shared<STKSettingsStoreFile>(storeFile()));
     return screen;
 }
 
 void SettingsTrial::settingsViewControllerDidEnd(STKAppSettingsViewController& sender) {
     m_log << "settings: done\n";
-    if (ui::NavigationController* navigation = sender.navigationController())
-        navigation->popViewController(true);
+    dismissTrialScreen(sender);
 }
 
 bool SettingsTrial::respondsTo(STKSettingsMessage message) const {

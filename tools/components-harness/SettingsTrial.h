@@ -20,6 +20,9 @@ class SettingsTrial : public STKSettingsDelegate, public std::enable_shared_from
 public:
     SettingsTrial(std::filesystem::path bundle, HarnessStore store, std::ostream& log);
 
+    // The file of HarnessStore::File: under the data root's application support.
+    static std::filesystem::path storeFile();
+
     // A new settings screen over the sample bundle, with this trial as its delegate.
     std::shared_ptr<STKAppSettingsViewController> makeScreen();
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "tools/components-harness/PopoverScreen.h"
 
 #include <algorithm>
 #include <ostream>
@@ -83,8 +84,7 @@ void TextStyleTrial::replaceDefaultStyleWithFont(NZTextStylePickerViewController
 
 void TextStyleTrial::textStylePickerViewControllerIsDone(NZTextStylePickerViewController&) {
     m_log << "text style: done\n";
-    if (ui::NavigationController* navigation = navigationController())
-        navigation->popViewController(true);
+    dismissTrialScreen(*this);
 }
 
 void TextStyleTrial::textStylePickerViewControllerSelectedDefaultStyle(NZTextStylePickerViewController&) {
@@ -97,6 +97,19 @@ void TextStyleTrial::textStylePickerViewControllerSelectedCustomStyle(NZTextStyl
     m_log << "text style: custom style\n";
     m_usesDefault = false;
     showSample();
+}
+
+std::shared_ptr<NZTextStylePickerViewController> PopoverPicker::makeScreen() {
+    auto picker = NZTextStylePickerViewController::textStylePickerViewController();
+    picker->setDelegate(weak_from_this());
+    picker->setSelectedFont(gfx::Font::system(24));
+    picker->setSelectedTextColour(core::Color::black());
+    return picker;
+}
+
+void PopoverPicker::textStylePickerViewControllerIsDone(NZTextStylePickerViewController& picker) {
+    m_log << "text style: done\n";
+    dismissTrialScreen(picker);
 }
 
 } // namespace zm

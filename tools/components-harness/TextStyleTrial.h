@@ -51,4 +51,20 @@ private:
     std::shared_ptr<ui::NavigationController> m_pickerNavigation;
 };
 
+// The picker alone, as the popovers show it: its Done is logged and closes the popover.
+class PopoverPicker : public NZTextStylePickerViewControllerDelegate,
+                      public std::enable_shared_from_this<PopoverPicker> {
+public:
+    explicit PopoverPicker(std::ostream& log)
+        : m_log(log) {}
+
+    // A new picker, the system font at 24 points in black, with this as its delegate.
+    std::shared_ptr<NZTextStylePickerViewController> makeScreen();
+
+    void textStylePickerViewControllerIsDone(NZTextStylePickerViewController& picker) override;
+
+private:
+    std::ostream& m_log;
+};
+
 } // namespace zm

@@ -4,7 +4,6 @@
 // sample text, and both in popovers of the size they ask for, in a window played with the mouse, or
 // headless with a touch script and a picture per command.
 
-#include "components/NZTextStylePicker/NZTextStylePickerViewController.h"
 #include "components/SettingsKit/STKAppSettingsViewController.h"
 #include "platform/core/Files.h"
 #include "platform/core/HelpOption.h"
@@ -33,13 +32,16 @@ std::string help() {
     return std::string(kUsage) +
            "\n\n"
            "Shows the interface components that no screen of the game opens, from a menu: the progress\n"
-           "overlays (Overlays), the settings screens over a sample settings bundle (Settings) and the\n"
-           "text-style picker beside a sample text (TextStyle); in a window with the mouse as one finger, or\n"
-           "headless with a touch script and a picture after every command.\n\n"
+           "overlays (Overlays), the settings screens over a sample settings bundle (Settings), the\n"
+           "text-style picker beside a sample text (TextStyle), and both in popovers below their buttons, of\n"
+           "the size each screen asks for (Popovers); in a window with the mouse as one finger, or headless\n"
+           "with a touch script and a picture after every command.\n\n"
            "Options:\n" +
            host::HarnessRunOptions::help +
            "  --store defaults|file  where the settings screens keep their values: the user defaults (the\n"
-           "                         default), or a file of their own that a second run finds\n\n" +
+           "                         default), or a file of their own that a second run finds, here\n"
+           "                         " + zm::SettingsTrial::storeFile().string() + "\n"
+           "                         (under the data root: $ZEMBRIX_HOME when set)\n\n" +
            host::kTouchScriptHelp +
            "Targets in this harness: @TEXT is a button whose title, or a label whose text, reads TEXT, depth\n"
            "first among the views on screen (\"@Overlays\", \"@Loading\").\n"
@@ -54,21 +56,16 @@ int fail(const std::string& message) {
 // The menu of every component on trial, under a navigation bar.
 std::shared_ptr<ui::ViewController> makeRoot(zm::HarnessStore store) {
     auto settings = std::make_shared<zm::SettingsTrial>(ZEMBRIX_HARNESS_BUNDLE, store, std::cout);
+    auto picker = std::make_shared<zm::PopoverPicker>(std::cout);
     std::vector<zm::MenuScreen::Entry> entries{
         {"Overlays", [] { return std::shared_ptr<ui::ViewController>(zm::OverlaysScreen::create(std::cout)); }},
         {"Settings", [settings] { return std::shared_ptr<ui::ViewController>(settings->makeScreen()); }},
         {"TextStyle", [] { return std::shared_ptr<ui::ViewController>(zm::TextStyleTrial::create(std::cout)); }},
         {"Popovers",
-         [settings] {
+         [settings, picker] {
              return std::shared_ptr<ui::ViewController>(zm::PopoverScreen::create({
                  {"Settings", [settings] { return std::shared_ptr<ui::ViewController>(settings->makeScreen()); }},
-                 {"TextStyle",
-                  [] {
-                      auto picker = zm::NZTextStylePickerViewController::textStylePickerViewController();
-                      picker->setSelectedFont(gfx::Font::system(24));
-                      picker->setSelectedTextColour(core::Color::black());
-                      return std::shared_ptr<ui::ViewController>(picker);
-                  }},
+                 {"TextStyle", [picker] { return std::shared_ptr<ui::ViewController>(picker->makeScreen()); }},
              }));
          }},
     };

@@ -51,6 +51,10 @@ std::string HarnessOptions::help() {
            "@working (the last row's number), @before, @cover#K, @drop and @slot (where a dragged number is let\n"
            "go: left of the working digits, over digits 1 to K, beside the last row, beside the \"r\"),\n"
            "@slider#V (the slider at V per cent), and the choosers' buttons by their titles (\"@+\", \"@-\", \"@✓\").\n"
+           "A label of the expression is a sign, a letter or a number's figures: a term's coefficient, letter and\n"
+           "exponent are labels of their own (in 9y^2 \"@9\", \"@y\" and \"@2\"; \"@9y\" finds none), and so are\n"
+           "the 6s and 8s that stand together in a number, set a little lower (168: \"@1\", \"@68\"); a target\n"
+           "that finds none says which labels there are.\n"
            "Examples are in tools/playground-harness/testdata/.\n";
 }
 

@@ -10,6 +10,7 @@
 #include "playground/views/GenericLabel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 
 namespace zm {
@@ -38,25 +39,33 @@ core::Result<core::Point> HarnessStage::resolve(const host::ScriptTarget& target
     if (target.point)
         return *target.point;
     const std::shared_ptr<PlaygroundMain>& main = m_playgroundView->mainPlayground();
-    std::vector<std::shared_ptr<GenericLabel>> labels;
+    std::vector<std::shared_ptr<GenericLabel>> shown;
     if (main && main->mainExprView()) {
         for (const std::shared_ptr<ui::View>& view : main->mainExprView()->getViewList()) {
             auto label = std::dynamic_pointer_cast<GenericLabel>(view);
-            if (label && label->text() == target.text && label->alpha() > 0)
-                labels.push_back(label);
+            if (label && label->alpha() > 0)
+                shown.push_back(label);
         }
     }
     // In reading order: left to right, then top to bottom.
-    std::ranges::sort(labels, [](const auto& a, const auto& b) {
+    std::ranges::sort(shown, [](const auto& a, const auto& b) {
         const core::Rect fa = a->frame(), fb = b->frame();
         return fa.minX() != fb.minX() ? fa.minX() < fb.minX() : fa.minY() < fb.minY();
     });
-    if (size_t(target.occurrence) > labels.size())
+    std::vector<std::shared_ptr<GenericLabel>> labels;
+    std::ranges::copy_if(shown, std::back_inserter(labels),
+                         [&](const auto& label) { return label->text() == target.text; });
+    if (size_t(target.occurrence) > labels.size()) {
+        // A term is several labels (coefficient, letter, exponent): say which there are.
+        std::string texts;
+        for (const std::shared_ptr<GenericLabel>& label : shown)
+            texts += (texts.empty() ? "\"" : ", \"") + label->text() + "\"";
         return core::Error{"Harness",
                            1,
                            "no label \"" + target.text + "\" #" + std::to_string(target.occurrence) + " in " +
-                               text(),
+                               text() + " (its labels: " + texts + ")",
                            {}};
+    }
     const core::Rect frame = labels[size_t(target.occurrence) - 1]->frame();
     return core::Point{frame.midX(), frame.midY()};
 }

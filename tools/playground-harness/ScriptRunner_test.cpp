@@ -30,13 +30,15 @@ TEST_F(ScriptRunnerTest, PlaysTheScriptAndDrawsEveryCommand) {
     EXPECT_NE(log.str().find("-> 1 + 5"), std::string::npos) << log.str();
 }
 
+// The error names the labels there are: a term is several (9y reads "@9y" to the eye, but is "@9" and
+// "@y").
 TEST_F(ScriptRunnerTest, ATargetThatIsNotThereStopsTheScript) {
-    const auto script = host::parseTouchScript("tap @+\ntap @8\n");
+    const auto script = host::parseTouchScript("tap @+\ntap @9y\n");
     ASSERT_TRUE(script);
-    const auto end = runTouchScript(ExprTextReader::parseString("4 + 5"), *script, folder,
+    const auto end = runTouchScript(ExprTextReader::parseString("4y + 5y"), *script, folder,
                                     ui::Device{ui::Idiom::Tablet, 1}, log);
     ASSERT_FALSE(end);
-    EXPECT_EQ(end.error().description, "line 2: no label \"8\" #1 in 9");
+    EXPECT_EQ(end.error().description, "line 2: no label \"9y\" #1 in 9y (its labels: \"9\", \"y\")");
 }
 
 } // namespace
