@@ -49,6 +49,34 @@ int tracerPid(bool* ok) {
     return pid;
 }
 
+// Whether `thread` is one of this process's threads.
+bool isOwnThread(int32_t thread) {
+    return syscall(SYS_tgkill, getpid(), thread, 0) == 0 || errno == EPERM;
+}
+
+// Makes the calling thread, `self`, the one that writes the record, unless another thread of this
+// process is writing it: then `holder` is that thread. A holder that is no thread of this process was
+// a child made by vfork, which shares our memory and recorded its own crash there: its mark is taken
+// over.
+bool claimRecording(CLGCaptureMutablePart& part, int32_t self, int32_t& holder) {
+    holder = 0;
+    while (!part.recordingThread.compare_exchange_strong(holder, self)) {
+        if (holder == self || isOwnThread(holder))
+            return false;
+    }
+    if (holder != 0)
+        part.recordComplete.store(0);
+    return true;
+}
+
+// Keeps `signal`, sent to the thread that writes the record, until the record is closed: it is made
+// pending again, and blocked in the handler it interrupted until that handler returns.
+void holdUntilRecorded(int signal, const siginfo_t& information, ucontext_t& interrupted) {
+    sigaddset(&interrupted.uc_sigmask, signal);
+    siginfo_t again = information;
+    syscall(SYS_rt_tgsigqueueinfo, getpid(), syscall(SYS_gettid), signal, &again);
+}
+
 } // namespace
 
 void CLGSignalHandlersInstall(CLGSavedSignalState& saved, void* alternateStack) {
@@ -107,9 +135,22 @@ bool CLGSignalHandlersRestore(const CLGSavedSignalState& saved) {
 }
 
 void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
+    const int savedErrno = errno;
+    if (reinterpret_cast<uintptr_t>(information) < kLowestPointer)
+        information = nullptr;
+    if (reinterpret_cast<uintptr_t>(userContext) < kLowestPointer)
+        userContext = nullptr;
+    CLGCaptureContext& context = CLGCaptureContextShared();
+    CLGCaptureMutablePart* part = context.mutablePart;
+    const auto self = static_cast<int32_t>(syscall(SYS_gettid));
+    // A signal sent to the thread writing the record (kill, tgkill, raise) is no fault of the handler.
+    if (part && information && information->si_code <= 0 && userContext && part->recordingThread.load() == self) {
+        holdUntilRecorded(signal, *information, *static_cast<ucontext_t*>(userContext));
+        errno = savedErrno;
+        return;
+    }
     // A fault while walking a stack with the unwind tables ends that walk, not the process.
     CLGFaultGuardRecover();
-    const int savedErrno = errno;
     errno = 0;
     // Unblocked, so that a thread waiting here below can still be frozen and a fault inside the
     // handler is not held back.
@@ -118,18 +159,11 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
     if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0)
         CLGSafeLog("Unable to unmask signals - we risk infinite recursion here.");
     CLGSafeLog("signal %d, info %p, uapVoid %p\n");
-    if (reinterpret_cast<uintptr_t>(information) < kLowestPointer)
-        information = nullptr;
-    if (reinterpret_cast<uintptr_t>(userContext) < kLowestPointer)
-        userContext = nullptr;
 
-    CLGCaptureContext& context = CLGCaptureContextShared();
-    CLGCaptureMutablePart* part = context.mutablePart;
-    const auto self = static_cast<int32_t>(syscall(SYS_gettid));
     int32_t recording = 0;
     if (!part) {
         CLGSignalHandlersSetDefault(true);
-    } else if (part->recordingThread.compare_exchange_strong(recording, self)) {
+    } else if (claimRecording(*part, self, recording)) {
         // The first crash of the process: our handlers stay in place while it is recorded, so that a
         // second thread that faults meanwhile waits below instead of ending the process mid-record.
         const bool recorded = part->crashCounter.fetch_add(0) & 1;
