@@ -5,6 +5,7 @@
 #include "crashlog/capture/CLGFaultGuard.h"
 #include "crashlog/capture/CLGFutex.h"
 #include "crashlog/capture/CLGSafeLog.h"
+#include "crashlog/capture/CLGThreadList.h"
 
 #include <cerrno>
 #include <cstring>
@@ -177,6 +178,8 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
         // A fault inside the handler itself ends the process at once.
         CLGSignalHandlersSetDefault(true);
     } else {
+        if (userContext)
+            CLGThreadFreezeAnswer(*static_cast<const ucontext_t*>(userContext));
         // Once the record is whole the earlier handlers are back: this thread's signal goes to them.
         CLGFutexWaitWhile(part->recordComplete, 0, -1);
     }

@@ -70,23 +70,8 @@ void unwindSelf(const ucontext_t& context, const CLGCrashImages* images, CLGThre
 // (only the thread itself can, with the unwind tables), and waits until released.
 void freezeHandler(int, siginfo_t*, void* userContext) {
     const int savedErrno = errno;
-    CLGFreezeSlot* slots = g_slots.load();
-    const int32_t self = currentThreadId();
-    for (size_t i = 0; slots && userContext && i < kCLGThreadLimit; ++i) {
-        CLGFreezeSlot& slot = slots[i];
-        if (threadOf(slot).load() != self)
-            continue;
-        const auto& context = *static_cast<const ucontext_t*>(userContext);
-        slot.context = CLGMachineContext::fromUserContext(context);
-        if (!moveState(slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Unwinding))
-            break;
-        unwindSelf(context, g_images.load(), slot.frames);
-        if (moveState(slot, CLGFreezeSlot::Unwinding, CLGFreezeSlot::Frozen)) {
-            CLGFutexWake(&slot.state);
-            CLGFutexWaitWhile(&slot.state, CLGFreezeSlot::Frozen, CLGMonotonicNanoseconds() + kFrozenWaitNanoseconds);
-        }
-        break;
-    }
+    if (userContext)
+        CLGThreadFreezeAnswer(*static_cast<const ucontext_t*>(userContext));
     errno = savedErrno;
 }
 
@@ -191,6 +176,25 @@ bool ownContext(CLGMachineContext& context) {
 
 int CLGFreezeSignal() {
     return SIGRTMIN + 6;
+}
+
+void CLGThreadFreezeAnswer(const ucontext_t& context) {
+    CLGFreezeSlot* slots = g_slots.load();
+    const int32_t self = currentThreadId();
+    for (size_t i = 0; slots && i < kCLGThreadLimit; ++i) {
+        CLGFreezeSlot& slot = slots[i];
+        if (threadOf(slot).load() != self)
+            continue;
+        slot.context = CLGMachineContext::fromUserContext(context);
+        if (!moveState(slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Unwinding))
+            return;
+        unwindSelf(context, g_images.load(), slot.frames);
+        if (moveState(slot, CLGFreezeSlot::Unwinding, CLGFreezeSlot::Frozen)) {
+            CLGFutexWake(&slot.state);
+            CLGFutexWaitWhile(&slot.state, CLGFreezeSlot::Frozen, CLGMonotonicNanoseconds() + kFrozenWaitNanoseconds);
+        }
+        return;
+    }
 }
 
 bool CLGThreadFreezeInstall(CLGFreezeSlot* slots, const CLGCrashImages* images) {

@@ -41,6 +41,13 @@ int CLGFreezeSignal();
 // own included) are unwound by their frame pointers alone, so that nothing waits for that lock.
 bool CLGThreadFreezeInstall(CLGFreezeSlot* slots, const CLGCrashImages* images);
 
+// What the freeze handler does, for a thread stopped at `context`: when a freeze is asked of the
+// calling thread, leaves its registers and its frames in its slot and waits until released; nothing
+// otherwise. A crash handler that waits for another thread's record calls it too: a freeze asked
+// while the crash signal came in may have been handed over with it, its handler beneath the crash
+// handler, where it would never run.
+void CLGThreadFreezeAnswer(const ucontext_t& context);
+
 // The threads of this process while a crash record is written. Everything lives in the structure (on
 // the writer's stack) and in the slots; nothing is allocated.
 struct CLGThreadList {
