@@ -152,7 +152,14 @@ TEST(CLGSignalHandler, ACrashedChildAndItsParentLeaveARecordEach) {
             const int64_t pid = process->find("pid")->integerValue();
             parentOf[pid] = process->find("parent_pid")->integerValue();
             // The session log is the parent's: it moves with the parent's record alone.
-            EXPECT_EQ(std::filesystem::exists(std::filesystem::path(path).replace_extension(".clglog")), pid == parent);
+            const auto log = std::filesystem::path(path).replace_extension(".clglog");
+            EXPECT_EQ(std::filesystem::exists(log), pid == parent);
+            if (pid == parent) {
+                // It is no record, and show says which file is.
+                const testing::ChildResult shownLog = testing::runChild({CRASHLOG_CRASHER, "show", log.string()});
+                EXPECT_TRUE(shownLog.exitedWith(1));
+                EXPECT_NE(shownLog.err.find(".clgrecord"), std::string::npos) << shownLog.err;
+            }
             const auto shown = testing::showRecord(path);
             ASSERT_TRUE(shown) << path;
             if (pid == child) {
