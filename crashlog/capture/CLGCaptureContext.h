@@ -120,8 +120,8 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration);
 
 // Fills the context of the process and marks it ready: installs capture from `configuration` when
 // CLGCaptureContextInstall has not, then starts the exception server, the executable's and the
-// images' facts, the exception hook and the session log. Once per process; the gatherers run in parallel, and when they
-// are late the context is marked ready without protecting its static part.
+// images' facts, the exception hook and the session log. Once per process; the gatherers run in
+// parallel, and when they are late the context is marked ready without protecting its static part.
 void CLGCaptureContextInitialize(const CLGCaptureConfiguration& configuration);
 
 // Stores one custom key (a member of the record's "custom_attributes") on the context queue; nothing before

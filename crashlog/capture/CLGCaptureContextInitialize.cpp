@@ -77,7 +77,8 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     copyConfiguration(*part, *mutablePart, configuration, arena);
     // Had in a moment, and named by every record from here on, the first moments' included.
     CLGProcessInfoGather(part->process, CLGDebuggerAttached() == 1, arena);
-    CLGHostInfoGather(part->host, configuration.hostFacts ? configuration.hostFacts() : CLGHostFacts{}, arena);
+    CLGHostInfoGather(part->host, configuration.hostFacts ? configuration.hostFacts() : CLGHostFacts{},
+                      arena);
     context.staticPart = part;
     context.mutablePart = mutablePart;
 

@@ -70,15 +70,16 @@ public:
     KernelResult setTaskPorts(uint32_t, ExceptionPort, int32_t, int32_t) override { return kKernelFailure; }
     KernelResult receive(ExceptionPort, ExceptionRequest*) override { return kKernelFailure; }
     KernelResult send(const ExceptionReply&) override { return kKernelFailure; }
-    KernelResult raise(ExceptionPort, ExceptionPort, ExceptionPort, int32_t, const int64_t*, uint32_t) override {
+    KernelResult raise(ExceptionPort, ExceptionPort, ExceptionPort, int32_t, const int64_t*,
+                       uint32_t) override {
         return kKernelFailure;
     }
     KernelResult raiseState(ExceptionPort, int32_t, const int64_t*, uint32_t, const ThreadState&,
                             ThreadState*) override {
         return kKernelFailure;
     }
-    KernelResult raiseStateIdentity(ExceptionPort, ExceptionPort, ExceptionPort, int32_t, const int64_t*, uint32_t,
-                                    const ThreadState&, ThreadState*) override {
+    KernelResult raiseStateIdentity(ExceptionPort, ExceptionPort, ExceptionPort, int32_t, const int64_t*,
+                                    uint32_t, const ThreadState&, ThreadState*) override {
         return kKernelFailure;
     }
     KernelResult getThreadState(ExceptionPort, int32_t, ThreadState*) override { return kKernelFailure; }

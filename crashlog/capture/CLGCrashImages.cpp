@@ -31,7 +31,8 @@ int addListedImage(dl_phdr_info* info, size_t, void* data) {
     auto& table = *static_cast<CLGCrashImages*>(data);
     // The linker lists the program first, without a name.
     const char* path = table.count == 0 ? table.programPath : info->dlpi_name;
-    const CLGImageFacts facts = CLGImageFactsFromProgramHeaders(info->dlpi_addr, info->dlpi_phdr, info->dlpi_phnum);
+    const CLGImageFacts facts =
+        CLGImageFactsFromProgramHeaders(info->dlpi_addr, info->dlpi_phdr, info->dlpi_phnum);
     return addImage(table, path, facts) ? 0 : 1;
 }
 
@@ -97,7 +98,8 @@ void CLGCrashImagesReadWithoutLock(CLGCrashImages& table) {
             return;
         ElfW(Phdr) headers[kHeaderLimit];
         if (const size_t count = readProgramHeaders(map, program, headers); count > 0)
-            addImage(table, program ? table.programPath : map.l_name, CLGImageFactsFromProgramHeaders(map.l_addr, headers, count));
+            addImage(table, program ? table.programPath : map.l_name,
+                     CLGImageFactsFromProgramHeaders(map.l_addr, headers, count));
         next = map.l_next;
     }
 }

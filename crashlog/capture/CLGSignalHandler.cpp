@@ -145,7 +145,8 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
     CLGCaptureMutablePart* part = context.mutablePart;
     const auto self = static_cast<int32_t>(syscall(SYS_gettid));
     // A signal sent to the thread writing the record (kill, tgkill, raise) is no fault of the handler.
-    if (part && information && information->si_code <= 0 && userContext && part->recordingThread.load() == self) {
+    if (part && information && information->si_code <= 0 && userContext &&
+        part->recordingThread.load() == self) {
         holdUntilRecorded(signal, *information, *static_cast<ucontext_t*>(userContext));
         errno = savedErrno;
         return;

@@ -141,7 +141,9 @@ TEST(CLGSignalHandler, ACrashedChildAndItsParentLeaveARecordEach) {
         ASSERT_TRUE(result.child.killedBy(SIGSEGV)) << result.child.status << "\n" << result.child.err;
         int parent = 0;
         int child = 0;
-        ASSERT_EQ(sscanf(result.child.out.c_str() + result.child.out.find("parent "), "parent %d child %d", &parent, &child), 2);
+        ASSERT_EQ(sscanf(result.child.out.c_str() + result.child.out.find("parent "), "parent %d child %d",
+                         &parent, &child),
+                  2);
         ASSERT_EQ(result.records.size(), 2u);
         std::map<int64_t, int64_t> parentOf;
         for (const auto& path : result.records) {
@@ -156,7 +158,8 @@ TEST(CLGSignalHandler, ACrashedChildAndItsParentLeaveARecordEach) {
             EXPECT_EQ(std::filesystem::exists(log), pid == parent);
             if (pid == parent) {
                 // It is no record, and show says which file is.
-                const testing::ChildResult shownLog = testing::runChild({CRASHLOG_CRASHER, "show", log.string()});
+                const testing::ChildResult shownLog =
+                    testing::runChild({CRASHLOG_CRASHER, "show", log.string()});
                 EXPECT_TRUE(shownLog.exitedWith(1));
                 EXPECT_NE(shownLog.err.find(".clgrecord"), std::string::npos) << shownLog.err;
             }
@@ -170,7 +173,8 @@ TEST(CLGSignalHandler, ACrashedChildAndItsParentLeaveARecordEach) {
                     continue;
                 ASSERT_FALSE(thread.frames.empty()) << shown->text;
                 EXPECT_EQ(thread.frames.front().symbol, "crasherNullWrite") << shown->text;
-                EXPECT_NE(thread.frames.front().image.find("crashlog-crasher"), std::string::npos) << shown->text;
+                EXPECT_NE(thread.frames.front().image.find("crashlog-crasher"), std::string::npos)
+                    << shown->text;
                 EXPECT_TRUE(thread.names("main")) << shown->text;
             }
         }

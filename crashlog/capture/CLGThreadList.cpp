@@ -191,7 +191,8 @@ void CLGThreadFreezeAnswer(const ucontext_t& context) {
         unwindSelf(context, g_images.load(), slot.frames);
         if (moveState(slot, CLGFreezeSlot::Unwinding, CLGFreezeSlot::Frozen)) {
             CLGFutexWake(&slot.state);
-            CLGFutexWaitWhile(&slot.state, CLGFreezeSlot::Frozen, CLGMonotonicNanoseconds() + kFrozenWaitNanoseconds);
+            CLGFutexWaitWhile(&slot.state, CLGFreezeSlot::Frozen,
+                              CLGMonotonicNanoseconds() + kFrozenWaitNanoseconds);
         }
         return;
     }

@@ -91,9 +91,10 @@ TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
             for (const std::string& function : c.functions)
                 EXPECT_TRUE(thread.names(function)) << function;
             if (thread.names("main")) {
-                EXPECT_TRUE(std::any_of(thread.frames.begin(), thread.frames.end(), [](const testing::ShownFrame& frame) {
-                    return frame.symbol.starts_with("zm::crasher::crash(std::basic_string_view<char");
-                }));
+                EXPECT_TRUE(std::any_of(
+                    thread.frames.begin(), thread.frames.end(), [](const testing::ShownFrame& frame) {
+                        return frame.symbol.starts_with("zm::crasher::crash(std::basic_string_view<char");
+                    }));
             }
         }
         EXPECT_EQ(crashedCount, 1u);
@@ -192,7 +193,8 @@ TEST(CLGThreadUnwind, ThreadsThatRunWithEverySignalBlockedOrEndMeanwhileDoNotHol
     ASSERT_TRUE(CLGRecordIsValid(spun.record)) << spun.child.err;
     const core::Value* unfrozen = spun.record.find("unfrozen_threads");
     ASSERT_TRUE(unfrozen && unfrozen->asArray() && unfrozen->asArray()->size() == 1) << spun.child.err;
-    EXPECT_EQ(unfrozen->asArray()->front().find("index")->integerValue(), threadIndex(spun.record, "spinner-1"));
+    EXPECT_EQ(unfrozen->asArray()->front().find("index")->integerValue(),
+              threadIndex(spun.record, "spinner-1"));
 
     core::TemporaryFolder exiting;
     const testing::CrasherRun ended = testing::runCrasher("exiting-thread", exiting.path());

@@ -106,7 +106,8 @@ inline std::optional<ShownRecord> showRecord(const std::filesystem::path& record
                 frame.source = rest.substr(open + 2, rest.size() - open - 3);
                 rest.erase(open);
             }
-            const size_t image = rest.ends_with(kNoImage) ? rest.size() - kNoImage.size() : rest.rfind(' ') + 1;
+            const size_t image =
+                rest.ends_with(kNoImage) ? rest.size() - kNoImage.size() : rest.rfind(' ') + 1;
             frame.image = rest.substr(image);
             frame.symbol = rest.substr(0, image - 1);
             frame.symbol = frame.symbol.substr(0, frame.symbol.rfind("+0x"));

@@ -441,9 +441,9 @@ bool crashesAtOnce(std::string_view name) {
 
 const char* caseNames() {
     return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
-           "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, late-library, "
-           "fork, vfork, fork-under-loader-lock, blocked-threads, running-blocked-thread, exiting-thread, "
-           "many-threads, second-signal";
+           "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, "
+           "late-library, fork, vfork, fork-under-loader-lock, blocked-threads, running-blocked-thread, "
+           "exiting-thread, many-threads, second-signal";
 }
 
 } // namespace zm::crasher

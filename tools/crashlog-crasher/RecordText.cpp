@@ -32,10 +32,9 @@ std::string demangled(const std::string& name) {
 }
 
 std::string frameLine(const CLGCrashFile& file, size_t index, const CLGStackFrame& frame) {
-    const std::string symbol =
-        frame.symbol ? core::format("%s+0x%llx", demangled(*frame.symbol).c_str(),
-                                    static_cast<unsigned long long>(frame.offset))
-                     : "?";
+    const std::string symbol = frame.symbol ? core::format("%s+0x%llx", demangled(*frame.symbol).c_str(),
+                                                           static_cast<unsigned long long>(frame.offset))
+                                            : "?";
     const core::Value* image = file.binaryImageContaining(frame.address);
     const core::Value* path = image ? image->find("path") : nullptr;
     const std::string imagePath = path && path->asString() ? *path->asString() : "(no image)";

@@ -15,7 +15,7 @@ namespace zm::crasher {
 //   signal 11 SIGSEGV SEGV_MAPERR address 0x0
 //   thread 0 crashed "crashlog-crashe"
 //     #0 0x00005581b2a01139 crasherNullWrite+0x10 /work/build/crashlog-crasher (/work/CrashCases.cpp:21)
-//     #1 0x00005581b2a01d02 zm::crasher::crash(std::basic_string_view<char, std::char_traits<char> >)+0x52 ...
+//     #1 0x00005581b2a01d02 zm::crasher::crash(std::basic_string_view<char, ...>)+0x52 ...
 std::string recordText(const CLGCrashFile& file);
 
 } // namespace zm::crasher

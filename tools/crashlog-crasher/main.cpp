@@ -57,7 +57,8 @@ void installEarlierHandlers() {
 std::optional<zm::CLGCrashFile> symbolicated(const char* path) {
     zm::CLGCrashFile file(path);
     if (!file.isValid()) {
-        fprintf(stderr, "%s is not a whole crash record (the record is the .clgrecord file a crash left)\n", path);
+        fprintf(stderr, "%s is not a whole crash record (the record is the .clgrecord file a crash left)\n",
+                path);
         return std::nullopt;
     }
     zm::CLGSymbolStore symbols;
@@ -109,7 +110,8 @@ void printUsage(FILE* stream) {
     fprintf(stream,
             "usage: crashlog-crasher CASE DIRECTORY\n       crashlog-crasher convert RECORD REPORT\n"
             "       crashlog-crasher show RECORD\n"
-            "RECORD is the SESSION.clgrecord file a crash left (the SESSION.clglog beside it is the session's log)\n"
+            "RECORD is the SESSION.clgrecord file a crash left (the SESSION.clglog beside it is the "
+            "session's log)\n"
             "cases: %s\n",
             zm::crasher::caseNames());
 }
