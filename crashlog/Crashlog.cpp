@@ -116,9 +116,10 @@ void Crashlog::initializeWithAPIKey(const std::string& apiKey, double delay,
         m_apiKey = apiKey;
         m_starting = true;
         // Crashes are caught from here on, the start's first moments included: the crash files' place
-        // and names are settled and capture installed before the call returns, so that a crash at any
-        // moment after it leaves its record and marker without waiting for anything. The rest of the
-        // start (the facts of the machine, the service) runs on the queue.
+        // and names, the process's and the machine's facts are settled and capture installed before
+        // the call returns, so that a crash at any moment after it leaves a whole record and its marker
+        // without waiting for anything. The rest of the start (the executable's and the images' facts,
+        // the service) runs on the queue.
         std::optional<CLGCaptureConfiguration> configuration = prepareCrashFiles(environment);
         if (!configuration) {
             m_starting = false;

@@ -294,6 +294,39 @@ TEST_F(CrashlogStartDeathTest, AMarkerLeftOnceTheStartCallReturnedIsThisRunsAndW
     EXPECT_EXIT(markAfterTheStart(), ::testing::ExitedWithCode(0), "");
 }
 
+// A crash in the start's first moments, before the reporter's queue has run any of the start-up: its
+// record still names the process, its parent and the machine.
+TEST_F(CrashlogStartDeathTest, ACrashBeforeTheStartUpRanNamesTheProcessAndTheMachine) {
+    const auto crashAtOnce = [&] {
+        isolate();
+        std::promise<void> release;
+        Crashlog::sharedInstance().queue()->async([done = release.get_future().share()] { done.wait(); });
+        Crashlog::startWithAPIKey(kKey);
+        crashlogTestWriteThroughNull();
+    };
+    EXPECT_EXIT(crashAtOnce(), ::testing::KilledBySignal(SIGSEGV), "");
+
+    std::optional<std::filesystem::path> record;
+    for (const auto& entry : std::filesystem::directory_iterator(crashDirectory())) {
+        if (entry.path().extension() == ".clgrecord")
+            record = entry.path();
+    }
+    ASSERT_TRUE(record);
+    const CLGCrashFile file(*record);
+    ASSERT_TRUE(file.isValid());
+    const core::Value* process = file.crashData().find("process_info");
+    ASSERT_TRUE(process);
+    EXPECT_GT(process->find("pid")->integerValue(), 0);
+    EXPECT_EQ(process->find("name")->stringValue(), "crashlog_tests");
+    EXPECT_EQ(process->find("parent_pid")->integerValue(), getpid());
+    EXPECT_EQ(process->find("parent_name")->stringValue(), "crashlog_tests");
+    const core::Value* host = file.crashData().find("host");
+    ASSERT_TRUE(host);
+    for (const char* fact : {"model", "machine", "locale", "os_build", "os_version"})
+        EXPECT_NE(host->find(fact)->stringValue(), "(null)") << fact;
+    EXPECT_GT(host->find("cores")->integerValue(), 0);
+}
+
 TEST_F(CrashlogStartDeathTest, WhatTheApplicationSetsReachesTheContextOnceReady) {
     const auto setEverything = [&] {
         isolate();

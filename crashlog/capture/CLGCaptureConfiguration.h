@@ -50,7 +50,7 @@ struct CLGCaptureConfiguration {
     // What this system answers in place of the platform's own queries.
     // The application's information property list.
     core::Dictionary infoPlist;
-    // The machine's facts, gathered with the others at start-up (nothing known without it).
+    // The machine's facts, gathered when capture is installed (nothing known without it).
     std::function<CLGHostFacts()> hostFacts;
     // The system's version text, which decides the exception server's mask.
     std::string systemVersion;

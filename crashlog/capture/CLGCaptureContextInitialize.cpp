@@ -75,6 +75,10 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     mutablePart->crashImages =
         new (CLGAllocatorAllocate(arena, sizeof(CLGCrashImages), CLGAllocatorRegionKind::Writable)) CLGCrashImages;
     copyConfiguration(*part, *mutablePart, configuration, arena);
+    // Had in a moment, and named by every record from here on, the first moments' included.
+    CLGProcessInfoGather(part->process, CLGDebuggerAttached() == 1, arena);
+    CLGHostInfoGather(part->host, configuration.hostFacts ? configuration.hostFacts() : CLGHostFacts{},
+                      arena);
     context.staticPart = part;
     context.mutablePart = mutablePart;
 
@@ -102,10 +106,6 @@ void CLGCaptureContextInitialize(const CLGCaptureConfiguration& configuration) {
         CLGMachExceptionHandlerInstall(part->machHandler, shared->machMaskToLeave,
                                        CLGOSVersionCode(shared->systemVersion), ports);
     });
-    group.async(global, [part, shared, arena] {
-        CLGHostInfoGather(part->host, shared->hostFacts ? shared->hostFacts() : CLGHostFacts{}, arena);
-    });
-    group.async(global, [part, arena] { CLGProcessInfoGather(part->process, CLGDebuggerAttached() == 1, arena); });
     group.async(global, [part, shared, arena] {
         CLGExecutableInfoGather(part->executable, shared->infoPlist, arena);
     });

@@ -37,6 +37,11 @@ struct CLGCrashImages {
 // allocated.
 void CLGCrashImagesSnapshot(CLGCrashImages& table);
 
+// The same from the dynamic linker's list of loaded objects read as it stands, without the lock that
+// CLGCrashImagesSnapshot waits for: for a child forked by the process, which may have copied that lock
+// held by a thread it does not have. Every read is a safe one: a node half linked ends the list.
+void CLGCrashImagesReadWithoutLock(CLGCrashImages& table);
+
 // The "binary_images" line: {"path", "uuid", "address", "size"} per image of `table`. Crash time.
 void CLGWriteBinaryImages(CLGRecordWriter& writer, const CLGCrashImages& table);
 

@@ -170,8 +170,12 @@ int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue,
     CLGWriteSignal(writer, information, part->savedSignals, errnoValue);
 
     // The images and the writer's own stack are read while the other threads still run: both go
-    // through the dynamic linker's lock, which a frozen thread could hold.
-    CLGCrashImagesSnapshot(*mutablePart->crashImages);
+    // through the dynamic linker's lock, which a frozen thread could hold. A forked child may have
+    // copied that lock held by a thread it does not have, which would never let it go: it reads without.
+    if (forked)
+        CLGCrashImagesReadWithoutLock(*mutablePart->crashImages);
+    else
+        CLGCrashImagesSnapshot(*mutablePart->crashImages);
     // Built on this (signal or server) stack: no allocation at crash time.
     CLGThreadList threads;
     const int32_t crashed = mach ? static_cast<int32_t>(mach->thread) : static_cast<int32_t>(syscall(SYS_gettid));

@@ -5,6 +5,7 @@
 #include "crashlog/capture/CLGFaultGuard.h"
 #include "crashlog/capture/CLGFutex.h"
 #include "crashlog/capture/CLGSafeLog.h"
+#include "crashlog/capture/CLGThreadList.h"
 
 #include <cerrno>
 #include <cstring>
@@ -47,6 +48,34 @@ int tracerPid(bool* ok) {
     while (*at >= '0' && *at <= '9')
         pid = pid * 10 + (*at++ - '0');
     return pid;
+}
+
+// Whether `thread` is one of this process's threads.
+bool isOwnThread(int32_t thread) {
+    return syscall(SYS_tgkill, getpid(), thread, 0) == 0 || errno == EPERM;
+}
+
+// Makes the calling thread, `self`, the one that writes the record, unless another thread of this
+// process is writing it: then `holder` is that thread. A holder that is no thread of this process was
+// a child made by vfork, which shares our memory and recorded its own crash there: its mark is taken
+// over.
+bool claimRecording(CLGCaptureMutablePart& part, int32_t self, int32_t& holder) {
+    holder = 0;
+    while (!part.recordingThread.compare_exchange_strong(holder, self)) {
+        if (holder == self || isOwnThread(holder))
+            return false;
+    }
+    if (holder != 0)
+        part.recordComplete.store(0);
+    return true;
+}
+
+// Keeps `signal`, sent to the thread that writes the record, until the record is closed: it is made
+// pending again, and blocked in the handler it interrupted until that handler returns.
+void holdUntilRecorded(int signal, const siginfo_t& information, ucontext_t& interrupted) {
+    sigaddset(&interrupted.uc_sigmask, signal);
+    siginfo_t again = information;
+    syscall(SYS_rt_tgsigqueueinfo, getpid(), syscall(SYS_gettid), signal, &again);
 }
 
 } // namespace
@@ -107,9 +136,23 @@ bool CLGSignalHandlersRestore(const CLGSavedSignalState& saved) {
 }
 
 void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
+    const int savedErrno = errno;
+    if (reinterpret_cast<uintptr_t>(information) < kLowestPointer)
+        information = nullptr;
+    if (reinterpret_cast<uintptr_t>(userContext) < kLowestPointer)
+        userContext = nullptr;
+    CLGCaptureContext& context = CLGCaptureContextShared();
+    CLGCaptureMutablePart* part = context.mutablePart;
+    const auto self = static_cast<int32_t>(syscall(SYS_gettid));
+    // A signal sent to the thread writing the record (kill, tgkill, raise) is no fault of the handler.
+    if (part && information && information->si_code <= 0 && userContext &&
+        part->recordingThread.load() == self) {
+        holdUntilRecorded(signal, *information, *static_cast<ucontext_t*>(userContext));
+        errno = savedErrno;
+        return;
+    }
     // A fault while walking a stack with the unwind tables ends that walk, not the process.
     CLGFaultGuardRecover();
-    const int savedErrno = errno;
     errno = 0;
     // Unblocked, so that a thread waiting here below can still be frozen and a fault inside the
     // handler is not held back.
@@ -118,18 +161,11 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
     if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0)
         CLGSafeLog("Unable to unmask signals - we risk infinite recursion here.");
     CLGSafeLog("signal %d, info %p, uapVoid %p\n");
-    if (reinterpret_cast<uintptr_t>(information) < kLowestPointer)
-        information = nullptr;
-    if (reinterpret_cast<uintptr_t>(userContext) < kLowestPointer)
-        userContext = nullptr;
 
-    CLGCaptureContext& context = CLGCaptureContextShared();
-    CLGCaptureMutablePart* part = context.mutablePart;
-    const auto self = static_cast<int32_t>(syscall(SYS_gettid));
     int32_t recording = 0;
     if (!part) {
         CLGSignalHandlersSetDefault(true);
-    } else if (part->recordingThread.compare_exchange_strong(recording, self)) {
+    } else if (claimRecording(*part, self, recording)) {
         // The first crash of the process: our handlers stay in place while it is recorded, so that a
         // second thread that faults meanwhile waits below instead of ending the process mid-record.
         const bool recorded = part->crashCounter.fetch_add(0) & 1;
@@ -143,6 +179,8 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
         // A fault inside the handler itself ends the process at once.
         CLGSignalHandlersSetDefault(true);
     } else {
+        if (userContext)
+            CLGThreadFreezeAnswer(*static_cast<const ucontext_t*>(userContext));
         // Once the record is whole the earlier handlers are back: this thread's signal goes to them.
         CLGFutexWaitWhile(part->recordComplete, 0, -1);
     }

@@ -42,6 +42,8 @@ TEST(CLGSignalHandler, EveryCrashIsRecordedThenHandedOnSoThatTheProcessDiesByIts
         {"startup-thread", SIGABRT, "SIGABRT", nullptr},
         {"two-threads", SIGSEGV, "SIGSEGV", "SEGV_MAPERR"},
         {"late-library", SIGSEGV, "SIGSEGV", "SEGV_MAPERR"},
+        // Sent from outside, and again the moment the record appears: the second waits for the record.
+        {"second-signal", SIGSEGV, "SIGSEGV", "SEGV_NOOP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,27 +128,58 @@ TEST(CLGSignalHandler, TheRecordListsEveryThreadByNameAndTheCrashedOneStopsInThe
     EXPECT_GT(frames.size(), 2u);
 }
 
-TEST(CLGSignalHandler, AForkedChildThatCrashesLeavesARecordOfItsOwnWithItsOwnPid) {
+// A child made by fork or vfork crashes, then the parent: each leaves a whole record of its own, named
+// with its own pid, its frames in the images it lists; a child forked while another thread holds the
+// dynamic linker's lock does not wait for it, and a vfork child, which shares the parent's memory, does
+// not keep the parent's crash from being recorded.
+TEST(CLGSignalHandler, ACrashedChildAndItsParentLeaveARecordEach) {
     CLG_SKIP_UNDER_SANITIZER();
-    core::TemporaryFolder folder;
-    const CrasherRun result = runCrasher("fork", folder.path());
-    ASSERT_TRUE(result.child.killedBy(SIGSEGV)) << result.child.err;
-    int parent = 0;
-    int child = 0;
-    ASSERT_EQ(sscanf(result.child.out.c_str() + result.child.out.find("parent "), "parent %d child %d", &parent, &child), 2);
-    ASSERT_EQ(result.records.size(), 2u);
-    std::map<int64_t, int64_t> parentOf;
-    for (const auto& path : result.records) {
-        const core::Dictionary record = CLGRecordParse(path);
-        EXPECT_TRUE(CLGRecordIsValid(record)) << path;
-        const core::Value* process = record.find("process_info");
-        ASSERT_TRUE(process) << path;
-        const int64_t pid = process->find("pid")->integerValue();
-        parentOf[pid] = process->find("parent_pid")->integerValue();
-        // The session log is the parent's: it moves with the parent's record alone.
-        EXPECT_EQ(std::filesystem::exists(std::filesystem::path(path).replace_extension(".clglog")), pid == parent);
+    for (const char* name : {"fork", "vfork", "fork-under-loader-lock"}) {
+        SCOPED_TRACE(name);
+        core::TemporaryFolder folder;
+        const CrasherRun result = runCrasher(name, folder.path());
+        ASSERT_TRUE(result.child.killedBy(SIGSEGV)) << result.child.status << "\n" << result.child.err;
+        int parent = 0;
+        int child = 0;
+        ASSERT_EQ(sscanf(result.child.out.c_str() + result.child.out.find("parent "), "parent %d child %d",
+                         &parent, &child),
+                  2);
+        ASSERT_EQ(result.records.size(), 2u);
+        std::map<int64_t, int64_t> parentOf;
+        for (const auto& path : result.records) {
+            const core::Dictionary record = CLGRecordParse(path);
+            EXPECT_TRUE(CLGRecordIsValid(record)) << path;
+            const core::Value* process = record.find("process_info");
+            ASSERT_TRUE(process) << path;
+            const int64_t pid = process->find("pid")->integerValue();
+            parentOf[pid] = process->find("parent_pid")->integerValue();
+            // The session log is the parent's: it moves with the parent's record alone.
+            const auto log = std::filesystem::path(path).replace_extension(".clglog");
+            EXPECT_EQ(std::filesystem::exists(log), pid == parent);
+            if (pid == parent) {
+                // It is no record, and show says which file is.
+                const testing::ChildResult shownLog =
+                    testing::runChild({CRASHLOG_CRASHER, "show", log.string()});
+                EXPECT_TRUE(shownLog.exitedWith(1));
+                EXPECT_NE(shownLog.err.find(".clgrecord"), std::string::npos) << shownLog.err;
+            }
+            const auto shown = testing::showRecord(path);
+            ASSERT_TRUE(shown) << path;
+            if (pid == child) {
+                EXPECT_EQ(shown->threads.size(), 1u) << shown->text;
+            }
+            for (const testing::ShownThread& thread : shown->threads) {
+                if (!thread.crashed)
+                    continue;
+                ASSERT_FALSE(thread.frames.empty()) << shown->text;
+                EXPECT_EQ(thread.frames.front().symbol, "crasherNullWrite") << shown->text;
+                EXPECT_NE(thread.frames.front().image.find("crashlog-crasher"), std::string::npos)
+                    << shown->text;
+                EXPECT_TRUE(thread.names("main")) << shown->text;
+            }
+        }
+        EXPECT_EQ(parentOf, (std::map<int64_t, int64_t>{{parent, getpid()}, {child, parent}}));
     }
-    EXPECT_EQ(parentOf, (std::map<int64_t, int64_t>{{parent, getpid()}, {child, parent}}));
 }
 
 TEST(CLGSignalHandler, MapsSignalsToExceptionMasksAndSystemVersionsToCodes) {

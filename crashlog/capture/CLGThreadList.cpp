@@ -23,15 +23,19 @@ namespace {
 // thread for the writer to finish.
 constexpr int64_t kFreezeWaitNanoseconds = 2'000'000'000;
 constexpr int64_t kFrozenWaitNanoseconds = 10'000'000'000;
-// How long a thread that blocks the freeze signal is waited for (from the moment all were asked), and
-// how often a thread that has not answered is looked at for that.
+// How long a thread that blocks the freeze signal is waited for (from the moment all were asked), how
+// often a thread that has not answered is looked at, and how long it must have run between two looks
+// with the signal blocked all the while to count as running rather than about to run.
 constexpr int64_t kBlockedWaitNanoseconds = 50'000'000;
 constexpr int64_t kBlockedCheckNanoseconds = 10'000'000;
+constexpr uint64_t kRunningBlockedNanoseconds = 1'000'000;
 constexpr size_t kLabelLimit = 128;
 constexpr size_t kNameSize = 64;
 
 std::atomic<CLGFreezeSlot*> g_slots = nullptr;
 std::atomic<const CLGCrashImages*> g_images = nullptr;
+// The process the freeze handler was installed in: the one capture started in.
+std::atomic<int32_t> g_captureProcess = 0;
 
 std::atomic_ref<uint32_t> stateOf(CLGFreezeSlot& slot) {
     return std::atomic_ref<uint32_t>(slot.state);
@@ -49,27 +53,25 @@ bool moveState(CLGFreezeSlot& slot, uint32_t from, uint32_t to) {
     return stateOf(slot).compare_exchange_strong(from, to);
 }
 
+CLGFreezeSlot& slotOf(const CLGThreadList& list, uint32_t index) {
+    return list.slots[list.slotIndex[index]];
+}
+
+// Unwinds the calling thread from `context`: by the unwind tables in the process capture started in, by
+// frame pointers alone in a child forked from it (CLGThreadFreezeInstall).
+void unwindSelf(const ucontext_t& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
+    if (getpid() == g_captureProcess.load())
+        CLGThreadUnwind(context, images, frames);
+    else
+        CLGThreadUnwindByFramePointers(CLGMachineContext::fromUserContext(context), images, frames);
+}
+
 // Runs on a thread asked to freeze: leaves its registers in its slot, unwinds its own stack there
 // (only the thread itself can, with the unwind tables), and waits until released.
 void freezeHandler(int, siginfo_t*, void* userContext) {
     const int savedErrno = errno;
-    CLGFreezeSlot* slots = g_slots.load();
-    const int32_t self = currentThreadId();
-    for (size_t i = 0; slots && userContext && i < kCLGThreadLimit; ++i) {
-        CLGFreezeSlot& slot = slots[i];
-        if (threadOf(slot).load() != self)
-            continue;
-        const auto& context = *static_cast<const ucontext_t*>(userContext);
-        slot.context = CLGMachineContext::fromUserContext(context);
-        if (!moveState(slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Unwinding))
-            break;
-        CLGThreadUnwind(context, g_images.load(), slot.frames);
-        if (moveState(slot, CLGFreezeSlot::Unwinding, CLGFreezeSlot::Frozen)) {
-            CLGFutexWake(&slot.state);
-            CLGFutexWaitWhile(&slot.state, CLGFreezeSlot::Frozen, CLGMonotonicNanoseconds() + kFrozenWaitNanoseconds);
-        }
-        break;
-    }
+    if (userContext)
+        CLGThreadFreezeAnswer(*static_cast<const ucontext_t*>(userContext));
     errno = savedErrno;
 }
 
@@ -112,6 +114,56 @@ bool listThreads(CLGThreadList& list) {
     }
 }
 
+enum class FreezeWait { Answered, GivenUp, Ended };
+
+// Waits until `thread`, asked through `slot`, has frozen or is given up: at `deadline`, or once
+// `blockedDeadline` has passed while it keeps the freeze signal blocked and sleeps (it will not take
+// the signal before something wakes it) or has run since the last look (it let no signal in meanwhile).
+// A thread that has ended will never answer.
+FreezeWait waitForFreeze(int32_t thread, CLGFreezeSlot& slot, int64_t blockedDeadline, int64_t deadline) {
+    bool looked = false;
+    uint64_t ranBefore = 0;
+    for (uint32_t seen = CLGFreezeSlot::Requested;;) {
+        const int64_t wake = CLGMonotonicNanoseconds() + kBlockedCheckNanoseconds;
+        seen = CLGFutexWaitWhile(&slot.state, seen, wake < deadline ? wake : deadline);
+        if (seen == CLGFreezeSlot::Frozen)
+            return FreezeWait::Answered;
+        const int64_t now = CLGMonotonicNanoseconds();
+        if (now >= deadline)
+            return FreezeWait::GivenUp;
+        // A thread that is unwinding has answered; it is waited for until the deadline.
+        if (seen != CLGFreezeSlot::Requested)
+            continue;
+        const CLGThreadLook look = CLGThreadLookAt(thread, CLGFreezeSignal());
+        if (look.gone)
+            return FreezeWait::Ended;
+        const bool ran = looked && look.ranNanoseconds - ranBefore >= kRunningBlockedNanoseconds;
+        if (now >= blockedDeadline && look.blocks && (look.sleeps || ran))
+            return FreezeWait::GivenUp;
+        looked = true;
+        ranBefore = look.ranNanoseconds;
+    }
+}
+
+// Drops the threads that ended after they were listed: nothing of them is left to write.
+void dropEnded(CLGThreadList& list, const bool (&ended)[kCLGThreadLimit]) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        if (ended[i])
+            continue;
+        list.threads[kept] = list.threads[i];
+        list.slotIndex[kept] = list.slotIndex[i];
+        list.frozen[kept] = list.frozen[i];
+        list.stalled[kept] = list.stalled[i];
+        ++kept;
+    }
+    for (uint32_t i = kept; i < list.count; ++i) {
+        list.frozen[i] = false;
+        list.stalled[i] = false;
+    }
+    list.count = kept;
+}
+
 bool ownContext(CLGMachineContext& context) {
     ucontext_t own;
     if (getcontext(&own) != 0)
@@ -126,9 +178,30 @@ int CLGFreezeSignal() {
     return SIGRTMIN + 6;
 }
 
+void CLGThreadFreezeAnswer(const ucontext_t& context) {
+    CLGFreezeSlot* slots = g_slots.load();
+    const int32_t self = currentThreadId();
+    for (size_t i = 0; slots && i < kCLGThreadLimit; ++i) {
+        CLGFreezeSlot& slot = slots[i];
+        if (threadOf(slot).load() != self)
+            continue;
+        slot.context = CLGMachineContext::fromUserContext(context);
+        if (!moveState(slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Unwinding))
+            return;
+        unwindSelf(context, g_images.load(), slot.frames);
+        if (moveState(slot, CLGFreezeSlot::Unwinding, CLGFreezeSlot::Frozen)) {
+            CLGFutexWake(&slot.state);
+            CLGFutexWaitWhile(&slot.state, CLGFreezeSlot::Frozen,
+                              CLGMonotonicNanoseconds() + kFrozenWaitNanoseconds);
+        }
+        return;
+    }
+}
+
 bool CLGThreadFreezeInstall(CLGFreezeSlot* slots, const CLGCrashImages* images) {
     g_slots.store(slots);
     g_images.store(images);
+    g_captureProcess.store(static_cast<int32_t>(getpid()));
     struct sigaction action{};
     action.sa_sigaction = freezeHandler;
     // On the alternate stack where the thread has one: a thread whose stack is nearly used up still
@@ -154,6 +227,8 @@ bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucont
         list.count = 0;
         return false;
     }
+    for (uint32_t i = 0; i < list.count; ++i)
+        list.slotIndex[i] = static_cast<uint16_t>(i);
     return true;
 }
 
@@ -161,14 +236,14 @@ void CLGThreadListUnwindCurrent(CLGThreadList& list) {
     for (uint32_t i = 0; list.slots && i < list.count; ++i) {
         if (list.threads[i] != list.currentThread)
             continue;
-        CLGFreezeSlot& slot = list.slots[i];
+        CLGFreezeSlot& slot = slotOf(list, i);
         if (list.currentThread == list.crashedThread && list.userContext) {
-            CLGThreadUnwind(*list.userContext, list.images, slot.frames);
+            unwindSelf(*list.userContext, list.images, slot.frames);
         } else {
             ucontext_t own;
             if (getcontext(&own) != 0)
                 return;
-            CLGThreadUnwind(own, list.images, slot.frames);
+            unwindSelf(own, list.images, slot.frames);
         }
         list.frozen[i] = true;
         return;
@@ -181,34 +256,25 @@ bool CLGThreadListSuspend(CLGThreadList& list) {
     // Every thread is asked at once, so that freezing (and each one's unwinding) takes one scheduling
     // round, not one per thread.
     bool asked[kCLGThreadLimit] = {};
+    bool ended[kCLGThreadLimit] = {};
     for (uint32_t i = 0; i < list.count; ++i) {
         if (list.threads[i] == list.currentThread)
             continue;
-        CLGFreezeSlot& slot = list.slots[i];
+        CLGFreezeSlot& slot = slotOf(list, i);
         stateOf(slot).store(CLGFreezeSlot::Requested);
         threadOf(slot).store(list.threads[i]);
         asked[i] = syscall(SYS_tgkill, list.task, list.threads[i], CLGFreezeSignal()) == 0;
+        ended[i] = !asked[i] && errno == ESRCH;
     }
     const int64_t start = CLGMonotonicNanoseconds();
-    const int64_t deadline = start + kFreezeWaitNanoseconds;
-    const int64_t blockedDeadline = start + kBlockedWaitNanoseconds;
     bool all = true;
     for (uint32_t i = 0; i < list.count; ++i) {
         if (list.threads[i] == list.currentThread)
             continue;
-        CLGFreezeSlot& slot = list.slots[i];
-        for (uint32_t seen = CLGFreezeSlot::Requested; asked[i] && seen != CLGFreezeSlot::Frozen;) {
-            const int64_t now = CLGMonotonicNanoseconds();
-            // A thread that has not answered yet may block the signal: one that has just started, or
-            // keeps signals out for a moment, lets it in soon; one that sleeps with every signal kept
-            // out never does, and is waited for no longer than a moment.
-            if (seen == CLGFreezeSlot::Requested && now >= blockedDeadline &&
-                CLGThreadSleepsBlockingSignal(list.threads[i], CLGFreezeSignal()))
-                break;
-            if (now >= deadline)
-                break;
-            const int64_t wake = now + kBlockedCheckNanoseconds;
-            seen = CLGFutexWaitWhile(&slot.state, seen, wake < deadline ? wake : deadline);
+        CLGFreezeSlot& slot = slotOf(list, i);
+        if (asked[i]) {
+            ended[i] = waitForFreeze(list.threads[i], slot, start + kBlockedWaitNanoseconds,
+                                     start + kFreezeWaitNanoseconds) == FreezeWait::Ended;
         }
         // A thread that did not freeze in time must not wait later for a release that never comes.
         if (moveState(slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Released)) {
@@ -225,6 +291,7 @@ bool CLGThreadListSuspend(CLGThreadList& list) {
         }
         list.frozen[i] = true;
     }
+    dropEnded(list, ended);
     return all;
 }
 
@@ -232,7 +299,7 @@ bool CLGThreadListResume(CLGThreadList& list) {
     for (uint32_t i = 0; list.slots && i < list.count; ++i) {
         if (!list.frozen[i] || list.threads[i] == list.currentThread)
             continue;
-        CLGFreezeSlot& slot = list.slots[i];
+        CLGFreezeSlot& slot = slotOf(list, i);
         stateOf(slot).store(CLGFreezeSlot::Released);
         CLGFutexWake(&slot.state);
         threadOf(slot).store(0);
@@ -252,7 +319,7 @@ bool CLGThreadGetContext(const CLGThreadList& list, uint32_t index, CLGMachineCo
     if (thread == list.currentThread)
         return ownContext(context);
     if (list.slots && (list.frozen[index] || list.stalled[index])) {
-        context = list.slots[index].context;
+        context = slotOf(list, index).context;
         return true;
     }
     CLGSafeLog("failed to get thread state\n");
@@ -278,9 +345,9 @@ void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer) {
         CLGThreadFrames walked;
         const CLGThreadFrames* frames = &walked;
         if (list.frozen[i]) {
-            frames = &list.slots[i].frames;
+            frames = &slotOf(list, i).frames;
         } else if (list.stalled[i]) {
-            CLGThreadUnwindByFramePointers(list.slots[i].context, list.images, walked);
+            CLGThreadUnwindByFramePointers(slotOf(list, i).context, list.images, walked);
         } else if (CLGThreadListUnfrozen(list, i)) {
             const CLGUnfrozenThread unfrozen = CLGUnfrozenThreadRead(list.threads[i]);
             CLGUnfrozenThreadUnwind(unfrozen, list.images, walked);

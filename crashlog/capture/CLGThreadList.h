@@ -35,7 +35,18 @@ int CLGFreezeSignal();
 // Installs the handler of the freeze signal: a thread asked to freeze keeps its registers in its slot
 // of `slots` (one per thread of kCLGThreadLimit), unwinds its own stack there (with `images` for the
 // checks), and waits until released. False when the kernel refuses.
+//
+// The unwind tables are found through the dynamic linker's lock, which a child forked by this process
+// may have copied held by a thread the child does not have: in such a child the threads (the writer's
+// own included) are unwound by their frame pointers alone, so that nothing waits for that lock.
 bool CLGThreadFreezeInstall(CLGFreezeSlot* slots, const CLGCrashImages* images);
+
+// What the freeze handler does, for a thread stopped at `context`: when a freeze is asked of the
+// calling thread, leaves its registers and its frames in its slot and waits until released; nothing
+// otherwise. A crash handler that waits for another thread's record calls it too: a freeze asked
+// while the crash signal came in may have been handed over with it, its handler beneath the crash
+// handler, where it would never run.
+void CLGThreadFreezeAnswer(const ucontext_t& context);
 
 // The threads of this process while a crash record is written. Everything lives in the structure (on
 // the writer's stack) and in the slots; nothing is allocated.
@@ -55,9 +66,12 @@ struct CLGThreadList {
     CLGFreezeSlot* slots = nullptr;
     // The images every frame past a thread's first must lie in.
     const CLGCrashImages* images = nullptr;
-    // Whether slot i holds thread i's registers and frames (frozen, or the writer itself).
+    // The slot of thread i: its place in the list as first read (a thread that has ended by the time it
+    // is asked to freeze is dropped from the list, but the slots stay where they are).
+    uint16_t slotIndex[kCLGThreadLimit] = {};
+    // Whether thread i's slot holds its registers and frames (frozen, or the writer itself).
     bool frozen[kCLGThreadLimit] = {};
-    // Whether slot i holds only thread i's registers: it was still unwinding when the wait ended.
+    // Whether thread i's slot holds only its registers: it was still unwinding when the wait ended.
     bool stalled[kCLGThreadLimit] = {};
 };
 
@@ -72,13 +86,15 @@ bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucont
 
 // Unwinds the writer's own thread into its slot: from the crash's user context when the writer is the
 // crashed thread, else from where it stands. Done before the others freeze, while a lock that the
-// unwinding needs (the dynamic linker's) can still be let go by whoever holds it.
+// unwinding needs (the dynamic linker's) can still be let go by whoever holds it (but never in a forked
+// child, CLGThreadFreezeInstall).
 void CLGThreadListUnwindCurrent(CLGThreadList& list);
 
 // Freezes every listed thread but the current one: all are asked at once, each unwinds itself, and
 // those that have not frozen within a bounded wait are let go (their frames are then walked by frame
-// pointers from the registers they left, if any). A thread that sleeps with the freeze signal blocked
-// is waited for only a moment. Answers whether all froze.
+// pointers from the registers they left, if any). A thread that keeps the freeze signal blocked while
+// it sleeps or runs is waited for only a moment; a thread that has ended meanwhile is dropped from the
+// list. Answers whether all froze.
 bool CLGThreadListSuspend(CLGThreadList& list);
 // Lets every frozen thread go on.
 bool CLGThreadListResume(CLGThreadList& list);

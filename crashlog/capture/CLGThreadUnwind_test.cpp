@@ -81,6 +81,8 @@ TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
                 if (frame.image.find("/libc.so") != std::string::npos) {
                     EXPECT_NE(frame.symbol, "?") << std::hex << frame.address;
                 }
+                // C++ names are shown as their source spells them.
+                EXPECT_FALSE(frame.symbol.starts_with("_Z")) << frame.symbol;
             }
             if (!thread.crashed)
                 continue;
@@ -88,6 +90,12 @@ TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
             EXPECT_TRUE(thread.name.starts_with(c.thread));
             for (const std::string& function : c.functions)
                 EXPECT_TRUE(thread.names(function)) << function;
+            if (thread.names("main")) {
+                EXPECT_TRUE(std::any_of(
+                    thread.frames.begin(), thread.frames.end(), [](const testing::ShownFrame& frame) {
+                        return frame.symbol.starts_with("zm::crasher::crash(std::basic_string_view<char");
+                    }));
+            }
         }
         EXPECT_EQ(crashedCount, 1u);
     }
@@ -172,6 +180,32 @@ TEST(CLGThreadUnwind, ThreadsThatBlockEverySignalAreRecordedWithWhatCanBeHadAndM
         EXPECT_TRUE(thread.names("crasherWait")) << shown->text;
         EXPECT_TRUE(isStackStart(thread.frames.back())) << shown->text;
     }
+}
+
+// A thread that keeps every signal out while it runs cannot be frozen either, and must not hold the
+// record up: it stops the crasher on its own after half a second of processor time. A thread that
+// ends once asked to freeze is left out of the record, not listed without a name.
+TEST(CLGThreadUnwind, ThreadsThatRunWithEverySignalBlockedOrEndMeanwhileDoNotHoldTheRecordUp) {
+    CLG_SKIP_UNDER_SANITIZER();
+    core::TemporaryFolder running;
+    const testing::CrasherRun spun = testing::runCrasher("running-blocked-thread", running.path());
+    ASSERT_TRUE(spun.child.killedBy(SIGSEGV)) << spun.child.status << "\n" << spun.child.err;
+    ASSERT_TRUE(CLGRecordIsValid(spun.record)) << spun.child.err;
+    const core::Value* unfrozen = spun.record.find("unfrozen_threads");
+    ASSERT_TRUE(unfrozen && unfrozen->asArray() && unfrozen->asArray()->size() == 1) << spun.child.err;
+    EXPECT_EQ(unfrozen->asArray()->front().find("index")->integerValue(),
+              threadIndex(spun.record, "spinner-1"));
+
+    core::TemporaryFolder exiting;
+    const testing::CrasherRun ended = testing::runCrasher("exiting-thread", exiting.path());
+    ASSERT_TRUE(ended.child.killedBy(SIGSEGV)) << ended.child.status << "\n" << ended.child.err;
+    ASSERT_TRUE(CLGRecordIsValid(ended.record)) << ended.child.err;
+    const core::Array& names = *ended.record.find("thread_names")->asArray();
+    EXPECT_EQ(static_cast<int64_t>(names.size()), ended.record.find("thread_count")->integerValue());
+    EXPECT_EQ(ended.record.find("threads")->asArray()->size(), names.size());
+    EXPECT_EQ(std::find(names.begin(), names.end(), core::Value("")), names.end());
+    EXPECT_EQ(threadIndex(ended.record, "exiting-1"), -1);
+    EXPECT_EQ(ended.record.find("unfrozen_threads"), nullptr);
 }
 
 TEST(CLGThreadUnwind, TheThreadsPastTheLimitAreCountedAsLeftOut) {

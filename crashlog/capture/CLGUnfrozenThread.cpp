@@ -46,27 +46,34 @@ uint64_t firstFrameRecord(uint64_t from, const CLGStackBounds& stack, const CLGC
 
 } // namespace
 
-bool CLGThreadSleepsBlockingSignal(int32_t thread, int signal) {
+CLGThreadLook CLGThreadLookAt(int32_t thread, int signal) {
+    CLGThreadLook look;
     char status[4096];
-    if (CLGReadTaskFile(thread, "status", status, sizeof status) == 0)
-        return false;
-    // "State:\tS (sleeping)": R is running or runnable; S, D and the stopped states wait.
-    const char* state = strstr(status, "State:");
-    if (!state)
-        return false;
-    state += strlen("State:");
-    while (*state == '\t' || *state == ' ')
-        ++state;
-    if (*state == 'R')
-        return false;
-    const char* at = strstr(status, "SigBlk:");
-    if (!at || signal < 1 || signal > 64)
-        return false;
-    at += strlen("SigBlk:");
-    while (*at == '\t' || *at == ' ')
-        ++at;
-    const uint64_t blocked = CLGHexNumber(at);
-    return (blocked >> (signal - 1)) & 1;
+    if (CLGReadTaskFile(thread, "status", status, sizeof status) == 0) {
+        look.gone = true;
+        return look;
+    }
+    // "State:\tS (sleeping)": R is running or about to run; Z and X have ended; the others wait.
+    if (const char* state = strstr(status, "State:")) {
+        state += strlen("State:");
+        while (*state == '\t' || *state == ' ')
+            ++state;
+        look.gone = *state == 'Z' || *state == 'X';
+        look.sleeps = *state != 'R' && !look.gone;
+    }
+    if (const char* at = strstr(status, "SigBlk:"); at && signal >= 1 && signal <= 64) {
+        at += strlen("SigBlk:");
+        while (*at == '\t' || *at == ' ')
+            ++at;
+        look.blocks = (CLGHexNumber(at) >> (signal - 1)) & 1;
+    }
+    // "RUN_NANOSECONDS WAIT_NANOSECONDS SLICES"
+    char schedule[128];
+    if (CLGReadTaskFile(thread, "schedstat", schedule, sizeof schedule) > 0) {
+        for (const char* digit = schedule; *digit >= '0' && *digit <= '9'; ++digit)
+            look.ranNanoseconds = look.ranNanoseconds * 10 + static_cast<uint64_t>(*digit - '0');
+    }
+    return look;
 }
 
 CLGUnfrozenThread CLGUnfrozenThreadRead(int32_t thread) {

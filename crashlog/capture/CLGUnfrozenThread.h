@@ -21,11 +21,20 @@ struct CLGUnfrozenThread {
     bool waiting() const { return pc != 0; }
 };
 
-// Whether `thread` (of this process) sleeps with `signal` blocked, as its status says: it will not take
-// the signal before something wakes it. A thread that blocks it but is running or about to run (one
-// just made, which starts with every signal blocked, or one keeping signals out for a moment) does not
-// count. False when the status cannot be read.
-bool CLGThreadSleepsBlockingSignal(int32_t thread, int signal);
+// What the kernel says of a thread (of this process) that has not answered a signal yet.
+struct CLGThreadLook {
+    // It has ended: its status cannot be read, or it is a zombie.
+    bool gone = false;
+    // It keeps the signal blocked.
+    bool blocks = false;
+    // It waits in the kernel: neither running nor about to run.
+    bool sleeps = false;
+    // How long it has run on a processor, in nanoseconds.
+    uint64_t ranNanoseconds = 0;
+};
+
+// Looks at `thread` through its status and scheduler statistics, with `signal` the one it was sent.
+CLGThreadLook CLGThreadLookAt(int32_t thread, int signal);
 
 // Where `thread` stands: its stack pointer and program counter when it waits in the kernel, and the
 // stack that pointer lies in.

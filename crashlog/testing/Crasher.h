@@ -42,9 +42,9 @@ inline CrasherRun runCrasher(const std::string& name, const std::filesystem::pat
     return run;
 }
 
-// One frame of `crashlog-crasher show`: the symbol the conversion gave ("?" for none, without its
-// offset), the image's path ("(no image)" for none) and the source "FILE:LINE" where the image's line
-// tables gave one.
+// One frame of `crashlog-crasher show`: the symbol the conversion gave ("?" for none, demangled, without
+// its offset), the image's path ("(no image)" for none) and the source "FILE:LINE" where the image's
+// line tables gave one.
 struct ShownFrame {
     uint64_t address = 0;
     std::string symbol;
@@ -93,16 +93,25 @@ inline std::optional<ShownRecord> showRecord(const std::filesystem::path& record
             thread.name = line.substr(quote + 1, line.rfind('"') - quote - 1);
             shown.threads.push_back(thread);
         } else if (first.starts_with("#") && !shown.threads.empty()) {
+            // "ADDRESS SYMBOL+OFFSET IMAGE (SOURCE)": a demangled symbol may hold blanks, an image path
+            // does not.
             ShownFrame frame;
             std::string address;
-            words >> address >> frame.symbol;
-            std::getline(words >> std::ws, frame.image);
-            if (const size_t open = frame.image.rfind(" ("); open != std::string::npos && frame.image.ends_with(")")) {
-                frame.source = frame.image.substr(open + 2, frame.image.size() - open - 3);
-                frame.image.erase(open);
+            std::string rest;
+            words >> address;
+            std::getline(words >> std::ws, rest);
+            static constexpr std::string_view kNoImage = "(no image)";
+            if (rest.ends_with(")") && !rest.ends_with(kNoImage)) {
+                const size_t open = rest.rfind(" (");
+                frame.source = rest.substr(open + 2, rest.size() - open - 3);
+                rest.erase(open);
             }
+            const size_t image =
+                rest.ends_with(kNoImage) ? rest.size() - kNoImage.size() : rest.rfind(' ') + 1;
+            frame.image = rest.substr(image);
+            frame.symbol = rest.substr(0, image - 1);
+            frame.symbol = frame.symbol.substr(0, frame.symbol.rfind("+0x"));
             frame.address = std::stoull(address, nullptr, 16);
-            frame.symbol = frame.symbol.substr(0, frame.symbol.find('+'));
             shown.threads.back().frames.push_back(frame);
         }
     }

@@ -1,5 +1,7 @@
 #include "tools/crashlog-crasher/CrashCases.h"
 
+#include "crashlog/Crashlog.h"
+#include "crashlog/capture/CLGThreadList.h"
 #include "platform/core/Thread.h"
 
 #include <algorithm>
@@ -7,14 +9,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <link.h>
+#include <poll.h>
 #include <pthread.h>
 #include <random>
 #include <semaphore.h>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -73,6 +80,17 @@ __attribute__((noipa)) void crasherWait() {
         pause();
 }
 
+// Runs without sleeping until the calling thread has had half a second of processor time, then ends
+// the process with status 3.
+__attribute__((noipa)) void crasherSpin() {
+    constexpr long long kLimit = 500'000'000;
+    for (timespec ran{}; static_cast<long long>(ran.tv_sec) * 1'000'000'000 + ran.tv_nsec < kLimit;)
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ran);
+    static const char kText[] = "the running thread had half a second and the crash was still not recorded\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);
+    _exit(3);
+}
+
 } // extern "C"
 
 namespace zm::crasher {
@@ -106,16 +124,71 @@ template <typename Body> void startThreads(const char* prefix, int count, Body b
         sem_wait(&started);
 }
 
-// Two threads that block every signal (from their start: a thread begins with its maker's mask) wait
-// where their frames can be found; the main thread faults.
-void threadsBlockingSignals() {
+// `count` threads named PREFIX-1 ... that block every signal from their start (a thread begins with
+// its maker's mask) and run `body(i)`.
+template <typename Body> void startThreadsBlockingSignals(const char* prefix, int count, Body body) {
     sigset_t all;
     sigset_t before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    startThreads("blocked", 2, [](int) { crasherWait(); });
+    startThreads(prefix, count, body);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Two threads that block every signal wait where their frames can be found; the main thread faults.
+void threadsBlockingSignals() {
+    startThreadsBlockingSignals("blocked", 2, [](int) { crasherWait(); });
     crasherNullWrite(nullptr);
+}
+
+// A thread that blocks every signal runs without sleeping while the main thread faults. The record must
+// not wait for it: once it has had half a second of processor time it ends the process without one.
+void runningBlockedThread() {
+    startThreadsBlockingSignals("spinner", 1, [](int) { crasherSpin(); });
+    crasherNullWrite(nullptr);
+}
+
+// A thread that blocks every signal ends as soon as it is asked to freeze: after the record listed it.
+void exitingThread() {
+    startThreadsBlockingSignals("exiting", 1, [](int) {
+        sigset_t freeze;
+        sigemptyset(&freeze);
+        sigaddset(&freeze, CLGFreezeSignal());
+        sigwaitinfo(&freeze, nullptr);
+    });
+    crasherNullWrite(nullptr);
+}
+
+// A second crash signal from outside, sent the moment the first one's record appears: a watcher process
+// sends SIGSEGV to this one, watches the crash directory and sends SIGSEGV again.
+void secondSignal() {
+    const std::string directory = Crashlog::sharedInstance().crashDirectory().string();
+    const pid_t crasher = getpid();
+    if (fork() == 0) {
+        // Only system calls here (a fork of a process with threads), and the crasher's output is left to
+        // it alone.
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        const int watch = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(watch, directory.c_str(), IN_CREATE);
+        kill(crasher, SIGSEGV);
+        alignas(inotify_event) char events[4096];
+        for (pollfd ready{watch, POLLIN, 0}; poll(&ready, 1, 5000) > 0;) {
+            const ssize_t length = read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                const char* extension = event->len > 0 ? strrchr(event->name, '.') : nullptr;
+                if (extension && strcmp(extension, ".clgrecord") == 0) {
+                    kill(crasher, SIGSEGV);
+                    _exit(0);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        _exit(1);
+    }
+    crasherWait();
 }
 
 // More threads than a record describes, each waiting; the main thread faults.
@@ -208,16 +281,66 @@ void signalAtARandomMoment(std::chrono::steady_clock::time_point started) {
     tgkill(getpid(), thread, signal);
 }
 
-// A child forked after the start crashes; once it is gone, so does the parent. Says "parent PID child
-// PID" on standard output.
+// Waits for a child that crashes, then says "parent PID child PID" on standard output. A child still
+// there after five seconds hangs: it is killed, and the process ends with status 4.
+void awaitCrashedChild(pid_t child) {
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            fprintf(stderr, "the crashed child %d hung\n", child);
+            _exit(4);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    printf("parent %d child %d\n", getpid(), child);
+    fflush(stdout);
+}
+
+// A child forked after the start crashes; once it is gone, so does the parent.
 void forkedChild() {
     const pid_t child = fork();
     if (child == 0)
         crasherNullWrite(nullptr);
-    int status = 0;
-    waitpid(child, &status, 0);
-    printf("parent %d child %d\n", getpid(), child);
-    fflush(stdout);
+    awaitCrashedChild(child);
+    crasherNullWrite(nullptr);
+}
+
+// The same with a child made by vfork, which shares the parent's memory until it ends.
+void vforkedChild() {
+    const pid_t child = vfork();
+    if (child == 0)
+        crasherNullWrite(nullptr);
+    awaitCrashedChild(child);
+    crasherNullWrite(nullptr);
+}
+
+// The same with the child forked while another thread holds the dynamic linker's lock (inside
+// dl_iterate_phdr, as an unwinder is while an exception is thrown); the lock is let go once the child
+// is gone.
+void forkUnderLoaderLock() {
+    static sem_t held;
+    static sem_t release;
+    sem_init(&held, 0, 0);
+    sem_init(&release, 0, 0);
+    std::thread holder([] {
+        dl_iterate_phdr(
+            [](dl_phdr_info*, size_t, void*) {
+                sem_post(&held);
+                sem_wait(&release);
+                return 1;
+            },
+            nullptr);
+    });
+    sem_wait(&held);
+    const pid_t child = fork();
+    if (child == 0)
+        crasherNullWrite(nullptr);
+    awaitCrashedChild(child);
+    sem_post(&release);
+    holder.join();
     crasherNullWrite(nullptr);
 }
 
@@ -288,8 +411,18 @@ bool crash(std::string_view name) {
         threadsBlockingSignals();
     } else if (name == "many-threads") {
         manyThreads();
+    } else if (name == "running-blocked-thread") {
+        runningBlockedThread();
+    } else if (name == "exiting-thread") {
+        exitingThread();
+    } else if (name == "second-signal") {
+        secondSignal();
     } else if (name == "fork") {
         forkedChild();
+    } else if (name == "vfork") {
+        vforkedChild();
+    } else if (name == "fork-under-loader-lock") {
+        forkUnderLoaderLock();
     } else if (name == "startup-thread") {
         startupThread();
     } else if (name == "early-signal") {
@@ -308,7 +441,9 @@ bool crashesAtOnce(std::string_view name) {
 
 const char* caseNames() {
     return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
-           "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, late-library, fork, blocked-threads, many-threads";
+           "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, "
+           "late-library, fork, vfork, fork-under-loader-lock, blocked-threads, running-blocked-thread, "
+           "exiting-thread, many-threads, second-signal";
 }
 
 } // namespace zm::crasher

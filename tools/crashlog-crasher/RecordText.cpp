@@ -3,6 +3,9 @@
 #include "crashlog/report/CLGRecordFields.h"
 #include "platform/core/Format.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
+
 namespace zm::crasher {
 namespace {
 
@@ -18,10 +21,20 @@ std::string signalLine(const CLGCrashFile& file) {
     return line + "\n";
 }
 
+// A C++ name as its source spells it ("zm::Crashlog::crash()" for "_ZN2zm8Crashlog5crashEv"); any other
+// name as it is.
+std::string demangled(const std::string& name) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
+    std::string text = status == 0 && readable ? readable : name;
+    free(readable);
+    return text;
+}
+
 std::string frameLine(const CLGCrashFile& file, size_t index, const CLGStackFrame& frame) {
-    const std::string symbol =
-        frame.symbol ? core::format("%s+0x%llx", frame.symbol->c_str(), static_cast<unsigned long long>(frame.offset))
-                     : "?";
+    const std::string symbol = frame.symbol ? core::format("%s+0x%llx", demangled(*frame.symbol).c_str(),
+                                                           static_cast<unsigned long long>(frame.offset))
+                                            : "?";
     const core::Value* image = file.binaryImageContaining(frame.address);
     const core::Value* path = image ? image->find("path") : nullptr;
     const std::string imagePath = path && path->asString() ? *path->asString() : "(no image)";

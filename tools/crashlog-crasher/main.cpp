@@ -13,9 +13,11 @@
 // signal stack and a handler of its own for the crash signals, which says "earlier handler" on
 // standard error and then lets the signal end the process: capture must hand every crash on to it.
 //
-// convert turns a crash record this program left into a session report file, and show prints it for a
-// person (crashlog-crasher's RecordText.h): its frames are named as the conversion names them, from the
-// symbol and line tables of the images the record lists, while they are still the builds that crashed.
+// convert turns a crash record this program left (the SESSION.clgrecord file; the SESSION.clglog beside
+// it is the session's log, empty here) into a session report file, and show prints it for a person
+// (crashlog-crasher's RecordText.h): its frames are named as the conversion names them, from the symbol
+// and line tables of the images the record lists, while they are still the builds that crashed, and C++
+// names are demangled.
 
 #include "crashlog/Crashlog.h"
 #include "crashlog/capture/CLGSignalHandler.h"
@@ -55,7 +57,8 @@ void installEarlierHandlers() {
 std::optional<zm::CLGCrashFile> symbolicated(const char* path) {
     zm::CLGCrashFile file(path);
     if (!file.isValid()) {
-        fprintf(stderr, "%s is not a whole crash record\n", path);
+        fprintf(stderr, "%s is not a whole crash record (the record is the .clgrecord file a crash left)\n",
+                path);
         return std::nullopt;
     }
     zm::CLGSymbolStore symbols;
@@ -106,7 +109,10 @@ int crash(std::string_view name, const char* directory) {
 void printUsage(FILE* stream) {
     fprintf(stream,
             "usage: crashlog-crasher CASE DIRECTORY\n       crashlog-crasher convert RECORD REPORT\n"
-            "       crashlog-crasher show RECORD\ncases: %s\n",
+            "       crashlog-crasher show RECORD\n"
+            "RECORD is the SESSION.clgrecord file a crash left (the SESSION.clglog beside it is the "
+            "session's log)\n"
+            "cases: %s\n",
             zm::crasher::caseNames());
 }
 
