@@ -99,8 +99,8 @@ TEST_F(CrashReportingTest, TheGameCrashedOnPurposeSendsItsReportWhenStartedAgain
     EXPECT_EQ(session->find("signal")->find("name")->stringValue(), "SIGILL");
     const core::Value* frames = session->find("crashed_thread")->find("frames");
     ASSERT_TRUE(frames && !frames->asArray()->empty());
-    // Crashlog::crash, as the program's symbol table names it.
-    EXPECT_EQ(frames->asArray()->front().find("symbol")->stringValue(), "_ZN2zm8Crashlog5crashEv");
+    // The program's symbol table names it _ZN2zm8Crashlog5crashEv; the service lists it demangled.
+    EXPECT_EQ(frames->asArray()->front().find("symbol")->stringValue(), "zm::Crashlog::crash()");
 }
 
 TEST_F(CrashReportingTest, AReportTheServiceFailedToTakeIsSentByTheNextStartThatDidNotCrash) {
