@@ -3,7 +3,7 @@
 #include "crashlog/crashlog.pb-c.h"
 #include "crashlog/report/CLGStackFrame.h"
 #include "platform/core/Encoding.h"
-#include "tools/crash-service/SymbolNames.h"
+#include "tools/symbol-names/SymbolNames.h"
 #include "tools/crash-service/UnpackedExtent.h"
 #include "tools/service-host/ListedText.h"
 

@@ -2,9 +2,7 @@
 
 #include "crashlog/report/CLGRecordFields.h"
 #include "platform/core/Format.h"
-
-#include <cstdlib>
-#include <cxxabi.h>
+#include "tools/symbol-names/SymbolNames.h"
 
 namespace zm::crasher {
 namespace {
@@ -21,18 +19,12 @@ std::string signalLine(const CLGCrashFile& file) {
     return line + "\n";
 }
 
-// A C++ name as its source spells it ("zm::Crashlog::crash()" for "_ZN2zm8Crashlog5crashEv"); any other
-// name as it is.
-std::string demangled(const std::string& name) {
-    int status = 0;
-    char* readable = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
-    std::string text = status == 0 && readable ? readable : name;
-    free(readable);
-    return text;
-}
+// What the demangled names of one record may add up to: a damaged or hostile record's names cannot
+// make its text grow past it.
+constexpr size_t kDemangledNames = 1 << 20;
 
-std::string frameLine(const CLGCrashFile& file, size_t index, const CLGStackFrame& frame) {
-    const std::string symbol = frame.symbol ? core::format("%s+0x%llx", demangled(*frame.symbol).c_str(),
+std::string frameLine(const CLGCrashFile& file, SymbolNames& names, size_t index, const CLGStackFrame& frame) {
+    const std::string symbol = frame.symbol ? core::format("%s+0x%llx", names.readable(frame.symbol->c_str()).c_str(),
                                                            static_cast<unsigned long long>(frame.offset))
                                             : "?";
     const core::Value* image = file.binaryImageContaining(frame.address);
@@ -48,11 +40,12 @@ std::string frameLine(const CLGCrashFile& file, size_t index, const CLGStackFram
 
 std::string recordText(const CLGCrashFile& file) {
     std::string text = signalLine(file);
+    SymbolNames names(kDemangledNames);
     for (size_t index = 0; index < file.threads().size(); ++index) {
         const CLGThread& thread = file.threads()[index];
         text += core::format("thread %zu%s \"%s\"\n", index, thread.crashed() ? " crashed" : "", thread.name().c_str());
         for (size_t at = 0; at < thread.frames.size(); ++at)
-            text += frameLine(file, at, thread.frames[at]);
+            text += frameLine(file, names, at, thread.frames[at]);
     }
     return text;
 }

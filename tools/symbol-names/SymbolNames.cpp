@@ -1,4 +1,4 @@
-#include "tools/crash-service/SymbolNames.h"
+#include "tools/symbol-names/SymbolNames.h"
 
 #include <cxxabi.h>
 
