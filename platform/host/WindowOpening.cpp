@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <ranges>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -54,9 +53,12 @@ bool sameName(std::string_view a, std::string_view b) {
 bool isUnaskedWindowlessDriver(std::string_view driver, std::string_view requested) {
     if (std::ranges::none_of(kWindowlessDrivers, [&](std::string_view windowless) { return sameName(driver, windowless); }))
         return false;
-    for (const auto name : std::views::split(requested, ',')) {
-        if (sameName(std::string_view(name.begin(), name.end()), driver))
+    // SDL_VIDEODRIVER may name several drivers, separated by commas, to try in turn.
+    for (size_t start = 0; start <= requested.size();) {
+        const size_t comma = std::min(requested.find(',', start), requested.size());
+        if (sameName(requested.substr(start, comma - start), driver))
             return false;
+        start = comma + 1;
     }
     return true;
 }
