@@ -84,6 +84,12 @@ const ReadCase kReadCases[] = {
     {"1e5", "100000", false, 100000},
     {"99999999999", "2147483647", false, 2147483647},
     {"-99999999999x", "-2147483647x", false, -2147483647.0 * 3},
+    {"2147483648", "2147483647", false, 2147483647},
+    // The smallest number is in range, though its magnitude is not.
+    {"-2147483648", "-2147483648", false, -2147483648.0},
+    {"x - 2147483648", "x + -2147483648", false, 3 - 2147483648.0},
+    {"-2147483648x", "-2147483648x", false, -2147483648.0 * 3},
+    {"-2147483649", "-2147483647", false, -2147483647},
     {"1e999999", "2147483647", false, 2147483647},
     {kManyNines, "2147483647", false, 2147483647},
     // What the parser or the model cannot read stays as typed, as one term.
@@ -143,6 +149,18 @@ TEST(ExprTextReader, ReadsTheTextFormExactlyOrFails) {
         if (!std::isnan(c.value)) {
             EXPECT_DOUBLE_EQ(testing::evaluate(*expr, at), c.value);
         }
+    }
+}
+
+// Read exactly or not at all: the smallest number is held, one past either end is not.
+TEST(ExprTextReader, ExactReadingHoldsTheWholeThirtyTwoBitRange) {
+    for (const char* held : {"-2147483648", "2147483647", "x + -2147483648", "-2147483648x = 1"}) {
+        const ExprPtr expr = ExprTextReader::parseExactly(held);
+        ASSERT_TRUE(expr) << held;
+        EXPECT_EQ(expr->description(), ExprTextReader::parseString(held)->description()) << held;
+    }
+    for (const char* past : {"-2147483649", "2147483648", "x - 2147483649", "-2147483649x"}) {
+        EXPECT_FALSE(ExprTextReader::parseExactly(past)) << past;
     }
 }
 

@@ -71,6 +71,48 @@ ExprPtr convertCoefficientTerm(const ExprPtr& coefficient, const ExprPtr& name) 
     return ExprSoloist::soloWithCoef(number->coef(), variable->var(), variable->exponent());
 }
 
+// 2147483648 is one past the model's largest number, but minus it is the model's smallest. The term a
+// minus makes of that literal, alone or as a name's coefficient (negating the saturated 2147483647
+// would miss it by one); null for any other operand.
+ExprPtr smallestNumberAfterMinus(const JTExpression& operand, NumberFit fit) {
+    constexpr int32_t kSmallest = std::numeric_limits<int32_t>::min();
+    const auto isMagnitudeOfSmallest = [](const JTExpression& node) {
+        return node.expressionType() == JTExpressionKind::Number && !node.number().isNaN() &&
+               node.number().doubleValue() == -static_cast<double>(kSmallest);
+    };
+    if (isMagnitudeOfSmallest(operand)) {
+        return ExprSoloist::soloWithCoef(kSmallest);
+    }
+    if (operand.expressionType() != JTExpressionKind::Function || operand.function() != kCoefVarTerm) {
+        return nullptr;
+    }
+    const auto parts = operand.arguments();
+    if (parts.size() != 2 || !isMagnitudeOfSmallest(*parts[0])) {
+        return nullptr;
+    }
+    ExprPtr name = convertToZMExpr(*parts[1], fit);
+    return name ? convertCoefficientTerm(ExprSoloist::soloWithCoef(kSmallest), name) : nullptr;
+}
+
+// A negation or subtraction of the literal 2147483648, read exactly; null for any other node.
+ExprPtr convertMinusOfSmallest(const JTExpression& expression, NumberFit fit) {
+    const auto operands = expression.arguments();
+    const bool negates = expression.function() == F::Negate && operands.size() == 1;
+    const bool subtracts = expression.function() == F::Subtract && operands.size() == 2;
+    if (!negates && !subtracts) {
+        return nullptr;
+    }
+    ExprPtr smallest = smallestNumberAfterMinus(*operands.back(), fit);
+    if (!smallest || negates) {
+        return smallest;
+    }
+    ExprPtr first = convertToZMExpr(*operands.front(), fit);
+    if (!first || isExactly<ExprEquation>(first)) {
+        return nullptr;
+    }
+    return ExprSum::sumWithArray({first, smallest});
+}
+
 ExprPtr convertFunction(const JTExpression& expression, const std::vector<ExprPtr>& arguments) {
     const std::string& name = expression.function();
     std::size_t count = arguments.size();
@@ -112,6 +154,9 @@ ExprPtr convertToZMExpr(const JTExpression& expression, NumberFit fit) {
         return ExprSoloist::soloWithCoef(1, expression.variable());
     case JTExpressionKind::Function:
         break;
+    }
+    if (ExprPtr smallest = convertMinusOfSmallest(expression, fit)) {
+        return smallest;
     }
     std::vector<ExprPtr> arguments;
     arguments.reserve(expression.arguments().size());

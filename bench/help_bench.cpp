@@ -11,7 +11,8 @@
 //   to another), refused (the steps the playground refused and shook), slowestChoiceMs (the most
 //   processor time a player took to choose a move and build its gesture).
 // The label names the worst and the slowest problem and, where the player stopped short, the first
-// few problems with the expression it stopped at. ZEMBRIX_HELP_SEEDS sets the seeds per generator.
+// few problems with the expression it stopped at. ZEMBRIX_HELP_SEEDS sets the seeds per generator
+// (1000), ZEMBRIX_HELP_FIRST_SEED the first of them (1).
 
 #include "platform/core/Random.h"
 #include "platform/host/HeadlessHost.h"
@@ -63,9 +64,17 @@ const PosedGenerator kExponentMaster[] = {
      AlgebraDifficultyMaster},
 };
 
+uint64_t fromEnvironment(const char* name, uint64_t otherwise) {
+    const char* text = std::getenv(name);
+    return text ? std::strtoull(text, nullptr, 10) : otherwise;
+}
+
 uint64_t seeds() {
-    const char* text = std::getenv("ZEMBRIX_HELP_SEEDS");
-    return text ? std::strtoull(text, nullptr, 10) : 1000;
+    return fromEnvironment("ZEMBRIX_HELP_SEEDS", 1000);
+}
+
+uint64_t firstSeed() {
+    return fromEnvironment("ZEMBRIX_HELP_FIRST_SEED", 1);
 }
 
 // The processor time this thread has used, in seconds: what choosing a move costs, whatever else the
@@ -234,7 +243,7 @@ Sweep sweep(const PosedGenerator& generator) {
     Sweep sweep;
     const ExecutorClass player =
         Topic(std::string(generator.topic)).executorClassForDifficulty(generator.difficulty);
-    for (uint64_t seed = 1; seed <= seeds(); ++seed) {
+    for (uint64_t seed = firstSeed(); seed < firstSeed() + seeds(); ++seed) {
         const ExprPtr problem = zm::testing::posedProblem(generator, seed);
         const std::string text = problem->description();
         const Demonstration played = play(player, problem, generator.factors, seed);

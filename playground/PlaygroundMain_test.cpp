@@ -6,6 +6,7 @@
 #include "playground/testing/PlayStage.h"
 #include "playground/views/Baggage.h"
 #include "playground/views/ExprViewList.h"
+#include "playground/views/GenericLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,37 @@ TEST(PlayByTouch, LikeTermsAreBroughtTogetherByDraggingThenAdded) {
     stage.tap(stage.centerOf(std::static_pointer_cast<ExprList>(stage.expr())->ops()[0].get()));
     EXPECT_EQ(stage.text(), "8x + 2");
     EXPECT_TRUE(isLegible(*stage.render("play-like-terms"), *stage.main().mainExprView()));
+}
+
+// A term dragged about and let go is drawn whole where it lands: a label moved again and again keeps
+// the size of its text, so that its next drawing does not cut the text short (a "0" came out as "..").
+// Its pixels, read back from the picture's file, are those it had before the drag.
+TEST(PlayByTouch, ATermDraggedAboutIsDrawnWholeWhereItIsLetGo) {
+    PlayStage stage;
+    auto zero = num(0);
+    stage.start(eq(sum({prod({num(5), var("y")}), zero}), num(12)));
+    const auto label = std::dynamic_pointer_cast<GenericLabel>(
+        stage.main().mainExprView()->viewWithExpr(zero.get())->getViewList().front());
+    ASSERT_TRUE(label);
+    const core::Size size = label->bounds().size;
+    const int inkBefore = inkIn(*stage.render("dragged-zero-before"), label->frame());
+    ASSERT_GT(inkBefore, 0);
+    // The finger wanders off in small steps, as the help's does, and lets go where nothing takes a 0.
+    const core::Point at = stage.centerOf(zero.get());
+    stage.host.touchDown(at);
+    core::Point finger = at;
+    for (int move = 1; move <= 400; ++move) {
+        finger = {at.x + 0.21f * float(move), at.y + 0.063f * float(move)};
+        stage.host.advance(1.0 / 60);
+        stage.host.touchMove(finger);
+    }
+    stage.host.touchUp(finger);
+    stage.settle();
+    ASSERT_EQ(stage.text(), "5 * y + 0 = 12");
+    EXPECT_EQ(label->bounds().size, size);
+    // Drawn again, as any change of colour draws it.
+    label->setColor(stage.playgroundView->expressionColor());
+    EXPECT_NEAR(inkIn(*stage.render("dragged-zero-after"), label->frame()), inkBefore, inkBefore / 20);
 }
 
 TEST(PlayByTouch, TheOrderOfOperationsIsKept) {

@@ -161,6 +161,13 @@ ExprPtr StepEliminate::applyToExpr(const ExprPtr& root, TransitionRecord* bag) {
         condemnInPlace(bag, d);
         return orRoot(result);
     }
+    if (numeratorParent == denominatorParent) {
+        // A whole numerator over a whole -1: the signed numerator takes the fraction's place at once.
+        // Killing the -1 first would hand the numerator to the fraction's parent, where a sum in a sum
+        // (or a product in a product) dissolves into its members and leaves the sign nothing to stand on.
+        ExprPtr signed_ = n->insertExpr(d, bag, ArithmeticTypeMultiply, 0);
+        return signed_ ? orRoot(root->replaceExpr(m_ancestor, signed_, bag)) : root;
+    }
     ExprPtr killed = orRoot(root->killExpr(d, bag));
     ExprPtr signed_ = n->insertExpr(d, bag, ArithmeticTypeMultiply, 0);
     return signed_ ? orRoot(killed->replaceExpr(n, signed_, bag)) : killed;

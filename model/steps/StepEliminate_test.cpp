@@ -1,6 +1,7 @@
 #include "model/steps/StepEliminate.h"
 #include "model/testing/RecordingBaggage.h"
 #include "model/testing/Trees.h"
+#include "model/testing/ValueProperty.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -90,6 +91,95 @@ TEST(StepEliminate, Results) {
         }
         ASSERT_NE(step, nullptr) << before;
         EXPECT_EQ(step->applyToExpr(c.root, nullptr)->description(), c.result) << before;
+    }
+}
+
+// A numerator over a whole -1 takes the sign wherever the fraction stands: a sum numerator inside a sum
+// (or a product inside a product) must not dissolve into its parent before it has the sign. Every move
+// the tree offers there keeps its value.
+TEST(StepEliminate, MinusOneKeepsTheSignWhereverTheFractionStands) {
+    using Numerator = ExprPtr (*)();
+    const Numerator sumOver = [] { return ExprPtr(sum({var("x"), num(1)})); };
+    const Numerator productOver = [] { return ExprPtr(prod({var("x"), var("y")})); };
+    struct Place {
+        const char* name;
+        Numerator numerator;
+        std::function<ExprPtr(ExprPtr)> around;
+        const char* cancelled;
+    };
+    const Place places[] = {
+        {"alone", sumOver, [](ExprPtr f) { return f; }, "-1 * (x + 1)"},
+        {"first in a sum", sumOver,
+         [](ExprPtr f) {
+             return sum({f, num(2)});
+         },
+         "-1 * (x + 1) + 2"},
+        {"last in a sum", sumOver,
+         [](ExprPtr f) {
+             return sum({num(2), f});
+         },
+         "2 + -1 * (x + 1)"},
+        {"inside a sum", sumOver,
+         [](ExprPtr f) {
+             return sum({num(2), f, var("y")});
+         },
+         "2 + -1 * (x + 1) + y"},
+        {"in a product", sumOver,
+         [](ExprPtr f) {
+             return prod({num(2), f});
+         },
+         "2 * -1 * (x + 1)"},
+        {"left of =", sumOver,
+         [](ExprPtr f) {
+             return eq(sum({num(2), f}), num(3));
+         },
+         "2 + -1 * (x + 1) = 3"},
+        {"right of =", sumOver,
+         [](ExprPtr f) {
+             return eq(num(3), sum({f, num(2)}));
+         },
+         "3 = -1 * (x + 1) + 2"},
+        {"in a numerator", sumOver,
+         [](ExprPtr f) {
+             return quot(sum({var("y"), f, num(4)}), prod({num(-1), num(3)}));
+         },
+         "(y + -1 * (x + 1) + 4) / (-1 * 3)"},
+        {"product in a product", productOver,
+         [](ExprPtr f) {
+             return prod({num(2), f});
+         },
+         "2 * -1 * x * y"},
+        {"product in a sum", productOver,
+         [](ExprPtr f) {
+             return sum({num(2), f});
+         },
+         "2 + -1 * x * y"},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        for (const bool numeratorFirst : {true, false}) {
+            auto top = place.numerator();
+            auto minusOne = num(-1);
+            const ExprPtr root = place.around(quot(top, minusOne));
+            const ExprPtr before = root->copy();
+            auto step = StepEliminate::stepEliminateWithExprs(
+                numeratorFirst ? std::vector<ExprPtr>{top, minusOne} : std::vector<ExprPtr>{minusOne, top});
+            ASSERT_NE(step, nullptr);
+            const ExprPtr after = step->applyToExpr(root, nullptr);
+            EXPECT_EQ(after->description(), place.cancelled);
+            EXPECT_EQ(treeFault(*after), "");
+            EXPECT_TRUE(keepsValue(evaluate, *before, *after));
+        }
+        const ExprPtr tree = place.around(quot(place.numerator(), num(-1)));
+        std::vector<StepPtr> offered = basicStepCandidates(tree);
+        for (const StepPtr& step : factorStepCandidates(tree))
+            offered.push_back(step);
+        for (const StepPtr& step : offered) {
+            const ExprPtr after = applyToIdCopy(*step, *tree);
+            ASSERT_NE(after, nullptr) << step->description();
+            EXPECT_EQ(treeFault(*after), "") << step->description();
+            EXPECT_TRUE(keepsValue(evaluate, *tree, *after)) << step->description();
+        }
     }
 }
 

@@ -88,8 +88,16 @@ void Layer::setFrame(const core::Rect& frame) {
     const core::Rect target = frame.standardized();
     const core::AffineTransform& t = m_model.transform;
     core::Size size = m_model.bounds.size;
-    if (t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0)
-        size = {target.size.width / std::abs(t.a), target.size.height / std::abs(t.d)};
+    if (t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0) {
+        // A side as long as it is now only moves. The frame is worked out where the layer stands, in
+        // the superlayer's coordinates, which round its sides: taken back into the bounds at every
+        // move, they would wander (a label moved again and again came to be narrower than its text).
+        const core::Size current = this->frame().size;
+        if (target.size.width != current.width)
+            size.width = target.size.width / std::abs(t.a);
+        if (target.size.height != current.height)
+            size.height = target.size.height / std::abs(t.d);
+    }
     setBounds({m_model.bounds.origin, size});
     setPosition({target.origin.x + m_model.anchorPoint.x * target.size.width,
                  target.origin.y + m_model.anchorPoint.y * target.size.height});

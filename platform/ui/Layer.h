@@ -83,8 +83,9 @@ public:
     void setBackgroundColor(const core::Color& color);
     core::Rect frame() const { return m_model.frame(); }
     // Moves and sizes the layer so that its frame becomes `frame`. Under a transform that scales
-    // without turning, the bounds take the frame's size divided by the scale; under one that turns,
-    // only the position follows and the bounds keep their size.
+    // without turning, the bounds take the frame's size divided by the scale (a side of the frame's
+    // present length leaves the bounds' side as it is); under one that turns, only the position
+    // follows and the bounds keep their size.
     void setFrame(const core::Rect& frame);
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);

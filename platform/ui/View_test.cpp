@@ -55,6 +55,28 @@ TEST(View, TransformActsAboutTheCenter) {
     EXPECT_NEAR(view->frame().height(), 50, 1e-4);
 }
 
+// A view moved by its frame again and again, as a dragged label is, keeps the bounds it has: the
+// frame's sides, worked out where the view stands, come out a little off, and were taken back into
+// the bounds at every move. Plain and scaled, with a width no float holds evenly.
+TEST(View, MovingByTheFrameKeepsTheBounds) {
+    for (const float scale : {1.0f, 1.3f}) {
+        SCOPED_TRACE(scale);
+        auto view = View::create({0, 0, 76.049805f, 150});
+        view->setTransform(core::AffineTransform::makeScale(scale, scale));
+        const core::Size bounds = view->bounds().size;
+        for (int move = 0; move < 500; ++move) {
+            const core::Point to{50 + 0.21f * float(move), 300 + 0.063f * float(move)};
+            view->setFrame({to, view->frame().size});
+            ASSERT_EQ(view->bounds().size, bounds) << "after " << move << " moves";
+            EXPECT_NEAR(view->frame().minX(), to.x, 1e-3);
+        }
+        // A frame of another size still sizes the view.
+        view->setFrame({0, 0, 100 * scale, 60 * scale});
+        EXPECT_NEAR(view->bounds().width(), 100, 1e-4);
+        EXPECT_NEAR(view->bounds().height(), 60, 1e-4);
+    }
+}
+
 TEST(View, SubviewsKeepTheirOrderInViewsAndLayers) {
     auto parent = View::create();
     auto a = View::create();

@@ -60,6 +60,7 @@ void AIExecutor::startFindingSteps() {
     m_movesFrom.clear();
     placeIndicatorIfNeeded();
     chooseNextMove();
+    tellIfStopped();
 }
 
 void AIExecutor::chooseNextMove() {
@@ -121,6 +122,15 @@ void AIExecutor::finishedQueue() {
         cancelAnimations();
     else
         chooseNextMove();
+    tellIfStopped();
+}
+
+void AIExecutor::tellIfStopped() {
+    if (m_operational || !m_stoppedHandler)
+        return;
+    // The handler may let the player go.
+    const std::shared_ptr<AIExecutor> keptAlive = shared_from_this();
+    m_stoppedHandler();
 }
 
 bool AIExecutor::isExprDone() const {

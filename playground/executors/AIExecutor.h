@@ -4,6 +4,7 @@
 #include "platform/core/Geometry.h"
 #include "playground/executors/MoveFinder.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -105,6 +106,9 @@ public:
     // Stops: the gesture's operations not yet started never run, and the finger flies home in 1 s and
     // fades (or vanishes at once without a resting view).
     virtual void cancelAnimations();
+    // Told when the player stops by itself (the expression done, no move found, stuck), after its
+    // finger has set off home; not when its owner stops it.
+    void setStoppedHandler(std::function<void()> handler) { m_stoppedHandler = std::move(handler); }
 
     bool operational() const { return m_operational; }
     bool progressed() const { return m_progressed; }
@@ -211,6 +215,8 @@ protected:
 private:
     // Chooses the next move; stops the player when that plays nothing and it `stopsWhenStuck`.
     void chooseNextMove();
+    // Tells the stopped handler when the player is no longer playing.
+    void tellIfStopped();
     // Notes a move from the main expression; whether the player `stopsWhenStuck` and has chosen
     // more than `kMovesFromOneExpression` moves from it.
     bool goesRoundInCircles();
@@ -239,6 +245,7 @@ private:
     bool m_progressed = false;
     // The moves chosen from each expression (by its text) since the player started.
     std::unordered_map<std::string, int> m_movesFrom;
+    std::function<void()> m_stoppedHandler;
 };
 
 } // namespace zm

@@ -161,7 +161,9 @@ std::vector<std::shared_ptr<Step>> MoveFinder::equivalentEliminations(const Expr
     std::vector<std::shared_ptr<Step>> steps;
     for (const ExprPtr& n : termsFromExpr(quotient.firstExpr())) {
         for (const ExprPtr& d : termsFromExpr(quotient.secondExpr())) {
-            if (!n->isEquivalent(*d))
+            // The line of a cancellation is drawn through two single terms: two equal sums have none,
+            // and a sum of numbers over an equal sum is added up instead.
+            if (!isExactly<ExprSoloist>(n) || !isExactly<ExprSoloist>(d) || !n->isEquivalent(*d))
                 continue;
             if (auto step = StepEliminate::stepEliminateWithExprs({n, d}))
                 steps.push_back(std::move(step));
@@ -234,6 +236,10 @@ std::shared_ptr<StepTranspose> MoveFinder::isolateVar(const std::string& var, co
         const std::optional<std::string> sideVar = side->getKeyVar();
         for (const ExprPtr& term : list->exprs()) {
             const bool holdsSideVar = sideVar && term->hasVar(*sideVar);
+            // A 0 has nowhere to be carried to (the playground gives it no target beyond the "="): a
+            // tap on its "+" removes it.
+            if (ExprSoloist::isZero(term.get()))
+                continue;
             if (term->hasVar(var) && (var != kNumVar || !holdsSideVar))
                 candidates.push_back(term);
         }

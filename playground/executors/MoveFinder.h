@@ -52,8 +52,8 @@ public:
     static std::shared_ptr<StepCommute> commuteStepFromExprList(const ExprList& list);
     // The factors of a product, or the expression alone.
     static std::vector<ExprPtr> termsFromExpr(const ExprPtr& expr);
-    // The lines that cancel a factor of the numerator against an equivalent factor of the
-    // denominator.
+    // The lines that cancel a single term of the numerator against an equivalent single term of the
+    // denominator (each a factor of its side, or the whole side).
     static std::vector<std::shared_ptr<Step>> equivalentEliminations(const ExprQuotient& quotient);
 
     // The expression when it is exactly an equation.
@@ -62,7 +62,8 @@ public:
     // multiplication that changes something, plain numbers first.
     std::shared_ptr<Step> findSolveStep() const;
     // Carrying a random term off `side` across the equals sign: a term holding `var`, or for "num" a
-    // term holding a plain number and not the side's variable; a fraction's denominator holding it.
+    // term holding a plain number and not the side's variable, never a 0; a fraction's denominator
+    // holding it.
     std::shared_ptr<StepTranspose> isolateVar(const std::string& var, const ExprPtr& side) const;
 
 private:

@@ -98,7 +98,12 @@ TEST(MoveFinder, FindsEqualFactorsAcrossAFractionBar) {
     const struct {
         const char* fraction;
         size_t eliminations;
-    } cases[] = {{"(5*7)/5", 1}, {"(2*x*2)/(2*3)", 2}, {"(5+2)/5", 0}, {"6/4", 0}};
+    } cases[] = {{"(5*7)/5", 1},
+                 {"(2*x*2)/(2*3)", 2},
+                 {"(5+2)/5", 0},
+                 {"6/4", 0},
+                 // Two equal sums: no line is drawn through a sum.
+                 {"(2+3)/(2+3)", 0}};
     for (const auto& c : cases) {
         const auto quotient = std::dynamic_pointer_cast<ExprQuotient>(read(c.fraction));
         ASSERT_TRUE(quotient) << c.fraction;
@@ -193,6 +198,9 @@ TEST(MoveFinder, IsolatesByCarryingATermThatHoldsTheVariableAsked) {
         {"2*x=6", true, "num", "2", ArithmeticTypeMultiply},
         {"x/4=9", true, "num", "4", ArithmeticTypeDivide},
         {"5=y+2y", false, "y", "y", ArithmeticTypeAdd},
+        // Never a 0: it has nowhere to be carried to.
+        {"5*y+0=12", true, "num", nullptr, 0},
+        {"5y+0+3=12", true, "num", "3", ArithmeticTypeAdd},
         // A single term, or a fraction whose denominator lacks it: nothing.
         {"2x=6", true, "num", nullptr, 0},
         {"(x+1)/y=2", true, "num", nullptr, 0},

@@ -53,17 +53,24 @@ const Demonstration kDemonstrations[] = {
     // Multiply then add.
     {"OrderOfOperations", "MoveAndTapExecutor", Goal::Simplified, {"2+3*4", "5*2+3*4"}},
     // Isolating the variable, and linear equations with it on both sides.
-    {"Equations", "EquationExecutor", Goal::Simplified, {"x+5=12", "9=4+z", "x/4=9", "3x+4=19", "2y+7=5y+10"}},
+    // A 0 left beside the variable is added away, not carried across (a 0 has nowhere to go).
+    {"Equations",
+     "EquationExecutor",
+     Goal::Simplified,
+     {"x+5=12", "9=4+z", "x/4=9", "3x+4=19", "2y+7=5y+10", "5*y+0=12", "12=0+5y"}},
     // Cancelling equal factors; numbers sharing a factor are split through the factor pairs first; sums
-    // are added up first.
-    {"Elimination", "EliminationExecutor", Goal::Simplified, {"(5*7)/5", "3/(3*4)", "12/8", "(6+6)/8"}},
+    // are added up first, also when the two sides are equal sums.
+    {"Elimination",
+     "EliminationExecutor",
+     Goal::Simplified,
+     {"(5*7)/5", "3/(3*4)", "12/8", "(6+6)/8", "(2+3)/(2+3)", "(4+5)/(5+4)"}},
     // Factor pairs, through the factor-pair playground where a number has several.
     {"Factors", "FactorizeExecutor", Goal::Factorized, {"91", "-24x", "36"}},
     // A factor times a sum, alone or in an equation, and the master problems.
     {"Distribution",
      "DistributionExecutor",
      Goal::Simplified,
-     {"3*(2+x)", "(x+5)*-2", "4*(x+-3)=20", "3*(x+2)=5+4x", "(x+2)*(3+4)"}},
+     {"3*(2+x)", "(x+5)*-2", "4*(x+-3)=20", "3*(x+2)=5+4x", "(x+2)*(3+4)", "5*(y+19+-19)=12"}},
     // Products and fractions of powers, worked in the exponents playground.
     {"MasterExponents", "ExponentExecutor", Goal::Simplified, {"x^3*x^5", "x^7/x^3", "x^4/x^6"}},
 };

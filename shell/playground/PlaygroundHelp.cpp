@@ -1,5 +1,6 @@
 // The topic playground screen's help: the panel along the bottom and the demonstration it starts.
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -44,9 +45,12 @@ void PlaygroundViewController::hitHelp() {
             helpText = std::move(*second);
     }
     // A new player each time; the one before, stopped, goes with it.
-    m_playgroundView->setExecutor(
+    const std::shared_ptr<AIExecutor> player =
         makeExecutor(executorClassName(topic()->executorClassForDifficulty(difficulty)), m_playgroundView,
-                     helpButton(), view()));
+                     helpButton(), view());
+    m_playgroundView->setExecutor(player);
+    if (player)
+        player->setStoppedHandler(helpEndsWith(player));
     if (m_topicHelpTextLabel)
         m_topicHelpTextLabel->setText(helpText);
 
@@ -85,10 +89,26 @@ void PlaygroundViewController::hitHelp() {
     m_playgroundView->setSpacingRect(makeSpacingRect());
 }
 
+std::function<void()> PlaygroundViewController::helpEndsWith(const std::shared_ptr<AIExecutor>& player) {
+    // A player that stops by itself, short of the goal or at it, ends help as a finished demonstration
+    // does. Told once the player's turn is over, so that one stopping as help opens finds the panel up.
+    return [weakSelf = std::weak_ptr<PlaygroundViewController>(self()),
+            weakPlayer = std::weak_ptr<AIExecutor>(player)] {
+        core::DispatchQueue::main()->async([weakSelf, weakPlayer] {
+            const std::shared_ptr<PlaygroundViewController> screen = weakSelf.lock();
+            const std::shared_ptr<AIExecutor> stopped = weakPlayer.lock();
+            if (screen && stopped && !stopped->operational() && screen->m_playgroundView &&
+                screen->m_playgroundView->executor() == stopped)
+                screen->hideHelp();
+        });
+    };
+}
+
 void PlaygroundViewController::hideHelp() {
     if (!isHelpVisible())
         return;
-    if (m_playgroundView && m_playgroundView->executor())
+    // A player that stopped by itself has sent its finger home already.
+    if (m_playgroundView && m_playgroundView->executor() && m_playgroundView->executor()->operational())
         m_playgroundView->executor()->cancelAnimations();
     if (m_historyManager)
         m_historyManager->updateState();

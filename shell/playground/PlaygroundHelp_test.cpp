@@ -298,6 +298,40 @@ TEST_F(Help, EveryTopicsDemonstrationReachesTheGoalOnItsScreen) {
     }
 }
 
+// A player that stops by itself short of the goal ends help as a finished demonstration does: the finger
+// home, the panel gone, the progression bar back, "Help" again, and Undo and Restart following the
+// history.
+TEST_F(Help, APlayerThatStopsShortOfTheGoalEndsHelp) {
+    const struct {
+        std::string_view topic;
+        const char* problem;
+        const char* why;
+    } cases[] = {
+        {AlgebraTopicEquations, "x+y=3", "no move at all"},
+        // Its taps on the "*" are refused and rearranging brings it back: round in circles.
+        {AlgebraTopicElimination, "(x*y)/z", "a ninth move from one expression"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        core::ScopedRandomSource draws(core::makeSeededRandom(1));
+        store().selectDifficulty(AlgebraDifficultyNovice, c.topic);
+        ASSERT_TRUE(open(c.topic));
+        play(ExprTextReader::parseString(c.problem));
+        pressHelp();
+        for (int wait = 0; wait < 400 && demonstrating(); ++wait)
+            host->settle(0.5);
+        ASSERT_FALSE(demonstrating());
+        host->settle(1.5);
+        EXPECT_FALSE(screen->isComplete()) << text();
+        EXPECT_FALSE(screen->isHelpVisible());
+        EXPECT_EQ(screen->helpButton()->currentTitle(), "Help");
+        EXPECT_FALSE(player()->indicatorView()->superview()) << "the finger went home";
+        EXPECT_EQ(screen->progressionView()->frame().maxY(), screen->view()->bounds().height());
+        EXPECT_TRUE(screen->progressionView()->inProgress()) << "the problem counts again";
+        EXPECT_EQ(screen->undoButton()->isEnabled(), !screen->historyManager()->exprStack().empty());
+    }
+}
+
 TEST_F(Help, ADemonstrationThatSolvesTheProblemCountsNothing) {
     ASSERT_TRUE(open(AlgebraTopicCommutation));
     play(sum({num(2), num(3), num(4)}));

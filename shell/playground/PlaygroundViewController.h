@@ -7,6 +7,7 @@
 #include "shell/screens/TopicViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace gfx {
@@ -22,6 +23,7 @@ class View;
 
 namespace zm {
 
+class AIExecutor;
 class HistoryManager;
 class PlaygroundView;
 class SunburstView;
@@ -205,6 +207,8 @@ private:
     void layoutTopRightBar();
     // Centres the expression again and fits it into the playground area, animated.
     void refitExpression();
+    // What the help's player tells the screen when it stops by itself.
+    std::function<void()> helpEndsWith(const std::shared_ptr<AIExecutor>& player);
 
     // The last stage of the celebration, on the main queue, with the glow (null when the image filters
     // could not make it) and where it lies in a picture of the playground, in its pixels.
