@@ -1,6 +1,6 @@
 #include "framework/core/PixResource.h"
 
-#include "framework/core/PixQuotedText.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
 
@@ -35,11 +35,11 @@ core::Result<std::string> readPixResource(std::string_view name, std::string_vie
     if (!isPlainFileName(name))
         return core::Error{std::string(core::kFileErrorDomain),
                            EINVAL,
-                           PixQuotedText(name) + " is not the name of a resource (" + std::string(type) + ")",
+                           core::quotedText(name) + " is not the name of a resource (" + std::string(type) + ")",
                            {}};
     auto bytes = core::readRegularFile(PixResourcePath(name, type), maxBytes);
     if (!bytes)
-        return core::Error{bytes.error().domain, bytes.error().code, PixFileErrorText(bytes.error()),
+        return core::Error{bytes.error().domain, bytes.error().code, core::fileErrorText(bytes.error()),
                            bytes.error().userInfo};
     return bytes;
 }

@@ -1,7 +1,7 @@
 #include "framework/filters/stylisation/PixMosaicFilter.h"
 
 #include "framework/core/PixContext.h"
-#include "framework/core/PixQuotedText.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/FileLocations.h"
 #include "platform/core/Log.h"
 
@@ -109,8 +109,8 @@ core::Status PixMosaicFilter::setTileSet(const std::string& tileSetName) {
         const core::Error error{cause.domain,
                                 cause.code,
                                 cause.userInfo.contains("path")
-                                    ? "the tile set cannot be read: " + PixFileErrorText(cause)
-                                    : "the tile set " + PixQuotedText(file.string()) +
+                                    ? "the tile set cannot be read: " + core::fileErrorText(cause)
+                                    : "the tile set " + core::quotedText(file.string()) +
                                           " cannot be read: " + cause.description,
                                 {}};
         core::log(core::LogLevel::Error, "Mosaic: " + error.description);
