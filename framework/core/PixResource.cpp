@@ -52,7 +52,8 @@ core::Result<std::string> readWithinResources(const std::filesystem::path& file,
                            {}};
     auto bytes = core::readRegularFile(fileCode ? file : real, maxBytes);
     if (!bytes)
-        return core::Error{bytes.error().domain, bytes.error().code, core::fileErrorText(bytes.error()), {}};
+        return core::Error{bytes.error().domain, bytes.error().code, core::fileErrorText(bytes.error()),
+                           bytes.error().userInfo};
     return bytes;
 }
 
