@@ -6,6 +6,8 @@
 #include "model/ExprSoloist.h"
 #include "model/ExprSum.h"
 
+#include <algorithm>
+
 namespace zm {
 
 namespace {
@@ -16,13 +18,27 @@ void encodeSides(const ExprBinary& node, core::KeyedArchiver& coder, std::string
     coder.encodeObject<Expr>(secondKey, node.secondExpr().get());
 }
 
+// An equation is the whole of a problem: the text reader makes one only at the root of a tree, and the
+// rules take every equation for the root.
+core::Error equationWithin(std::string_view key) {
+    return core::KeyedDecoder::damaged("\"" + std::string(key) +
+                                       "\" holds an equation, which stands only at the root");
+}
+
+core::Result<ExprPtr> decodeChild(const core::KeyedUnarchiver<Expr>& coder, std::string_view key) {
+    core::Result<ExprPtr> child = coder.decodeObject(key);
+    if (child && isExactly<ExprEquation>(*child))
+        return equationWithin(key);
+    return child;
+}
+
 template <class Make>
 core::Result<ExprPtr> decodeSides(const core::KeyedUnarchiver<Expr>& coder, std::string_view firstKey,
                                   std::string_view secondKey, Make make) {
-    core::Result<ExprPtr> first = coder.decodeObject(firstKey);
+    core::Result<ExprPtr> first = decodeChild(coder, firstKey);
     if (!first)
         return first;
-    core::Result<ExprPtr> second = coder.decodeObject(secondKey);
+    core::Result<ExprPtr> second = decodeChild(coder, secondKey);
     if (!second)
         return second;
     return ExprPtr(make(*first, *second));
@@ -30,9 +46,13 @@ core::Result<ExprPtr> decodeSides(const core::KeyedUnarchiver<Expr>& coder, std:
 
 template <class Make>
 core::Result<ExprPtr> decodeMembers(const core::KeyedUnarchiver<Expr>& coder, Make make) {
-    core::Result<std::vector<ExprPtr>> members = coder.decodeObjects("exprs");
+    constexpr std::string_view kKey = "exprs";
+    core::Result<std::vector<ExprPtr>> members = coder.decodeObjects(kKey);
     if (!members)
         return members.error();
+    if (std::any_of(members->begin(), members->end(),
+                    [](const ExprPtr& member) { return isExactly<ExprEquation>(member); }))
+        return equationWithin(kKey);
     // Null for fewer than two members, which the unarchiver reports as a refusal.
     return ExprPtr(make(*members));
 }

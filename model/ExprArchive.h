@@ -14,7 +14,8 @@ namespace zm {
 core::Result<std::string> archiveExpr(const Expr& expr);
 
 // The tree an archive holds, made of new nodes with new ids. A damaged archive (a value missing or of
-// the wrong kind, a class the model does not have, a list of fewer than two members) gives an error
+// the wrong kind, a class the model does not have, a list of fewer than two members, an equation
+// anywhere but at the root, a text or a depth the archiver could not have written) gives an error
 // naming the damage.
 core::Result<ExprPtr> unarchiveExpr(std::string_view archive);
 

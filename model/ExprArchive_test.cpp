@@ -86,6 +86,21 @@ TEST(ExprArchive, ADamagedArchiveIsAnError) {
          core::keyedArchiveText("<dict><key>$class</key><string>ExprList</string><key>exprs</key><array>" +
                                 x + x + "</array></dict>")},
         {"a cut-off archive", core::keyedArchiveText(x).substr(0, 120)},
+        // Texts the archiver cannot write, and trees the text reader never makes.
+        {"a name that is not UTF-8",
+         core::keyedArchiveText(termObject(
+             "<key>coef</key><integer>1</integer><key>var</key><string>\xFF\xFE\xC0\xAF</string>"))},
+        {"a name with a control character",
+         core::keyedArchiveText(
+             termObject("<key>coef</key><integer>1</integer><key>var</key><string>a&#1;b</string>"))},
+        {"a name cut at character 0",
+         core::keyedArchiveText(
+             termObject("<key>coef</key><integer>1</integer><key>var</key><string>a&#0;b</string>"))},
+        {"an equation within an equation",
+         archiveExpr(*eq(eq(term(2, "x"), term(2, "x")), term(2, "x"))).value()},
+        {"an equation in a denominator",
+         archiveExpr(*quot(term(2, "x"), eq(term(2, "x"), term(2, "x")))).value()},
+        {"an equation in a sum", archiveExpr(*sum({num(1), eq(var("x"), num(2))})).value()},
     };
     for (const Case& c : cases) {
         const core::Result<ExprPtr> back = unarchiveExpr(c.archive);

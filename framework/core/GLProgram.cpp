@@ -1,9 +1,9 @@
 #include "framework/core/GLProgram.h"
 
-#include "framework/core/PixQuotedText.h"
 #include "framework/core/PixResource.h"
 #include "platform/core/Encoding.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuotedText.h"
 
 #include <algorithm>
 
@@ -44,7 +44,7 @@ core::Result<std::string> GLProgram::readShaderFile(const std::string& name, con
     auto text = readPixResource(name, type, kMaxShaderFileBytes);
     if (text && !core::isValidUtf8(text.value()))
         return core::Error{
-            "GLProgram", 1, "the shader " + PixQuotedText(name) + " (" + type + ") is not UTF-8 text", {}};
+            "GLProgram", 1, "the shader " + core::quotedText(name) + " (" + type + ") is not UTF-8 text", {}};
     return text;
 }
 

@@ -1,7 +1,6 @@
 #include "framework/core/GLProgram.h"
 #include "framework/core/PixFilter.h"
 #include "framework/testing/PixTestSupport.h"
-#include "platform/core/TemporaryFolder.h"
 #include "platform/gl/Context.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +99,6 @@ TEST_F(GLProgramTest, ProgramsOfShaderFilesAreThoseOfTheirTexts) {
         EXPECT_GE(program->uniformIndex("brightness"), 0);
     }
 
-    const core::TemporaryFolder folder;
     struct Case {
         std::string name;
         const char* saying;
@@ -122,18 +120,20 @@ TEST_F(GLProgramTest, ProgramsOfShaderFilesAreThoseOfTheirTexts) {
     const auto noVertexShader = GLProgram::createWithVertexShaderFilename("missing", "brightness");
     ASSERT_FALSE(noVertexShader);
     EXPECT_NE(noVertexShader.error().description.find("missing.vsh"), std::string::npos);
-    // Files that are no shader files at all: a FIFO, a device, one past the size.
+    // Files within the resources that are no shader files at all: a FIFO, a folder, one past the size; and
+    // a link to a device, which is refused for leading out of the resources before what it leads to.
+    const std::filesystem::path named = pixtest::PixTestResources::pathOf("special", "fsh");
+    std::filesystem::create_directories(named.parent_path() / "odd");
     for (const pixtest::PixUnreadableFile& file :
-         pixtest::unreadableFiles(folder.path(), GLProgram::kMaxShaderFileBytes)) {
-        std::filesystem::create_directories(pixtest::PixTestResources::pathOf("x", "fsh").parent_path());
-        const std::filesystem::path named = pixtest::PixTestResources::pathOf("special", "fsh");
+         pixtest::unreadableFiles(named.parent_path() / "odd", GLProgram::kMaxShaderFileBytes)) {
         std::filesystem::remove(named);
         std::filesystem::create_symlink(file.path, named);
         const auto program =
             GLProgram::createWithVertexShaderStringFragmentShaderFilename(kVertexShader, "special");
         ASSERT_FALSE(program) << file.name;
-        EXPECT_NE(program.error().description.find(file.saying), std::string::npos)
-            << program.error().description;
+        const std::string saying =
+            std::filesystem::is_symlink(file.path) ? "it leads out of the resources" : file.saying;
+        EXPECT_NE(program.error().description.find(saying), std::string::npos) << program.error().description;
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "framework/core/GLProgram.h"
 #include "framework/core/PixContext.h"
-#include "framework/core/PixQuotedText.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuotedText.h"
 
 #include <algorithm>
 #include <cassert>
@@ -58,7 +58,7 @@ constexpr std::array<std::array<GLfloat, 8>, 8> kRotationTextureCoordinates = {{
 // The first line of a compiler's log, shortened: the rest, and a long line, mostly repeat the shader.
 std::string firstLineOf(const std::string& log) {
     const std::string_view line = std::string_view(log).substr(0, log.find('\n'));
-    return line.empty() ? "no log" : PixQuotedText(line);
+    return line.empty() ? "no log" : core::quotedText(line);
 }
 
 bool isZero(core::Size size) {
@@ -99,7 +99,8 @@ std::shared_ptr<PixFilter> PixFilter::create(const std::string& vertexShaderStri
 core::Result<std::shared_ptr<PixFilter>>
 PixFilter::createWithFragmentShaderFromFile(const std::string& fragmentShaderFilename) {
     const auto refused = [&fragmentShaderFilename](const core::Error& error) {
-        core::log(core::LogLevel::Error, "A filter of the shader " + PixQuotedText(fragmentShaderFilename) +
+        core::log(core::LogLevel::Error, "A filter of the shader " +
+                                             core::quotedText(fragmentShaderFilename) +
                                              " cannot be made: " + error.description);
         return error;
     };
@@ -116,7 +117,7 @@ PixFilter::createWithFragmentShaderFromFile(const std::string& fragmentShaderFil
         if (!linkProgram(*program, {}))
             unlinkable = core::Error{"PixFilter",
                                      1,
-                                     "the shader " + PixQuotedText(fragmentShaderFilename) +
+                                     "the shader " + core::quotedText(fragmentShaderFilename) +
                                          " does not compile: " + firstLineOf(program->fragmentShaderLog()),
                                      {}};
     });

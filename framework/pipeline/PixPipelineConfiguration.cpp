@@ -1,8 +1,8 @@
 #include "framework/pipeline/PixPipelineConfiguration.h"
 
-#include "framework/core/PixQuotedText.h"
 #include "platform/core/Files.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/Regex.h"
 
 #include <charconv>
@@ -39,7 +39,7 @@ const core::Regex& typedTextExpression() {
 // A typed text: its type and the values inside its brackets.
 core::Result<PixPipelineValue> readTypedText(std::string_view text) {
     if (text.size() > kPixPipelineMostValueBytes)
-        return refusal(PixQuotedText(text) + " is longer than any value a filter takes (" +
+        return refusal(core::quotedText(text) + " is longer than any value a filter takes (" +
                        std::to_string(kPixPipelineMostValueBytes) + " bytes).");
     const auto match = typedTextExpression().firstMatch(text);
     const std::string_view type = match ? match->group(text, 1) : std::string_view{};
@@ -54,7 +54,7 @@ core::Result<PixPipelineValue> readTypedText(std::string_view text) {
         value.kind = PixPipelineValue::Kind::String;
         value.text = std::string(match->group(text, 2));
     } else {
-        return refusal(PixQuotedText(text) + " is not a float(), CGPoint() or NSString() value.");
+        return refusal(core::quotedText(text) + " is not a float(), CGPoint() or NSString() value.");
     }
     return value;
 }
@@ -62,7 +62,7 @@ core::Result<PixPipelineValue> readTypedText(std::string_view text) {
 // A value as the configuration gives it, for saying why it does not fit.
 std::string whatIsGiven(const core::Value& given, const PixPipelineValue& read) {
     if (const std::string* text = given.asString())
-        return PixQuotedText(*text);
+        return core::quotedText(*text);
     return "an array of " + std::to_string(read.elements.size()) + " values";
 }
 
@@ -73,11 +73,11 @@ core::Result<core::Value> readPixPipelineConfigurationFile(const std::filesystem
     if (!text)
         return core::Error{std::string(kPixPipelineErrorDomain),
                            kPixPipelineUnreadableFile,
-                           PixFileErrorText(text.error()),
+                           core::fileErrorText(text.error()),
                            {}};
     auto configuration = core::parsePropertyList(text.value());
     if (!configuration)
-        return refusal(PixQuotedText(configurationFile.string()) +
+        return refusal(core::quotedText(configurationFile.string()) +
                        " is not a property list: " + configuration.error().description);
     return std::move(configuration).value();
 }
@@ -123,7 +123,7 @@ readPixPipelineConfiguration(const core::Value& configuration, const PixFilterRe
             return refusal(place + " has no \"FilterName\".");
         const PixFilterRegistry::FilterClass* filterClass = registry.filterClass(*filterName->asString());
         if (!filterClass)
-            return refusal("There is no filter named " + PixQuotedText(*filterName->asString()) + ".");
+            return refusal("There is no filter named " + core::quotedText(*filterName->asString()) + ".");
 
         PixPipelineFilterDescription description{*filterName->asString(), std::nullopt, {}};
         if (const core::Value* attributes = element.find("Attributes")) {
@@ -132,7 +132,7 @@ readPixPipelineConfiguration(const core::Value& configuration, const PixFilterRe
             for (const auto& [selector, value] : attributes->asDictionary()->entries()) {
                 const auto found = filterClass->methods.find(selector);
                 if (found == filterClass->methods.end())
-                    return refusal(description.filterName + " has no method " + PixQuotedText(selector) +
+                    return refusal(description.filterName + " has no method " + core::quotedText(selector) +
                                    ".");
                 const PixFilterRegistry::Method& method = found->second;
                 PixPipelineAttribute attribute{selector, std::nullopt};

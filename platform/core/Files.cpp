@@ -45,6 +45,27 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+const char* kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+Error notRegularFile(mode_t mode, const std::string& what, const std::filesystem::path& path) {
+    return Error{std::string(kFileErrorDomain),
+                 EINVAL,
+                 what + " " + path.string() + ": it is " + kindOfFile(mode) + ", not a regular file",
+                 {{"path", path.string()}}};
+}
+
 std::filesystem::path folderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : ".";
 }
@@ -58,6 +79,31 @@ std::string temporaryPrefix(const std::filesystem::path& path) {
 }
 
 } // namespace
+
+Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path) {
+    // As many links as the system follows in one name.
+    constexpr int kMostLinks = 40;
+    std::filesystem::path file = path;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return file;
+            return fileError(errno, "cannot look at", path);
+        }
+        if (S_ISREG(info.st_mode))
+            return file;
+        if (!S_ISLNK(info.st_mode))
+            return notRegularFile(info.st_mode, "cannot replace", path);
+        if (links == kMostLinks)
+            return fileError(ELOOP, "cannot replace", path);
+        std::error_code code;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, code);
+        if (code)
+            return fileError(code, "cannot follow the link", path);
+        file = target.is_absolute() ? target : folderOf(file) / target;
+    }
+}
 
 namespace {
 
@@ -88,8 +134,11 @@ void removeUnlockedTemporaries(const std::filesystem::path& folder,
 } // namespace
 
 void removeAbandonedTemporaries(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
-    removeUnlockedTemporaries(folderOf(path), [&](std::string_view file) { return file == name; });
+    // A write through a link leaves its temporaries beside the file the link leads to.
+    const Result<std::filesystem::path> replaced = fileToReplace(path);
+    const std::filesystem::path& file = replaced ? *replaced : path;
+    const std::string name = file.filename().string();
+    removeUnlockedTemporaries(folderOf(file), [&](std::string_view entry) { return entry == name; });
 }
 
 void removeAbandonedTemporariesIn(const std::filesystem::path& folder, std::string_view extension) {
@@ -166,8 +215,11 @@ Status writeTemporaryThen(const std::filesystem::path& path, std::string_view by
 } // namespace
 
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    return writeTemporaryThen(path, bytes, [&](const char* temporary) {
-        return ::rename(temporary, path.c_str()) == 0 ? 0 : errno;
+    const Result<std::filesystem::path> file = fileToReplace(path);
+    if (!file)
+        return file.error();
+    return writeTemporaryThen(*file, bytes, [&](const char* temporary) {
+        return ::rename(temporary, file->c_str()) == 0 ? 0 : errno;
     });
 }
 
@@ -200,27 +252,6 @@ int readUpTo(int file, std::size_t limit, std::string& content) {
     return 0;
 }
 
-const char* kindOfFile(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
-}
-
-Error notRegularFile(mode_t mode, const std::filesystem::path& path) {
-    return Error{std::string(kFileErrorDomain),
-                 EINVAL,
-                 "cannot read " + path.string() + ": it is " + kindOfFile(mode) + ", not a regular file",
-                 {{"path", path.string()}}};
-}
-
 Error fileTooLarge(std::size_t maxBytes, const std::filesystem::path& path) {
     return Error{std::string(kFileErrorDomain),
                  EFBIG,
@@ -250,7 +281,7 @@ Result<std::string> readRegularFile(const std::filesystem::path& path, std::size
     if (::fstat(file.get(), &info) != 0)
         return fileError(errno, "cannot read", path);
     if (!S_ISREG(info.st_mode))
-        return notRegularFile(info.st_mode, path);
+        return notRegularFile(info.st_mode, "cannot read", path);
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return fileTooLarge(maxBytes, path);
     const int flags = ::fcntl(file.get(), F_GETFL);

@@ -15,7 +15,15 @@ inline constexpr std::string_view kFileErrorDomain = "core.file";
 // the whole new one: the bytes go to a temporary file in the same folder, are flushed to the disk,
 // and the temporary file is renamed over the old one; then the folder itself is flushed. A failure
 // removes the temporary file and leaves the old file as it was. The folder must exist.
+//
+// A symbolic link stays a link: the file it leads to is replaced, beside it (fileToReplace). Only a
+// regular file is replaced; a folder, a FIFO, a device or a socket is refused with what it is.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The file that a write to `path` replaces: `path` itself, or, when it is a symbolic link, the file it
+// leads to through every link on the way; a name that leads nowhere yet is a new file of that name. A
+// path that leads to something other than a regular file is refused with what it is.
+Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path);
 
 // Writes a new file the same way, whole or not at all, but never replaces one that is there: the
 // error's code is then EEXIST.

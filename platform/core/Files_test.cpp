@@ -98,6 +98,65 @@ TEST(Files, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A link stays a link: the write replaces the file it leads to, with the temporary beside that file, and
+// the abandoned temporaries are looked for there. A link that leads nowhere yet makes its file.
+TEST(Files, AtomicWriteThroughALinkReplacesTheFileItLeadsTo) {
+    TemporaryFolder folder;
+    fs::create_directories(folder.path() / "sets");
+    fs::create_directories(folder.path() / "elsewhere");
+    const fs::path target = folder.path() / "elsewhere" / "real.txt";
+    ASSERT_TRUE(writeFileAtomically(target, "old"));
+    const fs::path link = folder.path() / "sets" / "link.txt";
+    fs::create_symlink("../elsewhere/real.txt", link);
+    const fs::path chain = folder.path() / "sets" / "chain.txt";
+    fs::create_symlink(link, chain);
+
+    ASSERT_TRUE(writeFileAtomically(link, "through the link"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(*readFile(target), "through the link");
+    ASSERT_TRUE(writeFileAtomically(chain, "through two links"));
+    EXPECT_TRUE(fs::is_symlink(chain) && fs::is_symlink(link));
+    EXPECT_EQ(*readFile(target), "through two links");
+    EXPECT_EQ(entryCount(folder.path() / "sets"), 2u);
+    EXPECT_EQ(entryCount(folder.path() / "elsewhere"), 1u);
+
+    std::ofstream(folder.path() / "elsewhere" / ".real.txt.Ab3dE5") << "part";
+    removeAbandonedTemporaries(link);
+    EXPECT_EQ(entryCount(folder.path() / "elsewhere"), 1u);
+
+    const fs::path dangling = folder.path() / "sets" / "dangling.txt";
+    fs::create_symlink("../elsewhere/new.txt", dangling);
+    ASSERT_TRUE(writeFileAtomically(dangling, "new"));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(*readFile(folder.path() / "elsewhere" / "new.txt"), "new");
+}
+
+// What is no regular file is refused for what it is and left as it was, also through a link; so is a
+// loop of links.
+TEST(Files, AtomicWriteReplacesOnlyARegularFile) {
+    TemporaryFolder folder;
+    const fs::path fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, folder.path() / "to-fifo");
+    fs::create_directories(folder.path() / "folder");
+    fs::create_symlink(folder.path() / "loop", folder.path() / "loop");
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo", "it is a FIFO, not a regular file"},
+        {"to-fifo", "it is a FIFO, not a regular file"},
+        {"folder", "it is a folder, not a regular file"},
+        {"loop", "cannot replace"},
+    };
+    for (const auto& [name, saying] : cases) {
+        const Status written = writeFileAtomically(folder.path() / name, "x");
+        ASSERT_FALSE(written) << name;
+        EXPECT_NE(written.error().description.find(saying), std::string::npos) << written.error().description;
+        EXPECT_FALSE(fileToReplace(folder.path() / name)) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "to-fifo"));
+    EXPECT_EQ(entryCount(folder.path()), 4u) << "no temporary left";
+}
+
 TEST(Files, MissingFoldersAndFilesAreErrorsNamingThePath) {
     TemporaryFolder folder;
     const Status write = writeFileAtomically(folder.path() / "absent" / "f", "x");

@@ -95,9 +95,13 @@ Result<std::string> KeyedDecoder::decodeString(std::string_view key) const {
     const Value* value = require(key, failure);
     if (!value)
         return damaged(std::move(failure));
-    if (const std::string* text = value->asString())
-        return *text;
-    return damaged(quoted(key) + " holds no text");
+    const std::string* text = value->asString();
+    if (!text)
+        return damaged(quoted(key) + " holds no text");
+    // What an archiver could not have written.
+    if (!carried(*value))
+        return damaged(quoted(key) + " holds a text that a property list cannot carry");
+    return *text;
 }
 
 const Value* KeyedDecoder::require(std::string_view key, std::string& failure) const {

@@ -69,7 +69,8 @@ private:
 };
 
 // One archived object's values, as its class reads them back. Every read checks the kind of what it
-// finds and reports a missing or mistaken value as damage, never taking a default.
+// finds and reports a missing or mistaken value as damage, never taking a default; so is a text the
+// archiver could not have written, and objects nested deeper than it writes them.
 class KeyedDecoder {
 public:
     bool containsValue(std::string_view key) const { return m_values.contains(key); }
@@ -120,14 +121,17 @@ public:
     Result<std::vector<std::shared_ptr<Base>>> decodeObjects(std::string_view key) const;
 
 private:
-    KeyedUnarchiver(const Dictionary& values, const KeyedArchiveClasses<Base>& classes)
+    KeyedUnarchiver(const Dictionary& values, const KeyedArchiveClasses<Base>& classes, size_t depth)
         : KeyedDecoder(values)
-        , m_classes(classes) {}
+        , m_classes(classes)
+        , m_depth(depth) {}
 
+    // The object of `value`, standing `depth` objects below the root.
     static Result<std::shared_ptr<Base>> makeObject(const Value& value, std::string_view what,
-                                                    const KeyedArchiveClasses<Base>& classes);
+                                                    const KeyedArchiveClasses<Base>& classes, size_t depth);
 
     const KeyedArchiveClasses<Base>& m_classes;
+    size_t m_depth;
 };
 
 template <KeyedCoding T> Result<std::string> KeyedArchiver::archivedDataWithRootObject(const T& root) {
@@ -188,7 +192,7 @@ KeyedUnarchiver<Base>::unarchiveObjectWithData(std::string_view data,
     Result<Value> root = rootObject(data);
     if (!root)
         return root.error();
-    return makeObject(*root, "the root object", classes);
+    return makeObject(*root, "the root object", classes, 0);
 }
 
 template <class Base>
@@ -197,7 +201,7 @@ Result<std::shared_ptr<Base>> KeyedUnarchiver<Base>::decodeObject(std::string_vi
     const Value* value = require(key, failure);
     if (!value)
         return damaged(std::move(failure));
-    return makeObject(*value, "\"" + std::string(key) + "\"", m_classes);
+    return makeObject(*value, "\"" + std::string(key) + "\"", m_classes, m_depth + 1);
 }
 
 template <class Base>
@@ -212,7 +216,7 @@ Result<std::vector<std::shared_ptr<Base>>> KeyedUnarchiver<Base>::decodeObjects(
     std::vector<std::shared_ptr<Base>> objects;
     for (const Value& element : *values) {
         Result<std::shared_ptr<Base>> object =
-            makeObject(element, "an element of \"" + std::string(key) + "\"", m_classes);
+            makeObject(element, "an element of \"" + std::string(key) + "\"", m_classes, m_depth + 1);
         if (!object)
             return object.error();
         objects.push_back(std::move(object).value());
@@ -222,7 +226,11 @@ Result<std::vector<std::shared_ptr<Base>>> KeyedUnarchiver<Base>::decodeObjects(
 
 template <class Base>
 Result<std::shared_ptr<Base>> KeyedUnarchiver<Base>::makeObject(const Value& value, std::string_view what,
-                                                                const KeyedArchiveClasses<Base>& classes) {
+                                                                const KeyedArchiveClasses<Base>& classes,
+                                                                size_t depth) {
+    if (depth >= KeyedArchiver::kMaximumDepth)
+        return damaged("objects nest deeper than " + std::to_string(KeyedArchiver::kMaximumDepth) +
+                       " levels");
     Result<Object> object = objectOf(value, what);
     if (!object)
         return object.error();
@@ -230,7 +238,7 @@ Result<std::shared_ptr<Base>> KeyedUnarchiver<Base>::makeObject(const Value& val
     if (reader == classes.end())
         return damaged(std::string(what) + " is of the class \"" + object->className +
                        "\", which is not read here");
-    Result<std::shared_ptr<Base>> made = reader->second(KeyedUnarchiver(*object->values, classes));
+    Result<std::shared_ptr<Base>> made = reader->second(KeyedUnarchiver(*object->values, classes, depth));
     if (made && !made.value())
         return damaged(std::string(what) + " of the class \"" + object->className +
                        "\" was refused by its class");

@@ -131,6 +131,15 @@ TEST(KeyedArchive, NamesTheDamageOfADamagedArchive) {
     };
     const std::string weight = "<key>weight</key><integer>1</integer>";
     const std::string children = "<key>children</key><array/>";
+    const auto named = [&](const std::string& name) {
+        return nodeArchive("<key>name</key><string>" + name + "</string>" + weight + children);
+    };
+    // One level of objects deeper than an archiver writes.
+    const std::string opened =
+        "<dict><key>$class</key><string>Node</string><key>name</key><string>x</string>" + weight;
+    std::string deep = opened + children + "</dict>";
+    for (size_t level = 0; level < KeyedArchiver::kMaximumDepth; ++level)
+        deep = opened + "<key>children</key><array>" + deep + "</array></dict>";
     const Case cases[] = {
         {"<plist><dict>", "no property list"},
         {"<plist><dict><key>$top</key><dict/></dict></plist>", "no keyed archive"},
@@ -153,6 +162,11 @@ TEST(KeyedArchive, NamesTheDamageOfADamagedArchive) {
                      "<key>children</key><array><true/></array>"),
          "an element of \"children\" is no object"},
         {nodeArchive("<key>name</key><string>refused</string>" + weight + children), "refused by its class"},
+        // What no archiver writes, though a property list holds it.
+        {named("\xFF\xFE\xC0\xAF"), "\"name\" holds a text that a property list cannot carry"},
+        {named("a&#1;b"), "\"name\" holds a text that a property list cannot carry"},
+        {named("a&#0;b"), "character 0"},
+        {keyedArchiveText(deep), "objects nest deeper than 250 levels"},
     };
     for (const Case& c : cases) {
         const Result<std::shared_ptr<Node>> back =

@@ -1,6 +1,7 @@
 #include "platform/core/PropertyList.h"
 
 #include "platform/core/NumberText.h"
+#include "platform/core/QuotedText.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,6 +16,11 @@ constexpr size_t kMaximumDepth = 512;
 
 Error plistError(std::string description) {
     return Error{std::string(kPropertyListErrorDomain), 1, std::move(description), {}};
+}
+
+// An element of the document, by its name, as a message quotes it.
+std::string element(std::string_view name) {
+    return quotedText(std::string("<").append(name).append(">"));
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -38,7 +44,7 @@ Result<Value> readInteger(std::string_view text) {
     const auto [largeEnd, largeError] = std::from_chars(text.data(), text.data() + text.size(), large);
     if (largeError == std::errc() && largeEnd == text.data() + text.size() && !text.empty())
         return Value(static_cast<double>(large));
-    return plistError("<integer> holds \"" + std::string(text) + "\", which is no integer");
+    return plistError("<integer> holds " + quotedText(text) + ", which is no integer");
 }
 
 Result<Value> readReal(std::string_view text) {
@@ -57,11 +63,38 @@ Result<Value> readReal(std::string_view text) {
         std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
     if (digits.empty() || end != digits.data() + digits.size() ||
         (error != std::errc() && error != std::errc::result_out_of_range))
-        return plistError("<real> holds \"" + std::string(text) + "\", which is no number");
+        return plistError("<real> holds " + quotedText(text) + ", which is no number");
     if (error == std::errc::result_out_of_range)
         value = doubleValue(digits);
     return Value(value);
 }
+
+// Whether a text refers to character 0 ("&#0;", "&#x00;", ...), which XML allows nowhere: the parser
+// would decode it into the end of the text, and the rest of the text would be lost unseen.
+bool refersToCharacterZero(std::string_view text) {
+    for (size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+        size_t digits = at + 2;
+        if (digits < text.size() && text[digits] == 'x')
+            ++digits;
+        size_t end = digits;
+        while (end < text.size() && text[end] == '0')
+            ++end;
+        if (end > digits && end < text.size() && text[end] == ';')
+            return true;
+    }
+    return false;
+}
+
+// Finds a reference to character 0 in the texts of a document read with its references left as written.
+class CharacterZeroFinder : public pugi::xml_tree_walker {
+public:
+    bool found = false;
+
+    bool for_each(pugi::xml_node& node) override {
+        found = node.type() == pugi::node_pcdata && refersToCharacterZero(node.value());
+        return !found;
+    }
+};
 
 Result<Value> readNode(const pugi::xml_node& node, size_t depth);
 
@@ -71,12 +104,12 @@ Result<Value> readDictionary(const pugi::xml_node& node, size_t depth) {
         if (key.type() != pugi::node_element)
             continue;
         if (std::string_view(key.name()) != "key")
-            return plistError(std::string("<dict> holds <") + key.name() + "> where a <key> belongs");
+            return plistError("<dict> holds " + element(key.name()) + " where a <key> belongs");
         pugi::xml_node value = key.next_sibling();
         while (value && value.type() != pugi::node_element)
             value = value.next_sibling();
         if (!value)
-            return plistError(std::string("the key \"") + key.child_value() + "\" has no value");
+            return plistError("the key " + quotedText(key.child_value()) + " has no value");
         Result<Value> member = readNode(value, depth + 1);
         if (!member)
             return member;
@@ -117,15 +150,14 @@ Result<Value> readNode(const pugi::xml_node& node, size_t depth) {
     if (name == "date") {
         if (const auto date = Date::fromIso8601(trimmed(node.child_value())))
             return Value(*date);
-        return plistError(std::string("<date> holds \"") + node.child_value() +
-                          "\", which is no ISO 8601 date");
+        return plistError("<date> holds " + quotedText(node.child_value()) + ", which is no ISO 8601 date");
     }
     if (name == "data") {
         if (auto bytes = base64Decode(node.child_value()))
             return Value(std::move(*bytes));
         return plistError("<data> holds text that is not base64");
     }
-    return plistError(std::string("<").append(name).append("> is not a property-list element"));
+    return plistError(element(name) + " is not a property-list element");
 }
 
 Status writeNode(const Value& value, pugi::xml_node parent, size_t depth) {
@@ -178,14 +210,25 @@ Status writeNode(const Value& value, pugi::xml_node parent, size_t depth) {
 Result<Value> parsePropertyList(std::string_view xml) {
     pugi::xml_document document;
     // Whitespace-only text is content: the string " " must read back as " ".
-    const pugi::xml_parse_result parsed = document.load_buffer(
-        xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_auto);
+    constexpr unsigned kOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(xml.data(), xml.size(), kOptions, pugi::encoding_auto);
     if (!parsed)
         return plistError(std::string("the property list is not well-formed XML (") + parsed.description() +
                           " at byte " + std::to_string(parsed.offset) + ")");
+    // Read once more with the references as written, when there can be any (in any encoding, a "#"
+    // byte stands in the document).
+    if (xml.find('#') != std::string_view::npos) {
+        pugi::xml_document written;
+        CharacterZeroFinder finder;
+        if (written.load_buffer(xml.data(), xml.size(), kOptions & ~pugi::parse_escapes, pugi::encoding_auto))
+            written.traverse(finder);
+        if (finder.found)
+            return plistError("a text of the property list refers to character 0, which XML holds nowhere");
+    }
     const pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "plist")
-        return plistError(std::string("the document's root is <") + root.name() + ">, not <plist>");
+        return plistError("the document's root is " + element(root.name()) + ", not <plist>");
     pugi::xml_node top = root.first_child();
     while (top && top.type() != pugi::node_element)
         top = top.next_sibling();

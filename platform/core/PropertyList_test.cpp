@@ -97,6 +97,9 @@ TEST(PropertyList, NullHasNoFormAndBadDocumentsNameTheirFault) {
         {"<plist><dict><key>a</key></dict></plist>", "no value"},
         {"<plist><dict><string>a</string></dict></plist>", "<key>"},
         {"<plist><set/></plist>", "<set>"},
+        // Character 0 would end the text unseen, keeping "a" of "a\0b".
+        {"<plist><string>a&#0;b</string></plist>", "character 0"},
+        {"<plist><dict><key>k&#x000;</key><string/></dict></plist>", "character 0"},
     };
     for (const auto& c : cases) {
         const Result<Value> v = parsePropertyList(c.xml);
@@ -111,6 +114,38 @@ TEST(PropertyList, NullHasNoFormAndBadDocumentsNameTheirFault) {
         deep += "</array>";
     deep += "</plist>";
     EXPECT_FALSE(parsePropertyList(deep));
+}
+
+// Other characters by reference, and text that only looks like a reference, read as they always have.
+TEST(PropertyList, ReadsReferencesToCharactersOtherThanZero) {
+    const Result<Value> v =
+        parsePropertyList("<plist><array><string>a&#1;b&#x41;</string><string><![CDATA[&#0;]]></"
+                          "string><string>&#10;&#0</string>"
+                          "</array></plist>");
+    ASSERT_TRUE(v) << v.error().description;
+    EXPECT_EQ(*v->asArray(), (Array{Value("a\1bA"), Value("&#0;"), Value("\n&#0")}));
+}
+
+// An error quotes at most a short piece of the document: an element name or a value of 10 MB gives a
+// line of a few hundred bytes.
+TEST(PropertyList, AnErrorQuotesWhatItWasGivenShort) {
+    const std::string huge(10'000'000, 'x');
+    const std::string documents[] = {
+        "<plist><" + huge + "/></plist>",
+        "<plist><integer>" + huge + "</integer></plist>",
+        "<plist><real>" + huge + "</real></plist>",
+        "<plist><date>" + huge + "</date></plist>",
+        "<plist><dict><key>" + huge + "</key></dict></plist>",
+        "<plist><dict><" + huge + "/></dict></plist>",
+        "<" + huge + "/>",
+    };
+    for (const std::string& document : documents) {
+        const Result<Value> v = parsePropertyList(document);
+        ASSERT_FALSE(v) << document.substr(0, 40);
+        EXPECT_LT(v.error().description.size(), 300u) << v.error().description.substr(0, 300);
+        EXPECT_NE(v.error().description.find("(10000"), std::string::npos)
+            << v.error().description.substr(0, 300);
+    }
 }
 
 } // namespace

@@ -163,6 +163,22 @@ TEST_F(ProblemListDocumentTest, BytesThatAreNotUtf8AreRefusedAndKept) {
     EXPECT_EQ(file(), bytes);
 }
 
+// A set that is a link to a set elsewhere stays a link: each save replaces the set it leads to.
+TEST_F(ProblemListDocumentTest, ASetThatIsALinkIsSavedThroughIt) {
+    const std::filesystem::path target = folder.path() / "elsewhere" / "Real.problemlist";
+    std::filesystem::create_directories(target.parent_path());
+    ASSERT_TRUE(core::writeFileAtomically(target, "x\n").ok());
+    std::filesystem::create_symlink(target, url);
+    auto document = ProblemListDocument::create(url);
+    ASSERT_TRUE(open(*document));
+    for (const char* problem : {"y", "z"}) {
+        document->addProblem(ExprTextReader::parseString(problem));
+        ASSERT_TRUE(save(*document, documents::SaveOperation::ForOverwriting)) << problem;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(url));
+    EXPECT_EQ(core::readFile(target).value(), "x\ny\nz\n");
+}
+
 TEST_F(ProblemListDocumentTest, ANewSetSavedBeforeItWasReadIsAnEmptyFile) {
     auto document = ProblemListDocument::create(url);
     ASSERT_TRUE(save(*document, documents::SaveOperation::ForCreating));

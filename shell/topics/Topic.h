@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zm {
 
@@ -20,6 +21,8 @@ public:
     explicit Topic(std::string topicID);
 
     const std::string& topicID() const { return m_topicID; }
+    // Makes this the topic of that identifier in everything it answers.
+    void setTopicID(std::string topicID) { m_topicID = std::move(topicID); }
 
     // Localised texts; "Unknown" for an unlisted identifier is shown as it stands.
     std::string name() const;

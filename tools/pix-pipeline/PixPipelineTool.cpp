@@ -6,6 +6,7 @@
 #include "framework/sources/PixPicture.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuotedText.h"
 #include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
@@ -39,7 +40,8 @@ constexpr const char* kHelp =
     "A pipeline that cannot be read, a file that a filter cannot read (a curve file, a tile set), a filter\n"
     "that gives no picture, and a picture that cannot be read or written are said in one line on standard\n"
     "error, naming the filter and the reason; the answer is then 1 (2 for wrong arguments). Only regular\n"
-    "files are read: a FIFO or a device is refused for what it is.\n";
+    "files are read: a FIFO or a device is refused for what it is. OUT is a new file or replaces a regular\n"
+    "one; when it is a link, the file the link leads to.\n";
 
 enum class OutputFormat { Png, Jpeg };
 
@@ -122,27 +124,32 @@ core::Status checkFilters(const std::vector<PixPipelineFilterDescription>& descr
         secondTaken = secondTaken || filterClass.takesSecondPicture;
     }
     if (options.secondFile && !secondTaken)
-        return failure(options.secondFile->string() + ": no filter of the pipeline draws a second picture");
+        return failure(core::pathText(options.secondFile->string()) +
+                       ": no filter of the pipeline draws a second picture");
     return {};
 }
 
 // The picture of a file; a damaged one as the options say, with a warning when it is taken.
 core::Result<std::shared_ptr<PixPicture>> pictureOf(const std::filesystem::path& file, const Options& options,
                                                     std::ostream& err) {
+    const std::string named = core::pathText(file.string());
     auto image = gfx::readImageFile(file);
     if (!image && image.error().code == gfx::kImageErrorDamaged) {
         if (options.damagedPictures == gfx::DamagedImage::Refused)
-            return failure(file.string() + ": " + image.error().description +
+            return failure(named + ": " + image.error().description +
                            " (--accept-damaged filters what can be read)");
-        err << "pix-pipeline: warning: " << file.string() << ": " << image.error().description
+        err << "pix-pipeline: warning: " << named << ": " << image.error().description
             << "; the rest is grey\n";
         image = gfx::readImageFile(file, 1, gfx::DamagedImage::Drawn);
     }
+    // A file's own error names the file already.
+    if (!image && image.error().userInfo.contains("path"))
+        return failure(core::fileErrorText(image.error()));
     if (!image)
-        return failure(file.string() + ": " + image.error().description);
+        return failure(named + ": " + image.error().description);
     auto picture = PixPicture::create(*image.value());
     if (!picture)
-        return failure(file.string() + ": the picture has no pixels");
+        return failure(named + ": the picture has no pixels");
     return picture;
 }
 
@@ -231,10 +238,17 @@ int runPixPipeline(std::span<const std::string> arguments, std::ostream& out, st
         err << kUsage;
         return 2;
     }
+    const std::string outputName = core::pathText(options->outputFile.string());
     const auto format = formatOf(options->outputFile);
     if (!format) {
-        err << "pix-pipeline: " << options->outputFile.string()
+        err << "pix-pipeline: " << outputName
             << ": the picture is written as PNG (.png) or JPEG (.jpg, .jpeg)\n";
+        return 1;
+    }
+    // Said before any work: the picture replaces a regular file (the one a link leads to) or takes a new
+    // name, never a FIFO or a device.
+    if (const auto replaced = core::fileToReplace(options->outputFile); !replaced) {
+        err << "pix-pipeline: " << core::fileErrorText(replaced.error()) << "\n";
         return 1;
     }
 
@@ -248,7 +262,7 @@ int runPixPipeline(std::span<const std::string> arguments, std::ostream& out, st
     const std::vector<std::uint8_t> bytes =
         *format == OutputFormat::Png ? gfx::encodePng(*image.value()) : gfx::encodeJpeg(*image.value());
     if (bytes.empty()) {
-        err << "pix-pipeline: " << options->outputFile.string() << ": the " << image.value()->pixelWidth() << " x "
+        err << "pix-pipeline: " << outputName << ": the " << image.value()->pixelWidth() << " x "
             << image.value()->pixelHeight() << " picture could not be encoded as "
             << (*format == OutputFormat::Png ? "PNG" : "JPEG") << "\n";
         return 1;
@@ -256,7 +270,7 @@ int runPixPipeline(std::span<const std::string> arguments, std::ostream& out, st
     if (const core::Status written =
             core::writeFileAtomically(options->outputFile, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
         !written) {
-        err << "pix-pipeline: " << written.error().description << "\n";
+        err << "pix-pipeline: " << core::fileErrorText(written.error()) << "\n";
         return 1;
     }
     return 0;

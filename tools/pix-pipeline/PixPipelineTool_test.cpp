@@ -307,7 +307,6 @@ TEST(PixPipelineTool, RefusesAFileThatIsNotWhatAFilterOrAPictureNeeds) {
     write(folder.path() / "in.png", gfx::encodePng(*halves()));
     write(folder.path() / "text", std::string("neither curves nor a picture"));
     ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", at("zero"));
     // Sparse: one byte past the limit, without taking the room.
     write(folder.path() / "large.png", std::string("x"));
     std::filesystem::resize_file(at("large.png"), gfx::kMaxImageFileBytes + 1);
@@ -318,15 +317,17 @@ TEST(PixPipelineTool, RefusesAFileThatIsNotWhatAFilterOrAPictureNeeds) {
     struct Case {
         std::string filter, selector, file, saying;
     };
+    write(folder.path() / "zeros", std::string(4, '\0'));
     const Case filterCases[] = {
         {"PixToneCurveFilter", "setPointsWithACVURL:", at("missing"), missing},
         {"PixToneCurveFilter", "setPointsWithACVURL:", at("fifo"), fifo},
         {"PixToneCurveFilter", "setPointsWithACVURL:", "/dev/zero", device},
         {"PixToneCurveFilter", "setPointsWithACVURL:", at("text"), "is not a curve file"},
-        {"PixMosaicFilter", "setTileSet:", at("missing"), missing},
-        {"PixMosaicFilter", "setTileSet:", at("fifo"), fifo},
-        {"PixMosaicFilter", "setTileSet:", at("zero"), device},
-        {"PixMosaicFilter", "setTileSet:", at("text"), "not a PNG or JPEG image"},
+        {"PixToneCurveFilter", "setPointsWithACVURL:", at("zeros"), "is not a curve file: its version is 0"},
+        // A tile set is a resource, named as one.
+        {"PixMosaicFilter", "setTileSet:", at("in.png"), "is not the name of a resource"},
+        {"PixMosaicFilter", "setTileSet:", "../../etc/passwd", "is not the name of a resource"},
+        {"PixMosaicFilter", "setTileSet:", "missing.png", "No such file or directory"},
     };
     for (const Case& c : filterCases) {
         write(folder.path() / "pipeline.plist",
@@ -400,7 +401,15 @@ TEST(PixPipelineTool, QuotesALongValueShort) {
     const auto at = [&folder](const char* name) { return (folder.path() / name).string(); };
     write(folder.path() / "in.png", gfx::encodePng(*halves()));
     const std::string huge(10'000'000, 'x');
+    const std::string brightness = "<key>setBrightness:</key>";
     const std::pair<const char*, std::string> cases[] = {
+        {"an element name", pipeline("<" + huge + "/>")},
+        {"an integer",
+         pipeline(filter("PixBrightnessFilter", brightness + "<integer>" + huge + "</integer>"))},
+        {"a real", pipeline(filter("PixBrightnessFilter", brightness + "<real>" + huge + "</real>"))},
+        {"a date", pipeline(filter("PixBrightnessFilter", brightness + "<date>" + huge + "</date>"))},
+        {"a key without a value", pipeline(filter("PixBrightnessFilter", "<key>" + huge + "</key>"))},
+        {"a root element name", "<" + huge + "/>"},
         {"a value",
          pipeline(filter("PixBrightnessFilter", "<key>setBrightness:</key><string>" + huge + "</string>"))},
         {"a filter name", pipeline("<dict><key>FilterName</key><string>" + huge + "</string></dict>")},
@@ -419,6 +428,60 @@ TEST(PixPipelineTool, QuotesALongValueShort) {
         EXPECT_LT(ran.err.size(), 400u) << name << ": " << ran.err.substr(0, 400);
         EXPECT_NE(ran.err.find("…"), std::string::npos) << name << ": " << ran.err.substr(0, 400);
     }
+
+    // A path of 120 KB, of the pictures or of the output, is named once and short.
+    write(folder.path() / "pipeline.plist", pipeline(""));
+    const std::string longPath = (folder.path() / std::string(120'000, 'p')).string();
+    const std::vector<std::string> paths[] = {
+        {at("pipeline.plist"), longPath + ".png", at("out.png")},
+        {"--second", longPath + ".png", at("pipeline.plist"), at("in.png"), at("out.png")},
+        {at("pipeline.plist"), at("in.png"), longPath + ".gif"},
+        {at("pipeline.plist"), at("in.png"), longPath + "/out.png"},
+    };
+    for (const std::vector<std::string>& arguments : paths) {
+        const Outcome ran = run(folder, arguments);
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_LT(ran.err.size(), 400u) << ran.err.substr(0, 400);
+        EXPECT_NE(ran.err.find("(120"), std::string::npos) << ran.err.substr(0, 400);
+    }
+}
+
+// The picture replaces a regular file, through the links that lead to it, or takes a new name; a FIFO
+// or a folder as OUT, also behind a link, is refused before any work and left as it was.
+TEST(PixPipelineTool, WritesThroughALinkAndOnlyOverARegularFile) {
+    core::TemporaryFolder folder;
+    const auto at = [&folder](const char* name) { return (folder.path() / name).string(); };
+    write(folder.path() / "in.png", gfx::encodePng(*halves()));
+    write(folder.path() / "pipeline.plist", pipeline(""));
+    std::filesystem::create_directories(at("pictures"));
+    write(folder.path() / "pictures" / "kept.png", std::string("old"));
+    std::filesystem::create_symlink("pictures/kept.png", at("link.png"));
+
+    Outcome ran = run(folder, {at("pipeline.plist"), at("in.png"), at("link.png")});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(at("link.png")));
+    const auto image = gfx::readImageFile(folder.path() / "pictures" / "kept.png");
+    ASSERT_TRUE(image) << image.error().description;
+    EXPECT_EQ(image.value()->pixelWidth(), 32);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(at("pictures")), {}), 1)
+        << "no temporary left";
+
+    ASSERT_EQ(::mkfifo(at("fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("fifo.png", at("to-fifo.png"));
+    std::filesystem::create_directories(at("folder.png"));
+    const std::pair<const char*, const char*> refused[] = {
+        {"fifo.png", "it is a FIFO, not a regular file"},
+        {"to-fifo.png", "it is a FIFO, not a regular file"},
+        {"folder.png", "it is a folder, not a regular file"},
+    };
+    for (const auto& [out, saying] : refused) {
+        ran = run(folder, {at("pipeline.plist"), at("in.png"), at(out)});
+        EXPECT_EQ(ran.status, 1) << out;
+        EXPECT_NE(ran.err.find(saying), std::string::npos) << ran.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(at("fifo.png")));
+    EXPECT_TRUE(std::filesystem::is_symlink(at("to-fifo.png")));
+    EXPECT_TRUE(std::filesystem::is_empty(at("folder.png")));
 }
 
 // The README's examples run as they stand on the samples shipped beside the program: the photo blurred,

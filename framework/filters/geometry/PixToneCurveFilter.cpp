@@ -1,11 +1,11 @@
 #include "framework/filters/geometry/PixToneCurveFilter.h"
 
 #include "framework/core/PixContext.h"
-#include "framework/core/PixQuotedText.h"
 #include "framework/core/PixResource.h"
 #include "framework/filters/geometry/PixToneCurve.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuotedText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,15 +88,15 @@ PixToneCurveFilter::~PixToneCurveFilter() {
 
 core::Status PixToneCurveFilter::setPointsWithACV(const std::string& curveFilename) {
     return setPointsFromFile(readPixResource(curveFilename, "acv", kMaxCurveFileBytes),
-                             "the curve file " + PixQuotedText(curveFilename));
+                             "the curve file " + core::quotedText(curveFilename));
 }
 
 core::Status PixToneCurveFilter::setPointsWithACVURL(const std::filesystem::path& curveFile) {
     auto contents = core::readRegularFile(curveFile, kMaxCurveFileBytes);
     if (!contents)
         contents = core::Error{
-            contents.error().domain, contents.error().code, PixFileErrorText(contents.error()), {}};
-    return setPointsFromFile(contents, PixQuotedText(curveFile.string()));
+            contents.error().domain, contents.error().code, core::fileErrorText(contents.error()), {}};
+    return setPointsFromFile(contents, core::quotedText(curveFile.string()));
 }
 
 core::Status PixToneCurveFilter::setPointsWithACVData(std::span<const std::uint8_t> curveData) {

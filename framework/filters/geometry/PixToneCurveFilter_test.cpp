@@ -81,16 +81,32 @@ TEST(PixACVFile, ReadsWhatItsDataHoldsAndRefusesWhatItDoesNot) {
     const Case cases[] = {
         {"empty", {}, true, {}},
         {"shorter than its header", {0, 1, 0}, true, {}},
-        {"four curves", curveFile({1, 4, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 3, 0, 0, 128, 100, 255, 255}), false,
+        {"four curves",
+         curveFile(
+             {1, 4, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 3, 0, 0, 128, 100, 255, 255}),
+         false,
          {2, 2, 2, 3}},
-        {"a fifth curve is read and ignored", curveFile({1, 5, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 9, 9}), false, {1, 1, 1, 1}},
+        {"a fifth curve is read and ignored",
+         curveFile({1, 5, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 9, 9}),
+         false,
+         {1, 1, 1, 1}},
         {"truncated inside a point", curveFile({1, 4, 2, 0, 0, 255}), true, {}},
         {"truncated before a curve", curveFile({1, 4, 2, 0, 0, 255, 255}), true, {}},
         {"a point count past the end", curveFile({1, 1, 400, 0, 0}), true, {}},
         {"a negative curve count", curveFile({1, -1, 2, 0, 0, 255, 255}), true, {}},
-        {"three curves", curveFile({1, 3, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255}), false, {2, 2, 2}},
-        {"no curves", curveFile({1, 0}), false, {}},
+        {"three curves",
+         curveFile({1, 3, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255, 2, 0, 0, 255, 255}),
+         false,
+         {2, 2, 2}},
         {"repeated inputs", curveFile({1, 1, 3, 0, 0, 100, 128, 200, 128}), false, {3}},
+        {"version 4", curveFile({4, 1, 2, 0, 0, 255, 255}), false, {2}},
+        // Not curve files, though their lengths agree.
+        {"no curves", curveFile({1, 0}), true, {}},
+        {"zeros", {0, 0, 0, 0}, true, {}},
+        {"zeros then text", {0, 0, 0, 0, 'c', 'u', 'r', 'v', 'e', 's'}, true, {}},
+        {"version 9999", curveFile({9999, 1, 2, 0, 0, 255, 255}), true, {}},
+        {"bytes past the last curve", curveFile({1, 1, 2, 0, 0, 255, 255, 0}), true, {}},
+        {"a level past 255", curveFile({1, 1, 2, 0, 0, 256, 255}), true, {}},
     };
     for (const Case& c : cases) {
         core::LogCapture log;
@@ -224,7 +240,10 @@ TEST(PixToneCurveFilter, RefusesACurveFileItCannotReadAndKeepsItsCurves) {
         pixtest::unreadableFiles(folder.path(), PixToneCurveFilter::kMaxCurveFileBytes);
     resources.write("text", "acv", "these are no curves");
     files.push_back({"a file that is no curve file", pixtest::PixTestResources::pathOf("text", "acv"),
-                     "is not a curve file: it is shorter than the points it announces"});
+                     "is not a curve file: its version is 29800, not 1 or 4"});
+    resources.write("zeros", "acv", std::string(PixToneCurveFilter::kMaxCurveFileBytes, '\0'));
+    files.push_back({"a file of zeros", pixtest::PixTestResources::pathOf("zeros", "acv"),
+                     "is not a curve file: its version is 0, not 1 or 4"});
 
     auto filter = PixToneCurveFilter::create();
     filter->setRedControlPoints({{0, 0}, {1, 0.5f}});

@@ -1,9 +1,10 @@
 #include "framework/filters/stylisation/PixMosaicFilter.h"
 
 #include "framework/core/PixContext.h"
-#include "framework/core/PixQuotedText.h"
-#include "platform/core/FileLocations.h"
+#include "framework/core/PixResource.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuotedText.h"
+#include "platform/gfx/ImageDecoding.h"
 
 #include <algorithm>
 
@@ -102,16 +103,17 @@ void PixMosaicFilter::setColorOn(bool newValue) {
 }
 
 core::Status PixMosaicFilter::setTileSet(const std::string& tileSetName) {
-    const auto file = core::FileLocations::shared().resources / "images" / tileSetName;
-    auto tileSet = PixPicture::createWithURL(file, true);
+    const auto bytes = readPixImageResource(tileSetName, gfx::kMaxImageFileBytes);
+    auto tileSet =
+        bytes ? PixPicture::createWithData(
+                    {reinterpret_cast<const std::uint8_t*>(bytes.value().data()), bytes.value().size()}, true)
+              : bytes.error();
     if (!tileSet) {
         const core::Error& cause = tileSet.error();
         const core::Error error{cause.domain,
                                 cause.code,
-                                cause.userInfo.contains("path")
-                                    ? "the tile set cannot be read: " + PixFileErrorText(cause)
-                                    : "the tile set " + PixQuotedText(file.string()) +
-                                          " cannot be read: " + cause.description,
+                                "the tile set " + core::quotedText(tileSetName) +
+                                    " cannot be read: " + cause.description,
                                 {}};
         core::log(core::LogLevel::Error, "Mosaic: " + error.description);
         return error;

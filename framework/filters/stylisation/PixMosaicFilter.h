@@ -35,9 +35,10 @@ public:
     // Whether tiles take the colour of their cell; true at first.
     bool colorOn() const { return m_colorOn; }
     void setColorOn(bool newValue);
-    // Takes the tile set from the PNG or JPEG file of the name in the resources' images (or of the path).
-    // A file that cannot be read (missing, no regular file, past the size of a picture file, no picture)
-    // is refused with an error saying why (logged), and the tiles stay as they were.
+    // Takes the tile set from the PNG or JPEG file of that name in the resources' images, named as every
+    // resource is (PixResource): a name that is no plain file name, a link out of the resources, and a
+    // file that cannot be read (missing, no regular file, past the size of a picture file, no picture)
+    // are refused with an error saying why (logged), and the tiles stay as they were.
     core::Status setTileSet(const std::string& tileSetName);
 
     // PixInput: the attached picture is slot 1, whatever the order.

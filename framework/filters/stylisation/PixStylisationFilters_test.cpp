@@ -13,12 +13,13 @@
 #include "framework/filters/stylisation/PixToonFilter.h"
 #include "framework/filters/stylisation/PixVignetteFilter.h"
 #include "framework/testing/PixTestSupport.h"
+#include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/TemporaryFolder.h"
-#include "platform/gfx/ImageDecoding.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zm {
 namespace {
@@ -160,28 +161,51 @@ TEST(PixStylisationFilters, TheMosaicTakesTheSizeOfItsPictureAndTilesFromTheSet)
     EXPECT_EQ(darkest.pixel(10, 10), grey(0));
 }
 
-// A tile set the user names may be anything; what is no picture file is refused at once, saying why, and
+// A tile set is named as every resource is: a plain name of a file that lies within the resources. What
+// is no such name, leads out of the resources or is no picture file is refused at once, saying why, and
 // the tiles stay as they were.
-TEST(PixStylisationFilters, TheMosaicRefusesATileSetItCannotReadAndKeepsItsTiles) {
-    const core::TemporaryFolder folder;
-    std::vector<pixtest::PixUnreadableFile> files =
-        pixtest::unreadableFiles(folder.path(), gfx::kMaxImageFileBytes);
-    const std::filesystem::path text = folder.path() / "tiles.png";
-    ASSERT_TRUE(core::writeFileAtomically(text, "these are no tiles"));
-    files.push_back({"a file that is no picture", text, "not a PNG or JPEG image"});
-
+TEST(PixStylisationFilters, TheMosaicTakesATileSetOnlyByItsNameWithinTheResources) {
+    const std::filesystem::path tiles =
+        std::filesystem::path(ZEMBRIX_RESOURCE_DIR) / "images" / PixMosaicFilter::kDefaultTileSet;
     auto mosaic = PixMosaicFilter::create();
     mosaic->setColorOn(false);
     mosaic->setDisplayTileSize({1, 1});
+
+    const pixtest::PixTestResources resources;
+    const std::filesystem::path images = core::FileLocations::shared().resources / "images";
+    std::filesystem::create_directories(images);
+    const core::TemporaryFolder outside;
+    std::filesystem::copy_file(tiles, outside.path() / "tiles.png");
+    std::filesystem::create_symlink(outside.path() / "tiles.png", images / "out.png");
+    std::filesystem::create_symlink("/dev/zero", images / "zero");
+    ASSERT_EQ(::mkfifo((images / "fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(core::writeFileAtomically(images / "text.png", "these are no tiles"));
+
+    const std::pair<std::string, const char*> refused[] = {
+        {(outside.path() / "tiles.png").string(), "is not the name of a resource"},
+        {"../images/out.png", "is not the name of a resource"},
+        {"", "is not the name of a resource"},
+        {"out.png", "it leads out of the resources"},
+        {"zero", "it leads out of the resources"},
+        {"missing.png", "No such file or directory"},
+        {"fifo", "it is a FIFO, not a regular file"},
+        {"text.png", "not a PNG or JPEG image"},
+    };
     const core::LogCapture log;
-    for (const pixtest::PixUnreadableFile& file : files) {
-        const core::Status set = mosaic->setTileSet(file.path.string());
-        ASSERT_FALSE(set) << file.name;
-        EXPECT_NE(set.error().description.find(file.saying), std::string::npos)
-            << file.name << ": " << set.error().description;
+    for (const auto& [name, saying] : refused) {
+        const core::Status set = mosaic->setTileSet(name);
+        ASSERT_FALSE(set) << name;
+        EXPECT_NE(set.error().description.find(saying), std::string::npos)
+            << name << ": " << set.error().description;
     }
     // One cell over black is still the set's darkest tile, its hole white.
     EXPECT_EQ(filtered(mosaic, 256, 256, std::vector<Rgba>(256 * 256, grey(0))).pixel(128, 128), grey(255));
+
+    // A link that stays within the resources is followed.
+    std::filesystem::copy_file(tiles, images / "kept.png");
+    std::filesystem::create_symlink("kept.png", images / "linked.png");
+    const core::Status linked = mosaic->setTileSet("linked.png");
+    EXPECT_TRUE(linked) << linked.error().description;
 }
 
 TEST(PixStylisationFilters, EveryMemberChangesTheTestCard) {

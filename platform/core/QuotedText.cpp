@@ -1,6 +1,6 @@
-#include "framework/core/PixQuotedText.h"
+#include "platform/core/QuotedText.h"
 
-namespace zm {
+namespace core {
 
 namespace {
 
@@ -15,7 +15,7 @@ bool continuesACharacter(char byte) {
 
 } // namespace
 
-std::string PixQuotedText(std::string_view text) {
+std::string quotedText(std::string_view text) {
     if (text.size() <= kMostQuoted)
         return std::string("\"").append(text).append("\"");
     // Cut between characters, so that the piece stays UTF-8 where the text was.
@@ -34,18 +34,22 @@ std::string PixQuotedText(std::string_view text) {
         .append(" bytes)");
 }
 
-std::string PixFileErrorText(const core::Error& error) {
+std::string pathText(std::string_view path) {
+    return path.size() <= kMostQuoted ? std::string(path) : quotedText(path);
+}
+
+std::string fileErrorText(const Error& error) {
     const auto path = error.userInfo.find("path");
     if (path == error.userInfo.end() || path->second.size() <= kMostQuoted)
         return error.description;
     std::string text = error.description;
+    const std::string shortened = pathText(path->second);
     for (std::size_t at = text.find(path->second); at != std::string::npos;
          at = text.find(path->second, at)) {
-        const std::string quoted = PixQuotedText(path->second);
-        text.replace(at, path->second.size(), quoted);
-        at += quoted.size();
+        text.replace(at, path->second.size(), shortened);
+        at += shortened.size();
     }
     return text;
 }
 
-} // namespace zm
+} // namespace core
