@@ -126,6 +126,8 @@ void TMEventThread::stop(std::chrono::milliseconds patience) {
 }
 
 void TMEventThread::main() {
+    // Once the stop's patience has run out, the last sends and the store's waits are given up.
+    const TmService::StopScope giveUp(m_giveUp.get_token());
     int state = 0;
     while (!m_stopping) {
         switch (state) {
@@ -146,7 +148,6 @@ void TMEventThread::main() {
 }
 
 void TMEventThread::sendUnstored() {
-    const TmService::StopScope giveUp(m_giveUp.get_token());
     std::erase_if(m_unstored, [&](const std::shared_ptr<TMSAPI>& record) {
         TMAPIEvent* api = record->apiEvent();
         return !m_giveUp.stop_requested() && api && api->send() >= 0;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+struct sqlite3;
+
+namespace zm {
+
+// How the store's connections wait for the lock of another connection on their file: another game's
+// write, over in moments, or another program holding the file, maybe for long (a write lock, or
+// exclusive locking mode, which keeps even readers out). A wait lasts at most half a second, taken in
+// short naps, and is skipped altogether
+// - when the calling thread's work is given up (TmService::StopScope): the kit's end keeps its half
+//   second;
+// - for a while after a wait on the same file ran out: the holder most likely holds it still, and the
+//   records and the device identity go on without the store meanwhile, not held up by a wait at each
+//   statement.
+// The first wait on a file that runs out is said in the log, once a process.
+//
+// `file` names the file in the log and must outlive the connection. Thread safety: any thread.
+void waitForOtherConnections(sqlite3* connection, const std::filesystem::path& file);
+
+} // namespace zm
