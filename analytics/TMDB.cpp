@@ -207,7 +207,9 @@ sqlite3_stmt* TMDB::statement(const char* sql) {
     if (const auto found = m_statements.find(sql); found != m_statements.end())
         return found->second;
     sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(m_connection, sql, -1, &prepared, nullptr) != SQLITE_OK) {
+    if (const int code = sqlite3_prepare_v2(m_connection, sql, -1, &prepared, nullptr); code != SQLITE_OK) {
+        // The file's tables are read first: another program holding the file keeps them out of reach.
+        m_busy = held(code);
         sqlite3_finalize(prepared);
         return nullptr;
     }
@@ -229,6 +231,7 @@ bool TMDB::ready(bool& flag, const char* createStatement) {
     }
     if (!flag && !(flag = execute(createStatement))) {
         const int code = sqlite3_errcode(m_connection) & 0xff;
+        m_busy = held(code);
         if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_IOERR)
             reportUnwritable(sqlite3_errmsg(m_connection));
     }

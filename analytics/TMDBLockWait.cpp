@@ -29,6 +29,8 @@ struct HeldFiles {
     std::map<std::filesystem::path, std::chrono::steady_clock::time_point> ranOut; // guarded by lock
 };
 
+thread_local bool t_lastTry = false;
+
 HeldFiles& heldFiles() {
     static HeldFiles* shared = new HeldFiles;
     return *shared;
@@ -58,7 +60,7 @@ void noteRanOut(const std::filesystem::path& file) {
 // SQLite's busy handler: nonzero to try the lock again.
 int awaitLock(void* file, int tries) {
     const auto& path = *static_cast<const std::filesystem::path*>(file);
-    if (TmService::stopRequested() || (tries == 0 && heldAMomentAgo(path)))
+    if (TmService::stopRequested() || (tries == 0 && !t_lastTry && heldAMomentAgo(path)))
         return 0;
     if (tries * kNap >= kLongestWait) {
         noteRanOut(path);
@@ -72,6 +74,14 @@ int awaitLock(void* file, int tries) {
 
 void waitForOtherConnections(sqlite3* connection, const std::filesystem::path& file) {
     sqlite3_busy_handler(connection, awaitLock, const_cast<std::filesystem::path*>(&file));
+}
+
+LastStoreTry::LastStoreTry() {
+    t_lastTry = true;
+}
+
+LastStoreTry::~LastStoreTry() {
+    t_lastTry = false;
 }
 
 } // namespace zm

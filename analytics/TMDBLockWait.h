@@ -20,4 +20,14 @@ namespace zm {
 // `file` names the file in the log and must outlive the connection. Thread safety: any thread.
 void waitForOtherConnections(sqlite3* connection, const std::filesystem::path& file);
 
+// While it lives, the calling thread's statements wait for another program's lock even on a file found
+// held a moment ago: the kit's end makes its last try to store what waits (within the end's patience).
+class LastStoreTry {
+public:
+    LastStoreTry();
+    ~LastStoreTry();
+    LastStoreTry(const LastStoreTry&) = delete;
+    LastStoreTry& operator=(const LastStoreTry&) = delete;
+};
+
 } // namespace zm

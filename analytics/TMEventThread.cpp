@@ -2,6 +2,7 @@
 
 #include "analytics/TMBatchEvent.h"
 #include "analytics/TMDB.h"
+#include "analytics/TMDBLockWait.h"
 #include "analytics/TmClock.h"
 #include "analytics/TmUtils.h"
 #include "platform/core/Random.h"
@@ -140,6 +141,7 @@ void TMEventThread::main() {
     // The API thread has ended: what the store could not take goes now, on this thread, or has a last
     // chance in the store.
     sendUnstored();
+    const LastStoreTry lastTry;
     m_storeRetryTimestamp = 0;
     storeWaiting();
     std::lock_guard lock(m_endLock);

@@ -344,14 +344,17 @@ TEST_F(ThreadsTest, AStoreHeldInExclusiveModeHoldsUpNeitherTheEndNorTheRecords) 
         thread.stop(0ms);
         EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
     }
-    TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
-    thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
-    for (const char* name : {"newUser", "iPad"})
-        thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
-    thread.start();
-    EXPECT_TRUE(eventually([&] { return service.listed("sessions").size() == 1 && listedEvents() == 2; }))
-        << "sent without the store";
-    thread.stop();
+    {
+        TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+        for (const char* name : {"newUser", "iPad"})
+            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+        thread.start();
+        // The end comes before the API thread has had them: they go then.
+        thread.stop(std::chrono::seconds(5));
+    }
+    EXPECT_EQ(service.listed("sessions").size(), 1u) << "sent without the store";
+    EXPECT_EQ(listedEvents(), 2u);
     const auto said = log.messages();
     EXPECT_EQ(std::count_if(said.begin(), said.end(),
                             [](const std::string& line) {
