@@ -109,7 +109,8 @@ bool TMDB::open() {
         return false;
     }
     m_connection = connection;
-    // A record the store could not take because another program holds the file is stored later.
+    // Briefly, or not at all: a record the store could not take because another program holds the file
+    // goes on without it and is stored later.
     waitForOtherConnections(m_connection, m_registeredPath);
     execute("PRAGMA journal_mode=WAL");
     execute("PRAGMA synchronous=NORMAL");

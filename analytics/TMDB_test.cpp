@@ -32,6 +32,25 @@ protected:
                                          core::Dictionary{{"sessionId", "S1"}, {"name", name}, {"delta", 2.5}});
     }
 
+    // The store of `secret` as a game leaves it: its device key, a session and two events waiting; with
+    // `logOnly`, all of it only in the write-ahead log (the game was killed, or another still runs).
+    // Answers the events' identities.
+    std::vector<std::string> leaveWaitingRecords(const std::string& secret, bool logOnly = false) {
+        TMDB original("zembrixgames", secret);
+        original.setDeviceKeys({TmDeviceKey("TMID", "KEPT", "", true)});
+        TMSession waiting("zembrixgames", secret);
+        EXPECT_TRUE(waiting.writeToDatabase(original));
+        std::vector<std::string> identities;
+        for (const char* name : {"newUser", "iPad"}) {
+            auto stored = event(name);
+            EXPECT_TRUE(stored->writeToDatabase(original));
+            identities.push_back(stored->recordId());
+        }
+        if (logOnly)
+            sqlite3_db_config(original.connection(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return identities;
+    }
+
     static void execute(TMDB& store, const char* sql) {
         ASSERT_EQ(sqlite3_exec(store.connection(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     }
@@ -314,20 +333,8 @@ TEST_F(TMDBTest, StoresThatWouldNeverHealAreSetAsideWithEveryRecordThatCanBeRead
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.shape);
-        std::vector<std::string> identities;
-        std::filesystem::path path;
-        {
-            TMDB original("zembrixgames", test.shape);
-            original.setDeviceKeys({TmDeviceKey("TMID", "KEPT", "", true)});
-            TMSession waiting("zembrixgames", test.shape);
-            ASSERT_TRUE(waiting.writeToDatabase(original));
-            for (const char* name : {"newUser", "iPad"}) {
-                auto stored = event(name);
-                ASSERT_TRUE(stored->writeToDatabase(original));
-                identities.push_back(stored->recordId());
-            }
-            path = original.filePath();
-        }
+        std::vector<std::string> identities = leaveWaitingRecords(test.shape);
+        const std::filesystem::path path = TMDB("zembrixgames", test.shape).filePath();
         test.make(path);
 
         const core::LogCapture log;
@@ -363,21 +370,8 @@ TEST_F(TMDBTest, RecordsOnlyInTheLogAreCarriedOverPastSharedMemoryThatCannotServ
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.shape);
-        std::vector<std::string> identities;
-        std::filesystem::path path;
-        {
-            TMDB original("zembrixgames", test.shape);
-            original.setDeviceKeys({TmDeviceKey("TMID", "KEPT", "", true)});
-            TMSession waiting("zembrixgames", test.shape);
-            ASSERT_TRUE(waiting.writeToDatabase(original));
-            for (const char* name : {"newUser", "iPad"}) {
-                auto stored = event(name);
-                ASSERT_TRUE(stored->writeToDatabase(original));
-                identities.push_back(stored->recordId());
-            }
-            path = original.filePath();
-            sqlite3_db_config(original.connection(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        }
+        const std::vector<std::string> identities = leaveWaitingRecords(test.shape, /*logOnly=*/true);
+        const std::filesystem::path path = TMDB("zembrixgames", test.shape).filePath();
         const std::filesystem::path shm = path.string() + "-shm";
         ASSERT_GT(std::filesystem::file_size(path.string() + "-wal"), 0u);
         std::filesystem::remove(shm);
