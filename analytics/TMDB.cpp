@@ -1,5 +1,6 @@
 #include "analytics/TMDB.h"
 
+#include "analytics/TMDBLockWait.h"
 #include "analytics/TMDBRows.h"
 #include "analytics/TMDBSetAside.h"
 #include "analytics/TMRecords.h"
@@ -20,17 +21,18 @@ namespace zm {
 
 namespace {
 
-constexpr const char* kDeleteSession = "DELETE FROM sessions WHERE serial = ?";
-constexpr const char* kDeleteEvent = "DELETE FROM events WHERE serial = ?";
+// A row is deleted by its record's identity as well as its number: SQLite gives the number of a deleted
+// row to the next one written, so on a data root that several games share, the row a game sent may be
+// gone (another game sent it too) and its number another game's newer record's. An event's identity is
+// its own; one written before events had one is known by the identity its reading made of it.
+constexpr const char* kDeleteSession = "DELETE FROM sessions WHERE serial = ? AND sid = ?";
+constexpr const char* kDeleteEvent =
+    "DELETE FROM events WHERE serial = ?1 AND coalesce(rid, sid || '-' || serial) = ?2";
 constexpr const char* kAdoptDeviceKey =
     "INSERT OR IGNORE INTO device_keys(keyspace, uniqueid, canonical) SELECT ?, ?, 1 WHERE NOT EXISTS "
     "(SELECT 1 FROM device_keys WHERE canonical)";
 constexpr const char* kSelectCanonicalKey = "SELECT keyspace, uniqueid FROM device_keys WHERE canonical LIMIT 1";
 constexpr const char* kSelectTimes = "SELECT unix_t FROM sessions UNION ALL SELECT unix_t FROM events";
-// Another connection holding the file's lock is waited for this long before a write gives up: long
-// beside the moment another game's write takes, short enough that a file held for long does not hold
-// up the records' way to the service (a record the store could not take is stored later).
-constexpr int kBusyMilliseconds = 500;
 
 // The stores open on each file, and the files this process found it cannot write.
 struct Registry {
@@ -107,7 +109,9 @@ bool TMDB::open() {
         return false;
     }
     m_connection = connection;
-    sqlite3_busy_timeout(m_connection, kBusyMilliseconds);
+    // Briefly, or not at all: a record the store could not take because another program holds the file
+    // goes on without it and is stored later.
+    waitForOtherConnections(m_connection, m_registeredPath);
     execute("PRAGMA journal_mode=WAL");
     execute("PRAGMA synchronous=NORMAL");
     if (sqlite3_db_readonly(m_connection, "main") == 1)
@@ -204,7 +208,9 @@ sqlite3_stmt* TMDB::statement(const char* sql) {
     if (const auto found = m_statements.find(sql); found != m_statements.end())
         return found->second;
     sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(m_connection, sql, -1, &prepared, nullptr) != SQLITE_OK) {
+    if (const int code = sqlite3_prepare_v2(m_connection, sql, -1, &prepared, nullptr); code != SQLITE_OK) {
+        // The file's tables are read first: another program holding the file keeps them out of reach.
+        m_busy = held(code);
         sqlite3_finalize(prepared);
         return nullptr;
     }
@@ -226,6 +232,7 @@ bool TMDB::ready(bool& flag, const char* createStatement) {
     }
     if (!flag && !(flag = execute(createStatement))) {
         const int code = sqlite3_errcode(m_connection) & 0xff;
+        m_busy = held(code);
         if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_IOERR)
             reportUnwritable(sqlite3_errmsg(m_connection));
     }
@@ -313,19 +320,21 @@ size_t TMDB::writeEvents(const std::vector<TMEvent*>& events) {
     return written;
 }
 
-bool TMDB::deleteSession(int64_t rowId) {
+bool TMDB::deleteSession(const TMSession& session) {
     sqlite3_stmt* remove = sessionReady() ? statement(kDeleteSession) : nullptr;
     if (!remove)
         return false;
-    sqlite3_bind_int64(remove, 1, rowId);
+    sqlite3_bind_int64(remove, 1, session.rowId());
+    bindText(remove, 2, session.sessionId());
     return written(remove);
 }
 
-bool TMDB::deleteEvent(int64_t rowId) {
+bool TMDB::deleteEvent(const TMEvent& event) {
     sqlite3_stmt* remove = eventReady() ? statement(kDeleteEvent) : nullptr;
     if (!remove)
         return false;
-    sqlite3_bind_int64(remove, 1, rowId);
+    sqlite3_bind_int64(remove, 1, event.rowId());
+    bindText(remove, 2, event.recordId());
     return written(remove);
 }
 

@@ -62,12 +62,13 @@ public:
     // Record statements: a write sets the record's row id (left 0 on failure).
     bool writeSession(TMSession& session);
     bool writeEvent(TMEvent& event);
-    bool deleteSession(int64_t rowId);
-    bool deleteEvent(int64_t rowId);
+    // Delete the record's row, if it is still the record's.
+    bool deleteSession(const TMSession& session);
+    bool deleteEvent(const TMEvent& event);
     // Several event writes in one transaction; answers how many were written.
     size_t writeEvents(const std::vector<TMEvent*>& events);
-    // Whether the last write that failed found the file held by another connection past the wait:
-    // the same write may succeed later.
+    // Whether the last write that failed found the file held by another connection past the wait (its
+    // tables out of reach included): the same write may succeed later.
     bool busy() const { return m_busy; }
 
     // Stored records in row order, made with this store's key and secret.

@@ -1,5 +1,6 @@
 #include "analytics/TMDBSetAside.h"
 
+#include "analytics/TMDBLockWait.h"
 #include "analytics/TMDBRows.h"
 #include "analytics/TMRecords.h"
 #include "platform/core/Encoding.h"
@@ -91,10 +92,35 @@ std::optional<std::string> unusableCompanion(const std::filesystem::path& path) 
     return std::nullopt;
 }
 
+// Opens the file to read what it holds, its write-ahead log included, without the shared-memory file
+// (in exclusive locking mode SQLite keeps the log's index in its own memory). Neither file is changed:
+// the log is not copied into the file on closing. False, with nothing open, when the log cannot be read.
+bool openWithoutSharedMemory(const std::filesystem::path& path, sqlite3** connection) {
+    if (sqlite3_open_v2(path.c_str(), connection, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_db_config(*connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (sqlite3_exec(*connection, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_exec(*connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
+                SQLITE_OK)
+            return true;
+    }
+    sqlite3_close_v2(*connection);
+    *connection = nullptr;
+    return false;
+}
+
 // Opens the file for reading alone, as it stands, passing over its write-ahead log.
 int openImmutable(const std::filesystem::path& path, sqlite3** connection) {
     const std::string uri = "file:" + core::percentEscape(path.string(), "/-._~") + "?immutable=1";
     return sqlite3_open_v2(uri.c_str(), connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+// Whether a write-ahead log with something in it lies beside the file.
+bool hasLog(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path log = path.string() + "-wal";
+    return std::filesystem::is_regular_file(log, error) && std::filesystem::file_size(log, error) > 0 &&
+           !error;
 }
 
 // Whatever rows of the store's tables can still be read.
@@ -133,8 +159,10 @@ void sayCannotSetAside(const std::filesystem::path& path, const std::string& why
                path.c_str(), why.c_str(), failure.c_str());
 }
 
-// Moves the store and what belongs to it out of the way; answers whether it did.
-bool setAside(const std::filesystem::path& path, const std::string& why, const TMDBSalvage& carried) {
+// Moves the store and what belongs to it out of the way; answers whether it did. `logUnread`: the records
+// only in its write-ahead log could not be read.
+bool setAside(const std::filesystem::path& path, const std::string& why, const TMDBSalvage& carried,
+              bool logUnread = false) {
     const core::Result<std::filesystem::path> aside = core::setAsideUnreadable(path);
     if (!aside) {
         sayCannotSetAside(path, why, aside.error().description);
@@ -158,6 +186,8 @@ bool setAside(const std::filesystem::path& path, const std::string& why, const T
                 std::to_string(carried.events.size()) + " events go on from the new one";
     if (!carried.deviceKeys.empty())
         kept += kept.empty() ? "; its device key is kept in the new one" : ", its device key with them";
+    if (logUnread)
+        kept += "; whatever only its log (-wal) held could not be read and is lost";
     core::logf(core::LogLevel::Error, "analytics: the store %s cannot be used (%s); a fresh one is started, the old one is kept as %s%s",
                path.c_str(), why.c_str(), aside->c_str(), kept.c_str());
     return true;
@@ -175,11 +205,15 @@ TMDBSalvage setAsideIfUnusable(const std::filesystem::path& path, const std::str
     }
     Connection connection;
     std::optional<std::string> why = unusableCompanion(path);
+    bool logUnread = false;
     if (why) {
-        openImmutable(path, &connection.handle);
+        if (!openWithoutSharedMemory(path, &connection.handle)) {
+            openImmutable(path, &connection.handle);
+            logUnread = hasLog(path);
+        }
     } else {
         const int opened = sqlite3_open_v2(path.c_str(), &connection.handle, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(connection.handle, 1000);
+        waitForOtherConnections(connection.handle, path);
         why = damage(connection.handle, opened);
         if (!why && opened == SQLITE_OK)
             why = foreignTable(connection.handle);
@@ -189,7 +223,7 @@ TMDBSalvage setAsideIfUnusable(const std::filesystem::path& path, const std::str
     TMDBSalvage found = salvage(connection.handle, key, secret);
     sqlite3_close_v2(connection.handle);
     connection.handle = nullptr;
-    return setAside(path, *why, found) ? found : TMDBSalvage{};
+    return setAside(path, *why, found, logUnread) ? found : TMDBSalvage{};
 }
 
 } // namespace zm

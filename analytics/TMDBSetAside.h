@@ -25,8 +25,10 @@ struct TMDBSalvage {
 // would never heal by itself, is set aside as FILE.unreadable (numbered after the first) for a fresh
 // one: a file SQLite finds damaged, something other than a file where the file should be (a folder),
 // a write-ahead log or shared-memory file beside it that is no file or cannot be opened, or tables of
-// the store's names that are not the store's. What can be read of it is answered, records made with
-// `key` and `secret`. Each is said in the log; a store that cannot be set aside is said once a process.
+// the store's names that are not the store's. What can be read of it, its write-ahead log included
+// (also past a shared-memory file that cannot serve), is answered, records made with `key` and
+// `secret`. Each is said in the log, with what is carried over and what could not be read; a store
+// that cannot be set aside is said once a process.
 //
 // Thread safety: any thread; one check of a path at a time (the store's registry sees to it).
 TMDBSalvage setAsideIfUnusable(const std::filesystem::path& path, const std::string& key, const std::string& secret);

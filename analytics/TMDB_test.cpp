@@ -32,6 +32,25 @@ protected:
                                          core::Dictionary{{"sessionId", "S1"}, {"name", name}, {"delta", 2.5}});
     }
 
+    // The store of `secret` as a game leaves it: its device key, a session and two events waiting; with
+    // `logOnly`, all of it only in the write-ahead log (the game was killed, or another still runs).
+    // Answers the events' identities.
+    std::vector<std::string> leaveWaitingRecords(const std::string& secret, bool logOnly = false) {
+        TMDB original("zembrixgames", secret);
+        original.setDeviceKeys({TmDeviceKey("TMID", "KEPT", "", true)});
+        TMSession waiting("zembrixgames", secret);
+        EXPECT_TRUE(waiting.writeToDatabase(original));
+        std::vector<std::string> identities;
+        for (const char* name : {"newUser", "iPad"}) {
+            auto stored = event(name);
+            EXPECT_TRUE(stored->writeToDatabase(original));
+            identities.push_back(stored->recordId());
+        }
+        if (logOnly)
+            sqlite3_db_config(original.connection(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return identities;
+    }
+
     static void execute(TMDB& store, const char* sql) {
         ASSERT_EQ(sqlite3_exec(store.connection(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     }
@@ -112,6 +131,56 @@ TEST_F(TMDBTest, AStoreMadeBeforeEventsHadAnIdentityGivesItsRowsOneThatStays) {
     ASSERT_TRUE(fresh->writeToDatabase(store));
     EXPECT_EQ(store.events().at(1)->recordId(), fresh->recordId());
     EXPECT_NE(read[0]->recordId(), fresh->recordId());
+    ASSERT_TRUE(read[0]->deleteFromDatabase(store));
+    EXPECT_EQ(store.events().size(), 1u) << "deleted by the identity its reading made";
+}
+
+// Games on one data root share the store, and each reads back and sends what waits there. SQLite
+// gives the number of a deleted row to the next row written.
+TEST_F(TMDBTest, GamesSharingADataRootDeleteOnlyTheRecordsTheySent) {
+    TMDB b("zembrixgames", "Ab3dE6gH");
+    TMDB c("zembrixgames", "Ab3dE6gH");
+    TMDB a("zembrixgames", "Ab3dE6gH");
+    const auto sessionOf = [](const char* id) {
+        auto session = std::make_shared<TMSession>("zembrixgames", "Ab3dE6gH");
+        session->setSessionId(id);
+        return session;
+    };
+    // B stores its records and sends them; their answers are slow to come.
+    const auto bSession = sessionOf("B");
+    ASSERT_TRUE(bSession->writeToDatabase(b));
+    std::vector<std::shared_ptr<TMEvent>> bEvents;
+    for (const char* name : {"b1", "b2", "b3"}) {
+        bEvents.push_back(event(name));
+        ASSERT_TRUE(bEvents.back()->writeToDatabase(b));
+    }
+    // C starts, sends what waits, and deletes it.
+    for (const auto& session : c.sessions())
+        ASSERT_TRUE(session->deleteFromDatabase(c));
+    for (const auto& waiting : c.events())
+        ASSERT_TRUE(waiting->deleteFromDatabase(c));
+    // A, without the service, stores its own under the numbers freed.
+    const auto aSession = sessionOf("A");
+    ASSERT_TRUE(aSession->writeToDatabase(a));
+    std::vector<std::string> aEvents;
+    for (const char* name : {"a1", "a2"}) {
+        auto stored = event(name);
+        ASSERT_TRUE(stored->writeToDatabase(a));
+        aEvents.push_back(stored->recordId());
+    }
+    ASSERT_EQ(aSession->rowId(), bSession->rowId()) << "the fixture needs the numbers reused";
+    // B's answers arrive.
+    ASSERT_TRUE(bSession->deleteFromDatabase(b));
+    for (const auto& sent : bEvents)
+        ASSERT_TRUE(sent->deleteFromDatabase(b));
+
+    const auto sessions = a.sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0]->sessionId(), "A");
+    std::vector<std::string> left;
+    for (const auto& stored : a.events())
+        left.push_back(stored->recordId());
+    EXPECT_EQ(left, aEvents);
 }
 
 TEST_F(TMDBTest, AFailedWriteKeepsRowIdZero) {
@@ -264,20 +333,8 @@ TEST_F(TMDBTest, StoresThatWouldNeverHealAreSetAsideWithEveryRecordThatCanBeRead
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.shape);
-        std::vector<std::string> identities;
-        std::filesystem::path path;
-        {
-            TMDB original("zembrixgames", test.shape);
-            original.setDeviceKeys({TmDeviceKey("TMID", "KEPT", "", true)});
-            TMSession waiting("zembrixgames", test.shape);
-            ASSERT_TRUE(waiting.writeToDatabase(original));
-            for (const char* name : {"newUser", "iPad"}) {
-                auto stored = event(name);
-                ASSERT_TRUE(stored->writeToDatabase(original));
-                identities.push_back(stored->recordId());
-            }
-            path = original.filePath();
-        }
+        std::vector<std::string> identities = leaveWaitingRecords(test.shape);
+        const std::filesystem::path path = TMDB("zembrixgames", test.shape).filePath();
         test.make(path);
 
         const core::LogCapture log;
@@ -298,6 +355,39 @@ TEST_F(TMDBTest, StoresThatWouldNeverHealAreSetAsideWithEveryRecordThatCanBeRead
         const auto said = log.messages();
         EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& line) { return line.find("cannot be used") != std::string::npos; }), 1)
             << (said.empty() ? "" : said.front());
+    }
+}
+
+// A game killed, or another still running, leaves its last records in the write-ahead log alone.
+TEST_F(TMDBTest, RecordsOnlyInTheLogAreCarriedOverPastSharedMemoryThatCannotServe) {
+    const struct {
+        const char* shape;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"a folder", [](const auto& shm) { std::filesystem::create_directory(shm); }},
+        {"a link to nowhere",
+         [](const auto& shm) { std::filesystem::create_symlink("missing/folder/shm", shm); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.shape);
+        const std::vector<std::string> identities = leaveWaitingRecords(test.shape, /*logOnly=*/true);
+        const std::filesystem::path path = TMDB("zembrixgames", test.shape).filePath();
+        const std::filesystem::path shm = path.string() + "-shm";
+        ASSERT_GT(std::filesystem::file_size(path.string() + "-wal"), 0u);
+        std::filesystem::remove(shm);
+        test.make(shm);
+
+        const core::LogCapture log;
+        TMDB reopened("zembrixgames", test.shape);
+        EXPECT_EQ(reopened.sessions().size(), 1u);
+        std::vector<std::string> carried;
+        for (const auto& stored : reopened.events())
+            carried.push_back(stored->recordId());
+        EXPECT_EQ(carried, identities);
+        EXPECT_EQ(reopened.deviceKeys().size(), 1u);
+        const auto said = log.messages();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find("its 1 waiting sessions and 2 events go on"), std::string::npos) << said[0];
     }
 }
 

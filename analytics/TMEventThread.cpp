@@ -2,6 +2,7 @@
 
 #include "analytics/TMBatchEvent.h"
 #include "analytics/TMDB.h"
+#include "analytics/TMDBLockWait.h"
 #include "analytics/TmClock.h"
 #include "analytics/TmUtils.h"
 #include "platform/core/Random.h"
@@ -126,6 +127,8 @@ void TMEventThread::stop(std::chrono::milliseconds patience) {
 }
 
 void TMEventThread::main() {
+    // Once the stop's patience has run out, the last sends and the store's waits are given up.
+    const TmService::StopScope giveUp(m_giveUp.get_token());
     int state = 0;
     while (!m_stopping) {
         switch (state) {
@@ -138,6 +141,7 @@ void TMEventThread::main() {
     // The API thread has ended: what the store could not take goes now, on this thread, or has a last
     // chance in the store.
     sendUnstored();
+    const LastStoreTry lastTry;
     m_storeRetryTimestamp = 0;
     storeWaiting();
     std::lock_guard lock(m_endLock);
@@ -146,7 +150,6 @@ void TMEventThread::main() {
 }
 
 void TMEventThread::sendUnstored() {
-    const TmService::StopScope giveUp(m_giveUp.get_token());
     std::erase_if(m_unstored, [&](const std::shared_ptr<TMSAPI>& record) {
         TMAPIEvent* api = record->apiEvent();
         return !m_giveUp.stop_requested() && api && api->send() >= 0;

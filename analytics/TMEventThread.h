@@ -171,7 +171,8 @@ private:
     double m_heartbeatInterval = HUGE_VAL;
     double m_batchTimestamp;
     bool m_stopping = false;
-    std::stop_source m_giveUp; // gives up the last sends once the stop's patience has run out
+    // Gives up the last sends and the store's waits once the stop's patience has run out.
+    std::stop_source m_giveUp;
     std::mutex m_endLock;
     std::condition_variable m_endChanged;
     bool m_ended = false;      // guarded by m_endLock

@@ -3,6 +3,7 @@
 #include "analytics/TMDB.h"
 #include "analytics/testing/AnalyticsFixture.h"
 #include "analytics/TmClock.h"
+#include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Random.h"
 
@@ -258,15 +259,26 @@ TEST_F(ThreadsTest, RowsGoWhenTheirRecordIsDoneOrGivenUpAndStayWhileItIsRetried)
     EXPECT_EQ(storedEvents(), 1u);
 }
 
-// Another program's hold on the write lock of the store, which it made (with the device known from a
-// launch before), from its making until release().
+// Another program's hold on the store, which it made (with the device known from a launch before),
+// from its making until release(): on its write lock, or on the whole file in exclusive locking mode,
+// which keeps readers out too (until the program ends).
 class HeldStore {
 public:
-    HeldStore() {
-        TMDB made(kAccount, kSecret);
-        EXPECT_TRUE(made.sessionReady() && made.eventReady());
-        made.setDeviceKeys({TmDeviceKey("TMID", "D1", "", true)});
-        EXPECT_EQ(sqlite3_open(made.filePath().c_str(), &m_other), SQLITE_OK);
+    enum class Hold { WriteLock, Exclusive };
+
+    explicit HeldStore(Hold hold = Hold::WriteLock) {
+        std::filesystem::path path;
+        {
+            TMDB made(kAccount, kSecret);
+            EXPECT_TRUE(made.sessionReady() && made.eventReady());
+            made.setDeviceKeys({TmDeviceKey("TMID", "D1", "", true)});
+            path = made.filePath();
+        }
+        EXPECT_EQ(sqlite3_open(path.c_str(), &m_other), SQLITE_OK);
+        if (hold == Hold::Exclusive) {
+            EXPECT_EQ(sqlite3_exec(m_other, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
         EXPECT_EQ(sqlite3_exec(m_other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     ~HeldStore() {
@@ -318,6 +330,37 @@ TEST_F(ThreadsTest, ARecordTheStoreCouldNotTakeIsSentAtTheStopRatherThanLost) {
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0].find("session")->stringValue(), session->sessionId());
     EXPECT_TRUE(TMDB(kAccount, kSecret).sessions().empty()) << "sent, so not stored";
+}
+
+TEST_F(ThreadsTest, AStoreHeldInExclusiveModeHoldsUpNeitherTheEndNorTheRecords) {
+    const HeldStore held(HeldStore::Hold::Exclusive);
+    const core::LogCapture log;
+    {
+        // An end whose patience has run out at once gives up the store's waits too: the thread, which
+        // would otherwise wait at each statement, is over in moments.
+        TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+        thread.start();
+        const auto began = std::chrono::steady_clock::now();
+        thread.stop(0ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+    }
+    {
+        TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+        for (const char* name : {"newUser", "iPad"})
+            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+        thread.start();
+        // The end comes before the API thread has had them: they go then.
+        thread.stop(std::chrono::seconds(5));
+    }
+    EXPECT_EQ(service.listed("sessions").size(), 1u) << "sent without the store";
+    EXPECT_EQ(listedEvents(), 2u);
+    const auto said = log.messages();
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& line) {
+                                return line.find("another program holds the store") != std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(ThreadsTest, RecordsOfAKilledProcessComeBackAtTheNextStartSessionsFirst) {

@@ -38,7 +38,7 @@ bool TMSession::writeToDatabase(TMDB& store) {
 }
 
 bool TMSession::deleteFromDatabase(TMDB& store) {
-    return store.deleteSession(m_rowId);
+    return store.deleteSession(*this);
 }
 
 std::string TMSession::description() const {
@@ -71,7 +71,7 @@ bool TMEvent::writeToDatabase(TMDB& store) {
 }
 
 bool TMEvent::deleteFromDatabase(TMDB& store) {
-    return store.deleteEvent(m_rowId);
+    return store.deleteEvent(*this);
 }
 
 std::string TMEvent::description() const {

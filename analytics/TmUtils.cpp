@@ -329,6 +329,10 @@ void TmService::logRefusal(const std::string& what, const core::Dictionary& answ
                what.c_str(), status ? status->stringValue().c_str() : "");
 }
 
+bool TmService::stopRequested() {
+    return t_stop.stop_requested();
+}
+
 TmService::StopScope::StopScope(std::stop_token stop)
     : m_previous(std::exchange(t_stop, std::move(stop))) {}
 

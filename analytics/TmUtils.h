@@ -112,8 +112,12 @@ public:
     // Logs that the service refused `what` ("event \"level\"") with `answer`, which is then dropped.
     static void logRefusal(const std::string& what, const core::Dictionary& answer);
 
+    // Whether the calling thread's work is being given up (its StopScope's stop is requested).
+    static bool stopRequested();
+
     // While it lives, the requests the calling thread makes are given up (as no answer) as soon as
-    // `stop` is requested, even while they wait for the service.
+    // `stop` is requested, even while they wait for the service; so are its store's waits for another
+    // program's lock.
     class StopScope {
     public:
         explicit StopScope(std::stop_token stop);

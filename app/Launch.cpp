@@ -74,10 +74,8 @@ void awaitCrashReports(host::HeadlessHost& host) {
         std::cerr << "zembrix: crash reports could not all be sent yet; they wait for the next start\n";
 }
 
-int launchHeadless(const ui::Device& device, const LaunchOptions& options) {
-    host::HeadlessHost host(device);
-    // No one watches a headless run: a tutorial it pictures is still owed to the player.
-    const std::unique_ptr<AppDelegate> game = startGame(host.application(), /*watched=*/false);
+// What a headless run does once the game has started; answers the exit status.
+int playHeadless(host::HeadlessHost& host, const LaunchOptions& options) {
     host.settle(kSettleSeconds);
     awaitCrashReports(host);
     if (options.screenshot) {
@@ -86,8 +84,18 @@ int launchHeadless(const ui::Device& device, const LaunchOptions& options) {
     }
     if (options.crash)
         Crashlog::crash();
-    host.application().terminate();
     return 0;
+}
+
+int launchHeadless(const ui::Device& device, const LaunchOptions& options) {
+    host::HeadlessHost host(device);
+    // No one watches a headless run: a tutorial it pictures is still owed to the player.
+    const std::unique_ptr<AppDelegate> game = startGame(host.application(), /*watched=*/false);
+    const int status = playHeadless(host, options);
+    // However the run went: what works on its own threads (analytics) ends here, while every static
+    // it uses is still there, not from an exit handler after some are gone.
+    host.application().terminate();
+    return status;
 }
 
 int launchWindow(const ui::Device& device, const LaunchOptions& options) {

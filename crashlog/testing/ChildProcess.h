@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -22,8 +23,10 @@ struct ChildResult {
     bool exitedWith(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
-// Runs `arguments` (the program first) to its end, collecting both outputs.
-inline ChildResult runChild(const std::vector<std::string>& arguments) {
+// Runs `arguments` (the program first) to its end, collecting both outputs. `watchErr`, when given,
+// sees the standard error written so far each time more comes.
+inline ChildResult runChild(const std::vector<std::string>& arguments,
+                            const std::function<void(const std::string& err)>& watchErr = {}) {
     int out[2];
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
@@ -57,6 +60,8 @@ inline ChildResult runChild(const std::vector<std::string>& arguments) {
             const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
             if (count > 0) {
                 sinks[i]->append(buffer, static_cast<size_t>(count));
+                if (i == 1 && watchErr)
+                    watchErr(result.err);
             } else {
                 fds[i].fd = -1;
                 --open;

@@ -14,9 +14,11 @@
 namespace core::testing {
 
 // Looks from outside at which threads of this process have an alternate signal stack: every thread is
-// sent a signal whose handler (installed to run on the alternate stack) says whether it runs on one.
-// Threads that block the signal, or are gone before it arrives, say nothing; neither does a thread
-// that has ended its work and let its stack go. One probe at a time in a process.
+// sent a signal whose handler asks, on that thread, whether one is set. It asks rather than looks
+// whether it runs on one: under the thread sanitizer, whose runtime holds a signal sent by another
+// thread back until the thread reaches a safe point and then calls the handler on the thread's own
+// stack, it never does. Threads that block the signal, or are gone before it arrives, say nothing;
+// neither does a thread that has ended its work and let its stack go. One probe at a time in a process.
 class SignalStackProbe {
 public:
     SignalStackProbe() {
@@ -40,7 +42,7 @@ public:
             if (thread == gettid() || count == kSlots)
                 continue;
             std::getline(std::ifstream(entry.path() / "comm"), names[count]);
-            s_slots[count].onAlternateStack = false;
+            s_slots[count].hasAlternateStack = false;
             s_slots[count].thread = thread;
             ++count;
         }
@@ -50,22 +52,22 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         s_count = 0;
         for (size_t i = 0; i < count; ++i) {
-            if (s_slots[i].onAlternateStack)
+            if (s_slots[i].hasAlternateStack)
                 m_withAlternateStack.insert(names[i]);
         }
     }
 
-    // The kernel names of the threads seen so far running a handler on an alternate signal stack.
+    // The kernel names of the threads seen so far with an alternate signal stack.
     const std::set<std::string>& withAlternateStack() const { return m_withAlternateStack; }
 
 private:
     static constexpr int kSignal = SIGURG;
     static constexpr size_t kSlots = 256;
 
-    // Zeroed as a static: no thread asked, none on an alternate stack.
+    // Zeroed as a static: no thread asked, none with an alternate stack.
     struct Slot {
         std::atomic<pid_t> thread;
-        std::atomic<bool> onAlternateStack;
+        std::atomic<bool> hasAlternateStack;
     };
 
     static void answer(int, siginfo_t*, void*) {
@@ -74,8 +76,7 @@ private:
             if (s_slots[i].thread.load() != self)
                 continue;
             stack_t stack{};
-            sigaltstack(nullptr, &stack);
-            s_slots[i].onAlternateStack = (stack.ss_flags & SS_ONSTACK) != 0;
+            s_slots[i].hasAlternateStack = sigaltstack(nullptr, &stack) == 0 && !(stack.ss_flags & SS_DISABLE);
         }
     }
 
