@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tools/symbol-names/NodeArena.h"
+
+#include <llvm/Demangle/ItaniumDemangle.h>
+
+#include <cctype>
+
+namespace zm {
+
+// LLVM's parser of mangled names, taught the forms GCC writes that it does not take, so that the names
+// of our own binaries and of libstdc++ all parse. Where GCC writes a whole <type>, it is parsed as one,
+// so that it takes its place among the substitutions as GCC counted it.
+class NameParser : public llvm::itanium_demangle::AbstractManglingParser<NameParser, NodeArena> {
+    using Base = llvm::itanium_demangle::AbstractManglingParser<NameParser, NodeArena>;
+    using Node = llvm::itanium_demangle::Node;
+
+public:
+    using Base::Base;
+
+    // GTt <encoding>, GTn <encoding>: the clones GCC makes of a function for transactional memory.
+    Node* parseSpecialName() {
+        const char* clone = consumeIf("GTt") ? "transaction clone for "
+                            : consumeIf("GTn") ? "non-transaction clone for "
+                                               : nullptr;
+        if (!clone)
+            return Base::parseSpecialName();
+        Node* encoding = getDerived().parseEncoding();
+        return encoding ? make<llvm::itanium_demangle::SpecialName>(clone, encoding) : nullptr;
+    }
+
+    // CI1 <type>, CI2 <type>: a constructor inherited from the class named after it.
+    Node* parseCtorDtorName(Node*& soFar, NameState* state) {
+        if (look() != 'C' || look(1) != 'I')
+            return Base::parseCtorDtorName(soFar, state);
+        First += 2;
+        if (look() < '1' || look() > '5')
+            return nullptr;
+        const int variant = consume() - '0';
+        if (state)
+            state->CtorDtorConversion = true;
+        if (!getDerived().parseType())
+            return nullptr;
+        return make<llvm::itanium_demangle::CtorDtorName>(soFar, false, variant);
+    }
+
+    // sr <type> <base-unresolved-name>: GCC writes the scope of "T::x" as a type, "srSt7is_sameIiiE5value"
+    // for std::is_same<int, int>::value, and "srN...E" for a nested one.
+    Node* parseUnresolvedName() {
+        if (look() != 's' || look(1) != 'r' || std::isdigit(static_cast<unsigned char>(look(2))))
+            return Base::parseUnresolvedName();
+        First += 2;
+        Node* scope = nullptr;
+        {
+            llvm::itanium_demangle::SwapAndRestore<bool> withArguments(TryToParseTemplateArgs, true);
+            scope = getDerived().parseType();
+        }
+        Node* name = scope ? getDerived().parseBaseUnresolvedName() : nullptr;
+        return name ? make<llvm::itanium_demangle::QualifiedName>(scope, name) : nullptr;
+    }
+
+    // A conversion operator's own type stops before "I", which may open the function's template
+    // arguments; inside template arguments, "I" always opens a template's.
+    Node* parseTemplateArgs(bool tagTemplates = false) {
+        llvm::itanium_demangle::SwapAndRestore<bool> withArguments(TryToParseTemplateArgs, true);
+        return Base::parseTemplateArgs(tagTemplates);
+    }
+};
+
+} // namespace zm
