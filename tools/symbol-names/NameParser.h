@@ -11,12 +11,36 @@ namespace zm {
 // LLVM's parser of mangled names, taught the forms GCC writes that it does not take, so that the names
 // of our own binaries and of libstdc++ all parse. Where GCC writes a whole <type>, it is parsed as one,
 // so that it takes its place among the substitutions as GCC counted it.
+//
+// The parser recurses once per nested part of a name, so a name of a few thousand "P"s would take
+// megabytes of stack: it gives up past a depth no real name comes near (ours and libstdc++'s nest 27
+// deep at most). Only a lambda's declarations of its template parameters ("Tp", "Tt") recurse among
+// themselves, out of reach, two characters a level: within the longest name taken, a megabyte or so.
 class NameParser : public llvm::itanium_demangle::AbstractManglingParser<NameParser, NodeArena> {
     using Base = llvm::itanium_demangle::AbstractManglingParser<NameParser, NodeArena>;
     using Node = llvm::itanium_demangle::Node;
 
 public:
+    // Every cycle of the parser's recursion passes through one of the productions counted here.
+    static constexpr unsigned kDeepest = 256;
+
     using Base::Base;
+
+    Node* parseEncoding() {
+        return nested([this] { return Base::parseEncoding(); });
+    }
+    Node* parseName(NameState* state = nullptr) {
+        return nested([this, state] { return Base::parseName(state); });
+    }
+    Node* parseType() {
+        return nested([this] { return Base::parseType(); });
+    }
+    Node* parseTemplateArg() {
+        return nested([this] { return Base::parseTemplateArg(); });
+    }
+    Node* parseExpr() {
+        return nested([this] { return Base::parseExpr(); });
+    }
 
     // GTt <encoding>, GTn <encoding>: the clones GCC makes of a function for transactional memory.
     Node* parseSpecialName() {
@@ -65,6 +89,19 @@ public:
         llvm::itanium_demangle::SwapAndRestore<bool> withArguments(TryToParseTemplateArgs, true);
         return Base::parseTemplateArgs(tagTemplates);
     }
+
+private:
+    template <typename Production>
+    Node* nested(Production parse) {
+        if (m_depth == kDeepest)
+            return nullptr;
+        ++m_depth;
+        Node* node = parse();
+        --m_depth;
+        return node;
+    }
+
+    unsigned m_depth = 0;
 };
 
 } // namespace zm

@@ -2,7 +2,9 @@
 
 #include "tools/symbol-names/MangledTree.h"
 #include "tools/symbol-names/PrintedBound.h"
+#include "tools/symbol-names/testing/HostileNames.h"
 
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@
 
 namespace zm {
 namespace {
+
+using testing::deepName;
+using testing::exponentialName;
 
 constexpr size_t kAllowance = 1 << 20;
 
@@ -60,24 +65,6 @@ TEST(SymbolNamesTest, CppNamesAreDemangledAndOtherNamesShownAsTheyCame) {
         EXPECT_EQ(names.readable(c.symbol), c.shown) << c.symbol;
 }
 
-// f(A, B<A, A>, B<B<A, A>, B<A, A> >, ...): every level names the one before twice, so 30 levels in
-// 300 bytes demangle into gigabytes.
-std::string exponentialName(int levels) {
-    // The back-reference to the index-th thing named: S_, then S0_, S1_, ... in base 36.
-    const auto reference = [](int index) {
-        if (index == 0)
-            return std::string("S_");
-        std::string digits;
-        for (int number = index - 1; digits.empty() || number > 0; number /= 36)
-            digits.insert(digits.begin(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[number % 36]);
-        return "S" + digits + "_";
-    };
-    std::string name = "_Z1f1A";
-    for (int level = 0; level < levels; ++level)
-        name += "1BI" + reference(2 * level) + reference(2 * level) + "E";
-    return name;
-}
-
 TEST(SymbolNamesTest, ANameThatWouldDemangleIntoMoreThanIsLeftIsShownAsItCame) {
     SymbolNames names(kAllowance);
     EXPECT_EQ(names.readable(exponentialName(3).c_str()),
@@ -92,6 +79,45 @@ TEST(SymbolNamesTest, ANameThatWouldDemangleIntoMoreThanIsLeftIsShownAsItCame) {
         shown.push_back(few.readable("_ZN2zm8Crashlog5crashEv"));
     EXPECT_EQ(shown.front(), "zm::Crashlog::crash()");
     EXPECT_EQ(shown.back(), "_ZN2zm8Crashlog5crashEv");
+}
+
+// Runs `work` on a thread of its own with a stack of `stackBytes`.
+template <typename Work>
+void runWithStack(size_t stackBytes, Work work) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<Work*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// The parser recurses once per level a name nests; a name nested thousands of levels deep, as a
+// hostile one can be within the longest name taken, must not run a thread with a modest stack out of
+// it. It is shown as it came.
+TEST(SymbolNamesTest, ANameNestedFarDeeperThanAnyRealOneIsShownAsItCame) {
+    const auto repeated = [](std::string_view text, size_t times) {
+        std::string all;
+        for (size_t i = 0; i < times; ++i)
+            all += text;
+        return all;
+    };
+    const std::vector<std::string> names = {
+        deepName(SymbolNames::kLongestMangled - 5),
+        "_Z1f" + repeated("1aI", 1000) + "i" + repeated("E", 1000),
+        "_Z1fIX" + repeated("ng", 2000) + "Li1EEEvv",
+        "_Z1fI" + repeated("J", 2000) + "i" + repeated("E", 2000) + "Evv",
+    };
+    runWithStack(1 << 20, [&] {
+        SymbolNames shown(kAllowance);
+        for (const std::string& name : names)
+            EXPECT_EQ(shown.readable(name.c_str()), name);
+    });
 }
 
 // f<int, int, ...>(x<int>, x<int>, ...) with a long x: the pattern's own text, printed once per element
