@@ -9,20 +9,20 @@
 #include "tools/symbol-names/testing/HostileNames.h"
 
 #include <cstdlib>
-#include <cxxabi.h>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
 
 namespace {
 
 constexpr size_t kAllowance = 1 << 20;
 
 const char* const kRealNames[] = {
-    "_ZSt10__invoke_rIvRZN4core12_GLOBAL__N_111SerialQueue5asyncESt8functionIFvvEEEUlvE_JEENSt9enable_ifIX16is_"
-    "invocable_r_vIT_T0_DpT1_EES9_E4typeEOSA_DpOSB_",
-    "_ZN8nlohmann16json_abi_v3_11_26detail10make_arrayISt4pairIiNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"
-    "EJSA_SA_SA_SA_SA_SA_SA_SA_SA_SA_SA_EEESt5arrayIT_XsZT0_EEDpOT0_",
+    "_ZSt10__invoke_rIvRZN4core12_GLOBAL__N_111SerialQueue5asyncESt8functionIFvvEEEUlvE_JEENSt9enable_"
+    "ifIX16is_invocable_r_vIT_T0_DpT1_EES9_E4typeEOSA_DpOSB_",
+    "_ZN8nlohmann16json_abi_v3_11_26detail10make_arrayISt4pairIiNSt7__cxx1112basic_stringIcSt11char_"
+    "traitsIcESaIcEEEEJSA_SA_SA_SA_SA_SA_SA_SA_SA_SA_SA_EEESt5arrayIT_XsZT0_EEDpOT0_",
 };
 
 void BM_DemangleRealName(benchmark::State& state) {
@@ -50,8 +50,9 @@ void BM_CxaDemangleRealName(benchmark::State& state) {
 BENCHMARK(BM_CxaDemangleRealName)->DenseRange(0, 1);
 
 void BM_RefuseHostileName(benchmark::State& state) {
-    const std::string name =
-        state.range(0) == 0 ? zm::testing::exponentialName(30) : zm::testing::deepName(zm::SymbolNames::kLongestMangled - 5);
+    const std::string name = state.range(0) == 0
+                                 ? zm::testing::exponentialName(30)
+                                 : zm::testing::deepName(zm::SymbolNames::kLongestMangled - 5);
     for (auto _ : state) {
         zm::SymbolNames names(kAllowance);
         if (names.readable(name.c_str()) != name)

@@ -2,12 +2,12 @@
 
 #include "tools/symbol-names/NameParser.h"
 
-#include <llvm/Demangle/ItaniumDemangle.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <llvm/Demangle/ItaniumDemangle.h>
 
 namespace zm {
 

@@ -2,9 +2,9 @@
 
 #include "tools/symbol-names/NodeArena.h"
 
-#include <llvm/Demangle/ItaniumDemangle.h>
-
 #include <cctype>
+
+#include <llvm/Demangle/ItaniumDemangle.h>
 
 namespace zm {
 
@@ -44,7 +44,7 @@ public:
 
     // GTt <encoding>, GTn <encoding>: the clones GCC makes of a function for transactional memory.
     Node* parseSpecialName() {
-        const char* clone = consumeIf("GTt") ? "transaction clone for "
+        const char* clone = consumeIf("GTt")   ? "transaction clone for "
                             : consumeIf("GTn") ? "non-transaction clone for "
                                                : nullptr;
         if (!clone)
@@ -91,8 +91,7 @@ public:
     }
 
 private:
-    template <typename Production>
-    Node* nested(Production parse) {
+    template <typename Production> Node* nested(Production parse) {
         if (m_depth == kDeepest)
             return nullptr;
         ++m_depth;

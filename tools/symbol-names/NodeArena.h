@@ -1,11 +1,11 @@
 #pragma once
 
-#include <llvm/Demangle/ItaniumDemangle.h>
-
 #include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <llvm/Demangle/ItaniumDemangle.h>
 
 namespace zm {
 
@@ -13,13 +13,13 @@ namespace zm {
 // node on its own.
 class NodeArena {
 public:
-    template <typename T, typename... Args>
-    T* makeNode(Args&&... args) {
+    template <typename T, typename... Args> T* makeNode(Args&&... args) {
         return new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
     }
 
     void* allocateNodeArray(size_t count) {
-        return allocate(count * sizeof(llvm::itanium_demangle::Node*), alignof(llvm::itanium_demangle::Node*));
+        return allocate(count * sizeof(llvm::itanium_demangle::Node*),
+                        alignof(llvm::itanium_demangle::Node*));
     }
 
 private:

@@ -1,8 +1,8 @@
 #include "tools/symbol-names/PrintedBound.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <cstdint>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -53,13 +53,11 @@ struct Shape {
 struct ShapeCollector {
     Shape& shape;
 
-    template <typename... Arguments>
-    void operator()(const Arguments&... arguments) const {
+    template <typename... Arguments> void operator()(const Arguments&... arguments) const {
         (take(arguments), ...);
     }
 
-    template <typename Argument>
-    void take(const Argument& argument) const {
+    template <typename Argument> void take(const Argument& argument) const {
         if constexpr (std::is_convertible_v<Argument, const Node*>) {
             if (argument)
                 shape.parts.push_back({argument, false});
@@ -97,7 +95,8 @@ Shape shapeOf(const Node& node) {
             typed->match([&](bool, itanium::StringView operatorName, const Node* pack, const Node* init) {
                 // "(init op ... op (pack, pack))", the operator written on both sides of the "...".
                 shape.text += 2 * operatorName.size();
-                shape.parts.push_back({pack, true});
+                if (pack)
+                    shape.parts.push_back({pack, true});
                 collect(init);
             });
         } else if constexpr (std::is_same_v<Type, itanium::ParameterPack>) {
@@ -168,9 +167,10 @@ std::optional<size_t> printedBound(const Node& root, size_t most) {
             extent.widestPack = std::max(extent.widestPack, inner.widestPack);
             // An expansion writes its pattern and ", " once per element, or once for a pack of none
             // (then taken back), or the pattern and "..." when it meets no pack.
-            const size_t printed =
-                part.expanded ? capped.plus(3, capped.times(std::max<size_t>(inner.widestPack, 1), capped.plus(inner.printed, 2)))
-                              : inner.printed;
+            const size_t printed = part.expanded
+                                       ? capped.plus(3, capped.times(std::max<size_t>(inner.widestPack, 1),
+                                                                     capped.plus(inner.printed, 2)))
+                                       : inner.printed;
             extent.printed = capped.plus(extent.printed, printed);
         }
         // Every node printing reaches adds to the whole: none past the limit fits in it.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <llvm/Demangle/ItaniumDemangle.h>
-
 #include <cstddef>
 #include <optional>
+
+#include <llvm/Demangle/ItaniumDemangle.h>
 
 namespace zm {
 

@@ -4,11 +4,13 @@
 #include "tools/symbol-names/PrintedBound.h"
 #include "tools/symbol-names/testing/HostileNames.h"
 
-#include <pthread.h>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 namespace zm {
 namespace {
@@ -24,17 +26,18 @@ TEST(SymbolNamesTest, CppNamesAreDemangledAndOtherNamesShownAsTheyCame) {
         const char* shown;
     } cases[] = {
         {"_ZN2zm8Crashlog5crashEv", "zm::Crashlog::crash()"},
-        {"_ZNSt6vectorIiSaIiEE9push_backERKi", "std::vector<int, std::allocator<int> >::push_back(int const&)"},
+        {"_ZNSt6vectorIiSaIiEE9push_backERKi",
+         "std::vector<int, std::allocator<int> >::push_back(int const&)"},
         // Frames of the crasher's threads, whose lambdas are invoked through a pack of no arguments.
-        {"_ZSt13__invoke_implIvRZN4core12_GLOBAL__N_111SerialQueue5asyncESt8functionIFvvEEEUlvE_JEET_St14__"
-         "invoke_otherOT0_DpOT1_",
-         "void std::__invoke_impl<void, core::(anonymous namespace)::SerialQueue::async(std::function<void "
-         "()>)::'lambda'()&>(std::__invoke_other, core::(anonymous namespace)::SerialQueue::async(std::function<void "
-         "()>)::'lambda'()&)"},
-        {"_ZSt10__invoke_rIvRZN4core12_GLOBAL__N_111SerialQueue5asyncESt8functionIFvvEEEUlvE_JEENSt9enable_ifIX16is_"
-         "invocable_r_vIT_T0_DpT1_EES9_E4typeEOSA_DpOSB_",
-         "std::enable_if<is_invocable_r_v<void, core::(anonymous namespace)::SerialQueue::async(std::function<void "
-         "()>)::'lambda'()&>, void>::type std::__invoke_r<void, core::(anonymous "
+        {"_ZSt13__invoke_implIvRZN4core12_GLOBAL__N_111SerialQueue5asyncESt8functionIFvvEEEUlvE_JEET_"
+         "St14__invoke_otherOT0_DpOT1_",
+         "void std::__invoke_impl<void, core::(anonymous namespace)::SerialQueue::async("
+         "std::function<void ()>)::'lambda'()&>(std::__invoke_other, core::(anonymous namespace)::"
+         "SerialQueue::async(std::function<void ()>)::'lambda'()&)"},
+        {"_ZSt10__invoke_rIvRZN4core12_GLOBAL__N_111SerialQueue5asyncESt8functionIFvvEEEUlvE_JEENSt9"
+         "enable_ifIX16is_invocable_r_vIT_T0_DpT1_EES9_E4typeEOSA_DpOSB_",
+         "std::enable_if<is_invocable_r_v<void, core::(anonymous namespace)::SerialQueue::async("
+         "std::function<void ()>)::'lambda'()&>, void>::type std::__invoke_r<void, core::(anonymous "
          "namespace)::SerialQueue::async(std::function<void ()>)::'lambda'()&>(core::(anonymous "
          "namespace)::SerialQueue::async(std::function<void ()>)::'lambda'()&)"},
         // A pack expanded once per element.
@@ -44,7 +47,8 @@ TEST(SymbolNamesTest, CppNamesAreDemangledAndOtherNamesShownAsTheyCame) {
         {"_ZNKSt14default_deleteIA_hEclIhEENSt9enable_ifIXsrSt14is_convertibleIPA_T_PS0_E5valueEvE4typeEPS5_",
          "std::enable_if<std::is_convertible<unsigned char (*) [], unsigned char (*) []>::value, void>::type "
          "std::default_delete<unsigned char []>::operator()<unsigned char>(unsigned char*) const"},
-        {"_ZN2zm13IntroExecutorCI1NS_10AIExecutorEENS1_3KeyERKSt10shared_ptrINS_14PlaygroundViewEERKS3_IN2ui4ViewEESC_",
+        {"_ZN2zm13IntroExecutorCI1NS_10AIExecutorEENS1_3KeyERKSt10shared_ptrINS_14PlaygroundViewEERKS3_"
+         "IN2ui4ViewEESC_",
          "zm::IntroExecutor::IntroExecutor(zm::AIExecutor::Key, std::shared_ptr<zm::PlaygroundView> const&, "
          "std::shared_ptr<ui::View> const&, std::shared_ptr<ui::View> const&)"},
         {"_ZNKSt10filesystem7__cxx114pathcvNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEv",
@@ -82,8 +86,7 @@ TEST(SymbolNamesTest, ANameThatWouldDemangleIntoMoreThanIsLeftIsShownAsItCame) {
 }
 
 // Runs `work` on a thread of its own with a stack of `stackBytes`.
-template <typename Work>
-void runWithStack(size_t stackBytes, Work work) {
+template <typename Work> void runWithStack(size_t stackBytes, Work work) {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, stackBytes);
@@ -124,17 +127,16 @@ TEST(SymbolNamesTest, ANameNestedFarDeeperThanAnyRealOneIsShownAsItCame) {
 // of the pack, is most of the name.
 std::string wideExpansion(int elements) {
     const std::string pattern(200, 'x');
-    return "_Z1fIJ" + std::string(elements, 'i') + "EEvDp" + std::to_string(pattern.size()) + pattern + "IT_E";
+    return "_Z1fIJ" + std::string(elements, 'i') + "EEvDp" + std::to_string(pattern.size()) + pattern +
+           "IT_E";
 }
 
 // The bound must hold for every kind of node, above all those that print a part more than once or print
 // text of their own making.
 TEST(SymbolNamesTest, WhatANameIsPrintedIntoIsNeverMoreThanItsBound) {
-    const std::string wide = wideExpansion(20);
-    const std::string exponential = exponentialName(8);
     const std::vector<std::string> names = {
-        wide,
-        exponential,
+        wideExpansion(20),
+        exponentialName(8),
         // An empty pack, whose expansion is printed and taken back.
         "_Z1fIJEEvDpT_",
         "_ZN1AIJEE1fIJidEEEvDpRA_T_",
