@@ -388,6 +388,8 @@ bool buildOnly(const std::string& package) {
                                                 "libclang-rt-14-dev",
                                                 "libgmock-dev",
                                                 "libgtest-dev",
+                                                // The crash tools' demangler; the game does not link it.
+                                                "llvm-14-dev",
                                                 // Test servers and the stand-in service programs.
                                                 "libcpp-httplib-dev",
                                                 "ninja-build",
