@@ -6,16 +6,12 @@
 #include "platform/net/HttpRequest.h"
 #include "tools/analytics-service/ServiceStore.h"
 #include "tools/service-host/testing/StoreFile.h"
+#include "tools/service-host/testing/StoreListing.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <latch>
 #include <thread>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -48,28 +44,8 @@ protected:
     void onTheStore(const char* sql) const { testing::onTheStore(database, sql); }
     static void onTheStore(const std::string& file, const char* sql) { testing::onTheStore(file, sql); }
 
-    struct Listing {
-        int exitStatus = -1;
-        std::string output; // standard output and error
-    };
-    // What `--list` of `file` prints, run as a user the files' modes bind (root too: without the
-    // capability that overrides them).
-    static Listing listingOf(const std::filesystem::path& file) {
-        const std::string user = geteuid() == 0 ? "setpriv --bounding-set -dac_override " : "";
-        const std::string command = user + ANALYTICS_SERVICE_PROGRAM + " --database " + file.string() + " --list 2>&1";
-        FILE* output = popen(command.c_str(), "r");
-        if (!output)
-            return {};
-        Listing listing;
-        char chunk[4096];
-        for (size_t read; (read = std::fread(chunk, 1, sizeof chunk, output)) > 0;)
-            listing.output.append(chunk, read);
-        listing.exitStatus = WEXITSTATUS(pclose(output));
-        return listing;
-    }
-    static std::string bytesOf(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    static testing::StoreListing listingOf(const std::filesystem::path& file) {
+        return testing::listingOf(ANALYTICS_SERVICE_PROGRAM, file);
     }
 
     // The answers to `count` identical requests for `path` sent at the same moment, each on a
@@ -152,7 +128,7 @@ TEST_F(AnalyticsServiceProgramTest, AStartSentManyTimesAtOnceIsHeldOnceAndAnswer
 
 TEST_F(AnalyticsServiceProgramTest, ListingADatabaseThatIsNotThereSaysSoAndMakesNone) {
     const auto missing = folder.path() / "none.sqlite";
-    const Listing listing = listingOf(missing);
+    const testing::StoreListing listing = listingOf(missing);
     EXPECT_EQ(listing.exitStatus, 1);
     EXPECT_EQ(listing.output, "analytics-service: there is no database at " + missing.string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(missing));
@@ -197,8 +173,8 @@ TEST_F(AnalyticsServiceProgramTest, ListingReadsAStoreAsItIsAndChangesNothing) {
         {"an empty file", empty, " is not a store of the analytics service (it has no table devices)\n"},
     };
     for (const auto& store : stores) {
-        const std::string before = bytesOf(store.database);
-        const Listing listing = listingOf(store.database);
+        const std::string before = testing::bytesOf(store.database);
+        const testing::StoreListing listing = listingOf(store.database);
         if (store.said) {
             EXPECT_EQ(listing.exitStatus, 1) << store.what;
             EXPECT_EQ(listing.output, "analytics-service: " + store.database.string() + store.said) << store.what;
@@ -208,7 +184,7 @@ TEST_F(AnalyticsServiceProgramTest, ListingReadsAStoreAsItIsAndChangesNothing) {
             const core::Value* events = listed ? listed->find("events") : nullptr;
             EXPECT_TRUE(events && events->asArray() && events->asArray()->size() == 1) << store.what << ": " << listing.output;
         }
-        EXPECT_TRUE(bytesOf(store.database) == before) << store.what << " is left as it was";
+        EXPECT_TRUE(testing::bytesOf(store.database) == before) << store.what << " is left as it was";
     }
     std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Digest.h"
 #include "platform/core/Json.h"
 #include "tools/service-host/ListedText.h"
+#include "tools/service-host/ServiceStoreShape.h"
 
 #include <algorithm>
 #include <array>
@@ -37,34 +38,16 @@ CREATE UNIQUE INDEX IF NOT EXISTS events_once ON events(account, rid) WHERE rid 
 CREATE INDEX IF NOT EXISTS sessions_by_device ON sessions(device, serial);
 )";
 
-struct Column {
-    const char* table;
-    const char* name;
-    const char* alter;
-};
-constexpr Column kLaterColumns[] = {
-    {"sessions", "received_t", "ALTER TABLE sessions ADD COLUMN received_t FLOAT"},
-    {"events", "rid", "ALTER TABLE events ADD COLUMN rid TEXT"},
-    {"events", "received_t", "ALTER TABLE events ADD COLUMN received_t FLOAT"},
-};
-
 constexpr const char* kTables[] = {"devices", "device_keys", "sessions", "events", "requests"};
-
-bool hasTable(const ServiceDatabase& database, const char* table) {
-    ServiceStatement has(database, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
-    return has.bind(1, std::string(table)).step();
-}
-
-bool hasColumn(const ServiceDatabase& database, const Column& column) {
-    ServiceStatement has(database, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
-    return has.bind(1, std::string(column.table)).bind(2, std::string(column.name)).step();
-}
+constexpr LaterColumn kLaterColumns[] = {
+    {"sessions", "received_t", "received_t FLOAT"},
+    {"events", "rid", "rid TEXT"},
+    {"events", "received_t", "received_t FLOAT"},
+};
+constexpr ServiceStoreShape kShape{"analytics-service", "the analytics service", kTables, kLaterColumns};
 
 void holdEachOnce(const ServiceDatabase& database) {
-    for (const Column& column : kLaterColumns) {
-        if (!hasColumn(database, column))
-            ServiceStatement(database, column.alter).step();
-    }
+    addLaterColumns(database, kShape);
     char* error = nullptr;
     if (sqlite3_exec(database.get(), kHeldOnce, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
@@ -104,26 +87,9 @@ core::Result<std::unique_ptr<ServiceStore>> ServiceStore::open(const std::string
 }
 
 core::Result<std::unique_ptr<ServiceStore>> ServiceStore::openToList(const std::string& path) {
-    auto database = openServiceDatabaseToRead("analytics-service", path);
+    auto database = openServiceStoreToList(path, kShape);
     if (!database)
         return database.error();
-    try {
-        for (const char* table : kTables) {
-            if (!hasTable(*database, table))
-                return core::Error{"analytics-service", 2,
-                                   path + " is not a store of the analytics service (it has no table " + table + ")", {}};
-        }
-        for (const Column& column : kLaterColumns) {
-            if (!hasColumn(*database, column))
-                return core::Error{"analytics-service", 2,
-                                   path + " was made by an earlier analytics-service (its table " + column.table +
-                                       " has no column " + column.name +
-                                       "): serving it once brings it up to date, and it can be listed then",
-                                   {}};
-        }
-    } catch (const ServiceDatabaseError& failure) {
-        return core::Error{"analytics-service", 2, "cannot read " + path + ": " + failure.what(), {}};
-    }
     return std::unique_ptr<ServiceStore>(new ServiceStore(std::move(database).value()));
 }
 

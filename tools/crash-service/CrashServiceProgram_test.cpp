@@ -6,6 +6,10 @@
 #include "platform/net/HttpRequest.h"
 #include "tools/crash-service/testing/SessionBytes.h"
 #include "tools/service-host/testing/StoreFile.h"
+#include "tools/service-host/testing/StoreListing.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,6 +21,17 @@ namespace zm {
 namespace {
 
 const std::string kAppPath = "/spi/v1/platforms/ios/apps/com.zembrix.algebra";
+// A store the service made before the files of a report were told apart, holding one report.
+constexpr const char* kStoreBeforeFiles =
+    "CREATE TABLE apps (api_key TEXT NOT NULL, bundle TEXT NOT NULL, fields TEXT NOT NULL, "
+    "configurations INTEGER NOT NULL, UNIQUE (api_key, bundle));"
+    "CREATE TABLE requests (serial INTEGER PRIMARY KEY, endpoint TEXT, method TEXT, target TEXT, api_key TEXT, "
+    "identification TEXT, events TEXT, status INTEGER);"
+    "CREATE TABLE reports (serial INTEGER PRIMARY KEY, api_key TEXT, bundle TEXT, "
+    "identifier TEXT, invalid INTEGER, size INTEGER, summary TEXT, bytes BLOB);"
+    "CREATE INDEX reports_by_identity ON reports (api_key, bundle, identifier);"
+    "INSERT INTO reports (api_key, bundle, identifier, invalid, size, summary, bytes) "
+    "VALUES ('0123abcd', 'com.zembrix.algebra', '11bb03', 0, 2, '', 'xy')";
 constexpr const char* kBoundary = "zembrix-test-boundary";
 
 // The crash-service program itself, keeping what it holds in a file the test can reach.
@@ -199,11 +214,7 @@ TEST_F(CrashServiceProgramTest, ASessionIsListedWithItsNamesDemangledAndOneThatW
 
 TEST_F(CrashServiceProgramTest, AStoreMadeBeforeFilesWereToldApartKeepsItsReportsAndTakesEveryFile) {
     const std::string older = (folder.path() / "older.sqlite").string();
-    testing::onTheStore(older, "CREATE TABLE reports (serial INTEGER PRIMARY KEY, api_key TEXT, bundle TEXT, "
-                               "identifier TEXT, invalid INTEGER, size INTEGER, summary TEXT, bytes BLOB);"
-                               "CREATE INDEX reports_by_identity ON reports (api_key, bundle, identifier);"
-                               "INSERT INTO reports (api_key, bundle, identifier, invalid, size, summary, bytes) "
-                               "VALUES ('0123abcd', 'com.zembrix.algebra', '11bb03', 0, 2, '', 'xy')");
+    testing::onTheStore(older, kStoreBeforeFiles);
     testing::CrashServiceProcess upgraded{{}, {}, older};
     ASSERT_TRUE(upgraded.running());
     EXPECT_EQ(upload("11bb03", {}, std::string("multipart/form-data; boundary=") + kBoundary, false, &upgraded), 201);
@@ -211,6 +222,42 @@ TEST_F(CrashServiceProgramTest, AStoreMadeBeforeFilesWereToldApartKeepsItsReport
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(fileOf(reports[0]), "");
     EXPECT_EQ(fileOf(reports[1]), "11bb03.clg");
+}
+
+TEST_F(CrashServiceProgramTest, ListingReadsAStoreAsItIsAndRefusesAFileThatIsNoneOfItsStores) {
+    ASSERT_EQ(upload("6553f1"), 201);
+    const auto earlier = folder.path() / "earlier.sqlite";
+    testing::onTheStore(earlier.string(), kStoreBeforeFiles);
+    const auto foreign = folder.path() / "foreign.sqlite";
+    testing::onTheStore(foreign.string(), "CREATE TABLE reports (x); INSERT INTO reports VALUES (1)");
+    const auto empty = folder.path() / "empty.sqlite";
+    std::ofstream{empty};
+
+    const struct {
+        const char* what;
+        std::filesystem::path database;
+        const char* said; // nothing: listed
+    } stores[] = {
+        {"a store its service holds open", database, nullptr},
+        {"an earlier store", earlier, " was made by an earlier crash-service (its table reports has no column file): "
+                                      "serving it once brings it up to date, and it can be listed then\n"},
+        {"another program's file", foreign, " is not a store of the crash service (it has no table apps)\n"},
+        {"an empty file", empty, " is not a store of the crash service (it has no table apps)\n"},
+    };
+    for (const auto& store : stores) {
+        const std::string before = testing::bytesOf(store.database);
+        const testing::StoreListing listing = testing::listingOf(CRASH_SERVICE_PROGRAM, store.database);
+        if (store.said) {
+            EXPECT_EQ(listing.exitStatus, 1) << store.what;
+            EXPECT_EQ(listing.output, "crash-service: " + store.database.string() + store.said) << store.what;
+        } else {
+            EXPECT_EQ(listing.exitStatus, 0) << store.what << ": " << listing.output;
+            const auto listed = core::parseJson(listing.output);
+            const core::Value* reports = listed ? listed->find("reports") : nullptr;
+            EXPECT_TRUE(reports && reports->asArray() && reports->asArray()->size() == 1) << listing.output;
+        }
+        EXPECT_TRUE(testing::bytesOf(store.database) == before) << store.what << " is left as it was";
+    }
 }
 
 TEST_F(CrashServiceProgramTest, AnUploadThatIsNoWholeFormIsRefusedAndTheServiceGoesOn) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "tools/service-host/ListedText.h"
+#include "tools/service-host/ServiceStoreShape.h"
 
 namespace zm {
 
@@ -17,14 +18,13 @@ CREATE TABLE IF NOT EXISTS reports (serial INTEGER PRIMARY KEY, api_key TEXT, bu
     not_unpacked TEXT NOT NULL DEFAULT '');
 )";
 
+constexpr const char* kTables[] = {"apps", "requests", "reports"};
 // The columns of reports that stores made before them lack, and what their reports get.
-constexpr struct {
-    const char* name;
-    const char* definition;
-} kLaterColumns[] = {
-    {"file", "file TEXT NOT NULL DEFAULT ''"},
-    {"not_unpacked", "not_unpacked TEXT NOT NULL DEFAULT ''"},
+constexpr LaterColumn kLaterColumns[] = {
+    {"reports", "file", "file TEXT NOT NULL DEFAULT ''"},
+    {"reports", "not_unpacked", "not_unpacked TEXT NOT NULL DEFAULT ''"},
 };
+constexpr ServiceStoreShape kShape{"crash-service", "the crash service", kTables, kLaterColumns};
 
 // A file held already is looked up at every upload: without the index, by reading every file held.
 // Made once the table has its file column.
@@ -37,12 +37,8 @@ core::Value jsonValue(const std::string& text) {
 
 // A store made before the files of a report were told apart, or before reports were left unpacked,
 // gets the columns it lacks, and the index that looks files up.
-void addLaterColumns(const ServiceDatabase& database) {
-    for (const auto& column : kLaterColumns) {
-        ServiceStatement present(database, "SELECT 1 FROM pragma_table_info('reports') WHERE name = ?");
-        if (!present.bind(1, std::string(column.name)).step())
-            ServiceStatement(database, (std::string("ALTER TABLE reports ADD COLUMN ") + column.definition).c_str()).step();
-    }
+void bringUpToDate(const ServiceDatabase& database) {
+    addLaterColumns(database, kShape);
     ServiceStatement(database, "DROP INDEX IF EXISTS reports_by_identity").step();
     ServiceStatement(database, kFileIndex).step();
 }
@@ -54,10 +50,17 @@ core::Result<std::unique_ptr<CrashServiceStore>> CrashServiceStore::open(const s
     if (!database)
         return database.error();
     try {
-        addLaterColumns(*database);
+        bringUpToDate(*database);
     } catch (const ServiceDatabaseError& error) {
         return core::Error{"crash-service", 2, path + " cannot take the files of a report: " + error.what(), {}};
     }
+    return std::unique_ptr<CrashServiceStore>(new CrashServiceStore(std::move(database).value()));
+}
+
+core::Result<std::unique_ptr<CrashServiceStore>> CrashServiceStore::openToList(const std::string& path) {
+    auto database = openServiceStoreToList(path, kShape);
+    if (!database)
+        return database.error();
     return std::unique_ptr<CrashServiceStore>(new CrashServiceStore(std::move(database).value()));
 }
 

@@ -52,6 +52,9 @@ public:
 
     // Opens (makes) the file; ":memory:" keeps everything in memory.
     static core::Result<std::unique_ptr<CrashServiceStore>> open(const std::string& path);
+    // Opens an existing store only to list it, leaving the file as it is; a file that is no store of
+    // this service, or that an earlier one made, is refused.
+    static core::Result<std::unique_ptr<CrashServiceStore>> openToList(const std::string& path);
     ~CrashServiceStore();
     CrashServiceStore(const CrashServiceStore&) = delete;
     CrashServiceStore& operator=(const CrashServiceStore&) = delete;

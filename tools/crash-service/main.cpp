@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crash-service: %s\n", listable.error().description.c_str());
         return 1;
     }
-    auto store = zm::CrashServiceStore::open(options->database);
+    auto store = options->list ? zm::CrashServiceStore::openToList(options->database)
+                               : zm::CrashServiceStore::open(options->database);
     if (!store) {
         std::fprintf(stderr, "crash-service: %s\n", store.error().description.c_str());
         return 1;
