@@ -325,6 +325,26 @@ bool PlaygroundMain::touchEnded(core::Point point) {
     return true;
 }
 
+void PlaygroundMain::executorTouchCancelled() {
+    // Unlike a lifted finger, a stopped one asks for nothing: no tap, no drop, no line; what it held
+    // goes back to its size and place.
+    m_pressPoint.reset();
+    m_agentTriggerPoint = {0, 0};
+    m_proximityAlarms.clear();
+    m_agentExprView = nullptr;
+    m_matchedExprView = nullptr;
+    m_springExprView = nullptr;
+    if (const std::shared_ptr<PlaygroundView> host = playgroundView()) {
+        if (host->drawingView() && host->drawingView()->isDisplayed())
+            host->drawingView()->clear();
+        // Lit as a drop target or as crossed by the line.
+        if (m_mainExprView)
+            m_mainExprView->setColor(host->expressionColor());
+    }
+    releasePress();
+    strive();
+}
+
 void PlaygroundMain::dropAgent() {
     const std::shared_ptr<ExprView> match =
         m_mainExprView->getOverlappingExactMatchExprView(*m_agentExprView);

@@ -77,6 +77,7 @@ public:
     void touchBegan(core::Point point) override;
     bool touchMoved(core::Point point) override;
     bool touchEnded(core::Point point) override;
+    void executorTouchCancelled() override;
     void tapped(core::Point point);
     // A line being drawn lights the terms it crosses; the finished line becomes a cancelling step.
     void drawnLine(const DrawingView& drawing);

@@ -236,6 +236,44 @@ TEST_F(PlaygroundMainTest, AStepThatAsksForAModalPlaygroundOpensItInsteadOfBeing
     EXPECT_TRUE(stage.playgroundView->modalVisible());
 }
 
+// The help's finger stopped while down: whatever its gesture held goes back, and nothing is played.
+TEST_F(PlaygroundMainTest, AStoppedAutomaticFingerLeavesWhatItHeldAsItWasAndAsksForNothing) {
+    const struct {
+        const char* gesture;
+        float dx, dy; // where the finger goes from the press, a third of the way at a time
+        bool fromAbove; // pressed just above the piece rather than on it: a line
+    } gestures[] = {
+        {"a press", 0, 0, false},
+        {"a drag on its way", 1.5f, 0, false},
+        {"a line on its way", 0, 1, true},
+    };
+    for (const auto& gesture : gestures) {
+        auto five = num(5), twoUp = num(2);
+        stage.start(quot(prod({five, twoUp}), num(2)));
+        const std::string before = stage.text();
+        const core::Rect upper = main().mainExprView()->viewWithExpr(twoUp.get())->getHitbox();
+        const core::Point place = stage.centerOf(twoUp.get());
+        const core::Point from = gesture.fromAbove ? core::Point{upper.midX(), upper.minY() - 10} : place;
+        main().executorTouchBegan(from);
+        for (int third = 1; third <= 3; ++third) {
+            stage.host.advance(1.0 / 60);
+            stage.playgroundView->touchMoved(
+                {from.x + gesture.dx * space() * third / 3, from.y + gesture.dy * upper.height() * third / 3});
+        }
+
+        main().executorTouchCancelled();
+        stage.settle();
+        EXPECT_EQ(stage.text(), before) << gesture.gesture;
+        EXPECT_FALSE(main().agentExprView()) << gesture.gesture;
+        EXPECT_FALSE(stage.playgroundView->drawingView()->isDisplayed()) << gesture.gesture;
+        const std::shared_ptr<ExprView> held = main().mainExprView()->viewWithExpr(twoUp.get());
+        EXPECT_EQ(held->baseFontSize(), main().mainExprView()->baseFontSize()) << gesture.gesture;
+        EXPECT_FALSE(held->isHighlighted()) << gesture.gesture;
+        EXPECT_NEAR(stage.centerOf(twoUp.get()).x, place.x, 0.5f) << gesture.gesture;
+        EXPECT_NEAR(stage.centerOf(twoUp.get()).y, place.y, 0.5f) << gesture.gesture;
+    }
+}
+
 TEST(PlaygroundMainAlone, NothingBreaksWithoutAHostView) {
     auto root = sum({num(3), num(5)});
     std::shared_ptr<PlaygroundMain> orphan;
