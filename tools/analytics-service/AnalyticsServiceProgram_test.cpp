@@ -161,31 +161,14 @@ TEST_F(AnalyticsServiceProgramTest, ListingReadsAStoreAsItIsAndChangesNothing) {
     const auto empty = folder.path() / "empty.sqlite";
     std::ofstream{empty};
 
-    const struct {
-        const char* what;
-        std::filesystem::path database;
-        const char* said; // nothing: listed
-    } stores[] = {
+    const testing::StoreToList stores[] = {
         {"a store its service holds open", database, nullptr},
         {"a read-only store in a read-only folder", shut / "held.sqlite", nullptr},
         {"an earlier store", earlier, " was made by an earlier analytics-service (its table sessions has no column "
                                       "received_t): serving it once brings it up to date, and it can be listed then\n"},
         {"an empty file", empty, " is not a store of the analytics service (it has no table devices)\n"},
     };
-    for (const auto& store : stores) {
-        const std::string before = testing::bytesOf(store.database);
-        const testing::StoreListing listing = listingOf(store.database);
-        if (store.said) {
-            EXPECT_EQ(listing.exitStatus, 1) << store.what;
-            EXPECT_EQ(listing.output, "analytics-service: " + store.database.string() + store.said) << store.what;
-        } else {
-            EXPECT_EQ(listing.exitStatus, 0) << store.what << ": " << listing.output;
-            const auto listed = core::parseJson(listing.output);
-            const core::Value* events = listed ? listed->find("events") : nullptr;
-            EXPECT_TRUE(events && events->asArray() && events->asArray()->size() == 1) << store.what << ": " << listing.output;
-        }
-        EXPECT_TRUE(testing::bytesOf(store.database) == before) << store.what << " is left as it was";
-    }
+    testing::expectListings(ANALYTICS_SERVICE_PROGRAM, "analytics-service", "events", stores);
     std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
 }
 

@@ -233,31 +233,14 @@ TEST_F(CrashServiceProgramTest, ListingReadsAStoreAsItIsAndRefusesAFileThatIsNon
     const auto empty = folder.path() / "empty.sqlite";
     std::ofstream{empty};
 
-    const struct {
-        const char* what;
-        std::filesystem::path database;
-        const char* said; // nothing: listed
-    } stores[] = {
+    const testing::StoreToList stores[] = {
         {"a store its service holds open", database, nullptr},
         {"an earlier store", earlier, " was made by an earlier crash-service (its table reports has no column file): "
                                       "serving it once brings it up to date, and it can be listed then\n"},
         {"another program's file", foreign, " is not a store of the crash service (it has no table apps)\n"},
         {"an empty file", empty, " is not a store of the crash service (it has no table apps)\n"},
     };
-    for (const auto& store : stores) {
-        const std::string before = testing::bytesOf(store.database);
-        const testing::StoreListing listing = testing::listingOf(CRASH_SERVICE_PROGRAM, store.database);
-        if (store.said) {
-            EXPECT_EQ(listing.exitStatus, 1) << store.what;
-            EXPECT_EQ(listing.output, "crash-service: " + store.database.string() + store.said) << store.what;
-        } else {
-            EXPECT_EQ(listing.exitStatus, 0) << store.what << ": " << listing.output;
-            const auto listed = core::parseJson(listing.output);
-            const core::Value* reports = listed ? listed->find("reports") : nullptr;
-            EXPECT_TRUE(reports && reports->asArray() && reports->asArray()->size() == 1) << listing.output;
-        }
-        EXPECT_TRUE(testing::bytesOf(store.database) == before) << store.what << " is left as it was";
-    }
+    testing::expectListings(CRASH_SERVICE_PROGRAM, "crash-service", "reports", stores);
 }
 
 TEST_F(CrashServiceProgramTest, AnUploadThatIsNoWholeFormIsRefusedAndTheServiceGoesOn) {

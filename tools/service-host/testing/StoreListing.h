@@ -1,13 +1,18 @@
 #pragma once
 
+#include "platform/core/Json.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace zm::testing {
 
@@ -37,6 +42,34 @@ inline StoreListing listingOf(const std::string& program, const std::filesystem:
 inline std::string bytesOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file given to `--list`, and what the program should say of it.
+struct StoreToList {
+    const char* what;
+    std::filesystem::path database;
+    const char* said; // after "PROGRAM: PATH" when refused; nothing: listed
+};
+
+// Lists each file with `program` (named `name` in its lines): a store is listed with one entry in
+// its `part`, anything else is refused in a line, and no file is changed either way.
+inline void expectListings(const std::string& program, const std::string& name, const char* part,
+                           std::span<const StoreToList> stores) {
+    for (const StoreToList& store : stores) {
+        const std::string before = bytesOf(store.database);
+        const StoreListing listing = listingOf(program, store.database);
+        if (store.said) {
+            EXPECT_EQ(listing.exitStatus, 1) << store.what;
+            EXPECT_EQ(listing.output, name + ": " + store.database.string() + store.said) << store.what;
+        } else {
+            EXPECT_EQ(listing.exitStatus, 0) << store.what << ": " << listing.output;
+            const auto listed = core::parseJson(listing.output);
+            const core::Value* entries = listed ? listed->find(part) : nullptr;
+            EXPECT_TRUE(entries && entries->asArray() && entries->asArray()->size() == 1)
+                << store.what << ": " << listing.output;
+        }
+        EXPECT_TRUE(bytesOf(store.database) == before) << store.what << " is left as it was";
+    }
 }
 
 } // namespace zm::testing
