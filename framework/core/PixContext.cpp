@@ -109,6 +109,13 @@ bool PixContext::isOnContextQueue() {
     return t_onContextQueue;
 }
 
+bool PixContext::canDeleteNames() {
+    if (isOnContextQueue())
+        return true;
+    assert(!sharedImageProcessingContext().contextQueue() && "GL names are deleted on the processing queue");
+    return false;
+}
+
 bool PixContext::useImageProcessingContext() {
     assert(isOnContextQueue() && "GL work of the image framework runs on its processing queue");
     State& state = *sharedImageProcessingContext().m_state;

@@ -59,6 +59,10 @@ public:
 
     // True when the calling code runs on the processing queue.
     static bool isOnContextQueue();
+    // Whether the calling code may delete GL names: on the processing queue. Off it only once the exit
+    // has ended the queue, whose context took every name with it; anywhere else it is a fault, caught in
+    // debug builds.
+    static bool canDeleteNames();
 
     // Makes the device queries answer as a smaller device would (a texture limit, no red textures), for
     // tests of what sources do there; nullopt answers for the device again.

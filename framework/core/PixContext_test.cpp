@@ -1,6 +1,8 @@
 #include "framework/core/GLProgram.h"
 #include "framework/core/PixContext.h"
 #include "framework/core/PixFilter.h"
+#include "framework/core/PixRenderTarget.h"
+#include "framework/sources/PixYUVConversion.h"
 #include "framework/testing/PixTestSupport.h"
 
 #include <atomic>
@@ -41,6 +43,11 @@ void checkTheContextEnded() {
         failTheExit("work ran after the queue ended\n");
 }
 
+// Made on the queue, and let go by another thread once the exit has ended it, as a source whose last
+// owner was a capture thread may be.
+std::unique_ptr<PixYUVConversion> lateConversion;
+std::unique_ptr<PixRenderTarget> lateTarget;
+
 // Each runs in a process started afresh, in which the shared context does not exist yet.
 class PixContextDeathTest : public testing::Test {
 protected:
@@ -59,6 +66,23 @@ TEST_F(PixContextDeathTest, ExitEndsTheContextAndItsThreadsAfterTheWorkQueuedBef
                 [] { heldWorkHadTheContext = PixContext::useImageProcessingContext(); });
             std::atexit([] { exitBegins.set_value(); });
             std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PixContextDeathTest, GLNamesLetGoAfterTheExitEndedTheQueueGoWithItsContext) {
+    EXPECT_EXIT(
+        {
+            // Registered before the shared context is made, so it runs after the context's own exit handler.
+            std::atexit([] {
+                lateConversion.reset();
+                lateTarget.reset();
+            });
+            runSynchronouslyOnContextQueue([] {
+                lateConversion = std::make_unique<PixYUVConversion>();
+                lateTarget = PixRenderTarget::create(4, 4);
+            });
+            std::exit(lateConversion && lateTarget ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

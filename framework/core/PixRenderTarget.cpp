@@ -39,7 +39,8 @@ PixRenderTarget::PixRenderTarget(int width, int height)
 }
 
 PixRenderTarget::~PixRenderTarget() {
-    assert(PixContext::isOnContextQueue());
+    if (!PixContext::canDeleteNames())
+        return;
     PixContext::useImageProcessingContext();
     glDeleteFramebuffers(1, &m_framebuffer);
     glDeleteTextures(1, &m_texture);

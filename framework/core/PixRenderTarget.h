@@ -11,7 +11,8 @@ namespace zm {
 // A framebuffer whose colour is a texture of its own, of one size: what a sink at the end of a graph
 // renders into before it reads the picture back.
 //
-// On the processing queue only, destruction included (it deletes the framebuffer and the texture).
+// On the processing queue only, destruction included (it deletes the framebuffer and the texture; once
+// the exit has ended the queue, a target let go elsewhere leaves them to the ended context).
 class PixRenderTarget {
 public:
     // nullptr, logged, when GL cannot complete a framebuffer of that size.

@@ -93,6 +93,8 @@ PixYUVConversion::PixYUVConversion() {
 }
 
 PixYUVConversion::~PixYUVConversion() {
+    if (!PixContext::canDeleteNames())
+        return;
     PixContext::useImageProcessingContext();
     destroyYUVConversionFBO();
     const GLuint textures[] = {m_luminanceTexture, m_chrominanceTexture};

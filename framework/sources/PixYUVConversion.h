@@ -30,7 +30,8 @@ extern const char* const PixYUVConversionFragmentShader;
 // them into the source's output texture with the matrix and luma offset the picture's range and
 // YCbCr matrix call for. BGRA pictures are uploaded as they are.
 //
-// On the processing queue only, destruction included.
+// On the processing queue only, destruction included (once the exit has ended the queue, a conversion
+// let go elsewhere leaves its names to the ended context).
 class PixYUVConversion {
 public:
     PixYUVConversion();
