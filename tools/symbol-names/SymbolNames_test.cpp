@@ -85,11 +85,32 @@ TEST(SymbolNamesTest, ANameThatWouldDemangleIntoMoreThanIsLeftIsShownAsItCame) {
     EXPECT_EQ(shown.back(), "_ZN2zm8Crashlog5crashEv");
 }
 
-// Runs `work` on a thread of its own with a stack of `stackBytes`.
+// How much of a new thread's stack is taken before its work starts: its thread-local blocks above all,
+// which the thread sanitizer makes three quarters of a megabyte (its state for each thread lives there).
+size_t stackTakenBeforeWork() {
+    size_t taken = 0;
+    const auto measure = [](void* argument) -> void* {
+        pthread_attr_t attributes;
+        void* lowest = nullptr;
+        size_t size = 0;
+        pthread_getattr_np(pthread_self(), &attributes);
+        pthread_attr_getstack(&attributes, &lowest, &size);
+        pthread_attr_destroy(&attributes);
+        const char here = 0;
+        *static_cast<size_t*>(argument) = static_cast<size_t>(static_cast<const char*>(lowest) + size - &here);
+        return nullptr;
+    };
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, measure, &taken) == 0)
+        pthread_join(thread, nullptr);
+    return taken;
+}
+
+// Runs `work` on a thread of its own with `stackBytes` of stack left for it.
 template <typename Work> void runWithStack(size_t stackBytes, Work work) {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_attr_setstacksize(&attributes, stackBytes + stackTakenBeforeWork());
     pthread_t thread;
     const auto run = [](void* argument) -> void* {
         (*static_cast<Work*>(argument))();
