@@ -1,6 +1,6 @@
 #include "crashlog/capture/CLGCaptureConfiguration.h"
 #include "crashlog/capture/CLGCaptureContext.h"
-#include "crashlog/capture/ExceptionPorts.h"
+#include "crashlog/capture/UnavailableExceptionPorts.h"
 #include "crashlog/log/CLGLog.h"
 #include "crashlog/testing/Sanitizers.h"
 #include "platform/core/TemporaryFolder.h"
@@ -55,35 +55,13 @@ TEST_F(CLGCaptureContextInitializeDeathTest, MarksTheContextReadyAndProtectsItsS
 
 // Exception ports that take their time to say they are unavailable: the exception server's set-up is
 // late.
-class SlowExceptionPorts final : public ExceptionPorts {
+class SlowExceptionPorts final : public UnavailableExceptionPorts {
 public:
     bool available() const override {
         while (!released.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return false;
     }
-    KernelResult allocateReceiveRight(ExceptionPort*) override { return kKernelFailure; }
-    KernelResult insertSendRight(ExceptionPort) override { return kKernelFailure; }
-    KernelResult swapTaskPorts(uint32_t, ExceptionPort, int32_t, int32_t, ExceptionRegistrations*) override {
-        return kKernelFailure;
-    }
-    KernelResult setTaskPorts(uint32_t, ExceptionPort, int32_t, int32_t) override { return kKernelFailure; }
-    KernelResult receive(ExceptionPort, ExceptionRequest*) override { return kKernelFailure; }
-    KernelResult send(const ExceptionReply&) override { return kKernelFailure; }
-    KernelResult raise(ExceptionPort, ExceptionPort, ExceptionPort, int32_t, const int64_t*,
-                       uint32_t) override {
-        return kKernelFailure;
-    }
-    KernelResult raiseState(ExceptionPort, int32_t, const int64_t*, uint32_t, const ThreadState&,
-                            ThreadState*) override {
-        return kKernelFailure;
-    }
-    KernelResult raiseStateIdentity(ExceptionPort, ExceptionPort, ExceptionPort, int32_t, const int64_t*,
-                                    uint32_t, const ThreadState&, ThreadState*) override {
-        return kKernelFailure;
-    }
-    KernelResult getThreadState(ExceptionPort, int32_t, ThreadState*) override { return kKernelFailure; }
-    KernelResult setThreadState(ExceptionPort, const ThreadState&) override { return kKernelFailure; }
 
     std::atomic<bool> released = false;
 };
