@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace zm {
 namespace {
@@ -39,7 +40,6 @@ protected:
         return core::UserDefaults(locations.userDefaults).boolForKey("seenIntro");
     }
 
-private:
     core::TemporaryFolder m_home;
 };
 
@@ -50,6 +50,24 @@ TEST_F(FirstLaunch, AHeadlessPictureLeavesTheTutorialToTheFirstLaunchInAWindow) 
     EXPECT_FALSE(tutorialSeen());
     takePicture({});
     EXPECT_TRUE(tutorialSeen());
+}
+
+// Without a display the window cannot open, and the run ends with the reason: the game has not started,
+// so its tutorial is still owed and its first launch still to come.
+TEST_F(FirstLaunch, AWindowThatCannotOpenLeavesTheFirstLaunchToCome) {
+    std::error_code error;
+    for (const auto& device : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (device.path().filename().string().starts_with("card"))
+            GTEST_SKIP() << "a console display (" << device.path() << ") may show the window";
+    }
+    for (const char* display : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        unsetenv(display);
+    const testing::ChildResult ran = testing::runChild({ZEMBRIX_PROGRAM, "--device", "phone"});
+    EXPECT_TRUE(ran.exitedWith(1)) << ran.status << "\n" << ran.err;
+    EXPECT_NE(ran.err.find("zembrix: cannot start the video system: no display"), std::string::npos)
+        << ran.err;
+    const core::FileLocations locations = core::FileLocations::underRoot(m_home.path(), ZEMBRIX_RESOURCE_DIR);
+    EXPECT_FALSE(std::filesystem::exists(locations.userDefaults)) << "settings written by a game never shown";
 }
 
 } // namespace

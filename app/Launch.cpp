@@ -99,8 +99,14 @@ int launchHeadless(const ui::Device& device, const LaunchOptions& options) {
 }
 
 int launchWindow(const ui::Device& device, const LaunchOptions& options) {
-    // The window opens while the game starts and draws its first frame.
-    const std::unique_ptr<host::WindowHost> window = host::WindowHost::start(device, core::SteadyClock::shared());
+    // The game starts once its window is open: its first screens keep what they were shown (the tutorial
+    // marks itself seen, the first launch counts itself), so a window that cannot open must have been
+    // found out before, and the scale the window fits its display at known.
+    core::Result<std::unique_ptr<host::WindowHost>> opened =
+        host::WindowHost::open(device, core::SteadyClock::shared());
+    if (!opened)
+        return fail(opened.error());
+    const std::unique_ptr<host::WindowHost> window = std::move(opened).value();
     // Feedback mail goes to the desktop's mail program.
     ui::MailComposer::setTransport(std::make_shared<ui::MailtoTransport>());
     const std::unique_ptr<AppDelegate> game = startGame(window->application(), /*watched=*/true);
@@ -119,8 +125,7 @@ int launchWindow(const ui::Device& device, const LaunchOptions& options) {
             window->quit();
         });
     }
-    if (const core::Status ran = window->run(); !ran)
-        return fail(ran.error());
+    window->run();
     return status;
 }
 

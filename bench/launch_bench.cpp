@@ -179,14 +179,16 @@ BENCHMARK(BM_LaunchToFirstWindowFrame)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-// The window mode: opens the window while it starts the game, as `zembrix` does, and once the first
-// frame it draws is on the screen, tells on descriptor 3 and ends.
+// The window mode: opens the window, then starts the game, as `zembrix` does, and once the first frame
+// it draws is on the screen, tells on descriptor 3 and ends.
 int showFirstWindowFrame(std::string_view device, std::string_view scale) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::unique_ptr<host::WindowHost> opening = host::WindowHost::start(
+    auto opened = host::WindowHost::open(
         {device == "tablet" ? ui::Idiom::Tablet : ui::Idiom::Phone, scale == "2" ? 2.0f : 1.0f},
         core::SteadyClock::shared());
-    host::WindowHost& window = *opening;
+    if (!opened)
+        return 1;
+    host::WindowHost& window = **opened;
     zm::installBundle();
     zm::installProblemSets();
     zm::AppDelegate::Configuration configuration;
@@ -204,7 +206,8 @@ int showFirstWindowFrame(std::string_view device, std::string_view scale) {
         close(kReportFd);
         window.quit();
     });
-    return window.run() && told ? 0 : 1;
+    window.run();
+    return told ? 0 : 1;
 }
 
 } // namespace

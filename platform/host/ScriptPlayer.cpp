@@ -151,8 +151,14 @@ core::Status playTouchScript(HeadlessHost& host, const std::vector<ScriptCommand
     return {};
 }
 
-core::Result<std::vector<std::string>> HarnessRunOptions::parse(std::span<const std::string> arguments,
-                                                                std::span<const std::string_view> ownOptions) {
+void logEachLineAsItComes() {
+    // std::cout writes through C's stdout (synchronised with it), so its buffering is stdout's.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
+
+core::Result<std::vector<std::string>>
+HarnessRunOptions::parse(std::span<const std::string> arguments,
+                         std::span<const std::string_view> ownOptions) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];

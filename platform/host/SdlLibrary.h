@@ -10,7 +10,7 @@ namespace host {
 #define ZEMBRIX_SDL_FUNCTIONS(X)                                                                            \
     X(BuildAudioCVT) X(CloseAudioDevice) X(ConvertAudio) X(ConvertPixels) X(CreateRGBSurfaceWithFormatFrom) \
     X(CreateWindow) X(DestroyWindow) X(FreeSurface) X(FreeWAV) X(GetClipboardText) X(GetCurrentVideoDriver) \
-    X(GetError)                                                                                             \
+    X(GetDisplayUsableBounds) X(GetError)                                                                   \
     X(GetWindowSize) X(GetWindowSurface) X(InitSubSystem) X(LoadWAV_RW) X(OpenAudioDevice)                  \
     X(PauseAudioDevice) X(PollEvent) X(QueueAudio) X(QuitSubSystem) X(RWFromFile) X(SetClipboardText)      \
     X(SetHint) X(SetSurfaceBlendMode) X(StartTextInput) X(TLSCleanup) X(UpdateWindowSurface)                \

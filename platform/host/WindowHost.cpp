@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/FileLocations.h"
+#include "platform/core/Log.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Image.h"
 #include "platform/host/SdlLibrary.h"
@@ -66,93 +67,60 @@ std::optional<EditingPress> editingPress(const SDL_Keysym& pressed) {
 
 } // namespace
 
-std::unique_ptr<WindowHost> WindowHost::start(const ui::Device& device, std::shared_ptr<core::Clock> clock) {
-    return std::unique_ptr<WindowHost>(new WindowHost(device, std::move(clock)));
-}
-
 core::Result<std::unique_ptr<WindowHost>> WindowHost::open(const ui::Device& device,
                                                            std::shared_ptr<core::Clock> clock) {
-    std::unique_ptr<WindowHost> host = start(device, std::move(clock));
-    if (const core::Status opened = host->waitForWindow(); !opened)
+    const core::Result<OpenedWindow> opened = openWindow("Zembrix", device.screenSize(), device.scale);
+    if (!opened)
         return opened.error();
-    return host;
+    if (!opened->fit.shrunk.empty())
+        core::log(core::LogLevel::Warning, opened->fit.shrunk);
+    return std::unique_ptr<WindowHost>(
+        new WindowHost(std::move(clock), {device.idiom, opened->fit.scale}, *opened));
 }
 
-WindowHost::WindowHost(const ui::Device& device, std::shared_ptr<core::Clock> clock)
+WindowHost::WindowHost(std::shared_ptr<core::Clock> clock, const ui::Device& device,
+                       const OpenedWindow& opened)
     : m_loop(std::move(clock))
-    , m_sounds(core::FileLocations::shared().resources / "sounds") {
+    , m_sounds(core::FileLocations::shared().resources / "sounds")
+    , m_sdl(*opened.sdl)
+    , m_window(opened.window) {
     ui::Display& display = *this;
     m_application = std::make_unique<ui::Application>(m_loop, device, display, m_sounds);
-    const gfx::Bitmap& frame = m_application->frame();
-    const core::Size points = device.screenSize();
-    m_opening = std::make_unique<WindowOpening>(
-        "Zembrix", int(points.width * device.scale), int(points.height * device.scale),
-        std::span(reinterpret_cast<std::byte*>(const_cast<std::uint8_t*>(frame.bytes())),
-                  std::size_t(frame.bytesPerRow()) * std::size_t(frame.height())));
+    m_sdl.StartTextInput();
+    ui::Pasteboard::setGeneral(std::make_shared<SdlPasteboard>(m_sdl));
     // Input is looked at once a frame, so the loop ticks frames while the window is open.
     m_inputHandler =
         m_loop.addFrameHandler(core::FramePhase::Input, [this](core::TimePoint) { pumpEvents(); });
+    // The sound output opens after the first frame is on the screen.
+    m_loop.queue()->async([this] { m_sounds.start(m_sdl); });
 }
 
 WindowHost::~WindowHost() {
-    m_opening.reset();
-    if (m_window)
-        ui::Pasteboard::setGeneral(nullptr);
+    ui::Pasteboard::setGeneral(nullptr);
     m_loop.removeFrameHandler(m_inputHandler);
     m_application.reset();
-    if (m_window) {
-        m_sdl->DestroyWindow(m_window);
-        m_sdl->QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    m_sdl.DestroyWindow(m_window);
+    m_sdl.QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-core::Status WindowHost::waitForWindow() {
-    if (m_openFailure)
-        return *m_openFailure;
-    if (!m_opening)
-        return {};
-    core::Result<OpenedWindow> opened = m_opening->wait();
-    m_opening.reset();
-    if (!opened) {
-        m_openFailure = opened.error();
-        return *m_openFailure;
-    }
-    m_sdl = opened->sdl;
-    m_window = opened->window;
-    m_sdl->StartTextInput();
-    ui::Pasteboard::setGeneral(std::make_shared<SdlPasteboard>(*m_sdl));
-    // The sound output opens after the frame that waited for the window is on the screen.
-    m_loop.queue()->async([this] { m_sounds.start(*m_sdl); });
-    return {};
-}
-
-core::Status WindowHost::run() {
+void WindowHost::run() {
     m_loop.runForever();
     m_application->terminate();
-    if (m_openFailure)
-        return *m_openFailure;
-    return {};
 }
 
 core::Point WindowHost::pointFor(int x, int y) const {
     // Window coordinates to points, whatever size the window was given.
     int width = 1;
     int height = 1;
-    m_sdl->GetWindowSize(m_window, &width, &height);
+    m_sdl.GetWindowSize(m_window, &width, &height);
     const core::Size points = m_application->device().screenSize();
     return {x * points.width / float(std::max(width, 1)), y * points.height / float(std::max(height, 1))};
 }
 
 void WindowHost::pumpEvents() {
-    // Before the window is open there is nothing to take, and waiting for it here would hold up the
-    // first frame's drawing; that drawing waits only for its picture's memory to be ready.
-    if (m_opening)
-        m_opening->waitUntilWarm();
-    if (!m_window)
-        return;
     ui::Window& window = m_application->window();
     SDL_Event event;
-    while (m_sdl->PollEvent(&event)) {
+    while (m_sdl.PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
             m_loop.quit();
@@ -230,10 +198,8 @@ void WindowHost::handleWindowEvent(std::uint8_t what) {
 void WindowHost::present(const gfx::Bitmap& frame, std::span<const core::Rect> redrawn) {
     if (redrawn.empty())
         return;
-    if (!waitForWindow())
-        return m_loop.quit();
     m_presented = true;
-    SDL_Surface* surface = m_sdl->GetWindowSurface(m_window);
+    SDL_Surface* surface = m_sdl.GetWindowSurface(m_window);
     if (!surface)
         return;
     if (surface->w != frame.width() || surface->h != frame.height())
@@ -253,7 +219,7 @@ void WindowHost::present(const gfx::Bitmap& frame, std::span<const core::Rect> r
 }
 
 void WindowHost::showWhole(const gfx::Bitmap& frame) {
-    SDL_Surface* surface = m_sdl->GetWindowSurface(m_window);
+    SDL_Surface* surface = m_sdl.GetWindowSurface(m_window);
     if (!surface)
         return;
     if (surface->w == frame.width() && surface->h == frame.height()) {
@@ -262,15 +228,15 @@ void WindowHost::showWhole(const gfx::Bitmap& frame) {
     }
     // A view of the frame's pixels, stretched into the window's (SDL's stretching is slow, but only a
     // window of another size than the frame needs it).
-    SDL_Surface* pixels = m_sdl->CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.bytes()),
-                                                             frame.width(), frame.height(), 32,
-                                                             frame.bytesPerRow(), SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* pixels = m_sdl.CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.bytes()),
+                                                               frame.width(), frame.height(), 32,
+                                                               frame.bytesPerRow(), SDL_PIXELFORMAT_ARGB8888);
     if (!pixels)
         return;
-    m_sdl->SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
-    m_sdl->UpperBlitScaled(pixels, nullptr, surface, nullptr);
-    m_sdl->FreeSurface(pixels);
-    m_sdl->UpdateWindowSurface(m_window);
+    m_sdl.SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+    m_sdl.UpperBlitScaled(pixels, nullptr, surface, nullptr);
+    m_sdl.FreeSurface(pixels);
+    m_sdl.UpdateWindowSurface(m_window);
 }
 
 void WindowHost::copy(const gfx::Bitmap& frame, SDL_Surface& surface, std::span<const SDL_Rect> rects) {
@@ -283,8 +249,8 @@ void WindowHost::copy(const gfx::Bitmap& frame, SDL_Surface& surface, std::span<
         auto* to = static_cast<std::uint8_t*>(surface.pixels) + std::size_t(rect.y) * surface.pitch +
                    std::size_t(rect.x) * surface.format->BytesPerPixel;
         if (!sameLayout) {
-            m_sdl->ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, from, frame.bytesPerRow(),
-                              surface.format->format, to, surface.pitch);
+            m_sdl.ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, from, frame.bytesPerRow(),
+                                surface.format->format, to, surface.pitch);
             continue;
         }
         for (int row = 0; row < rect.h; ++row, from += frame.bytesPerRow(), to += surface.pitch)
@@ -304,21 +270,19 @@ void WindowHost::copy(const gfx::Bitmap& frame, SDL_Surface& surface, std::span<
         box.w = right - box.x;
         box.h = bottom - box.y;
     }
-    m_sdl->UpdateWindowSurfaceRects(m_window, &box, 1);
+    m_sdl.UpdateWindowSurfaceRects(m_window, &box, 1);
 }
 
 core::Result<std::shared_ptr<const gfx::Image>> WindowHost::readScreen() {
-    if (const core::Status opened = waitForWindow(); !opened)
-        return opened.error();
-    SDL_Surface* surface = m_sdl->GetWindowSurface(m_window);
+    SDL_Surface* surface = m_sdl.GetWindowSurface(m_window);
     if (!surface)
-        return windowError("cannot read the window", m_sdl->GetError());
+        return windowError("cannot read the window", m_sdl.GetError());
     std::unique_ptr<gfx::Bitmap> pixels = gfx::Bitmap::create(surface->w, surface->h);
     if (!pixels)
-        return windowError("the window is too large to read", m_sdl->GetError());
-    if (m_sdl->ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
-                          SDL_PIXELFORMAT_ARGB8888, pixels->mutableBytes(), pixels->bytesPerRow()) != 0)
-        return windowError("cannot read the window", m_sdl->GetError());
+        return windowError("the window is too large to read", m_sdl.GetError());
+    if (m_sdl.ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                            SDL_PIXELFORMAT_ARGB8888, pixels->mutableBytes(), pixels->bytesPerRow()) != 0)
+        return windowError("cannot read the window", m_sdl.GetError());
     pixels->markChanged();
     const float scale = float(surface->w) / m_application->device().screenSize().width;
     return std::make_shared<const gfx::Image>(std::move(pixels), scale);

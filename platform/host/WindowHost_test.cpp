@@ -1,7 +1,7 @@
 #include "platform/core/ApplicationEvents.h"
-#include "platform/core/ManualClock.h"
-#include "platform/core/testing/SignalStackProbe.h"
 #include "platform/core/FileLocations.h"
+#include "platform/core/Log.h"
+#include "platform/core/ManualClock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PixelTesting.h"
@@ -14,17 +14,17 @@
 #include "platform/ui/Window.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
-#include <optional>
-#include <utility>
-#include <memory>
-#include <thread>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -219,7 +219,7 @@ TEST_F(WindowHostTest, ClosingTheWindowQuitsTheLoop) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     frame();
-    EXPECT_TRUE(host->run()); // returns at once: the quit was asked for already
+    host->run(); // returns at once: the quit was asked for already
 }
 
 TEST_F(WindowHostTest, FocusMinimisingAndTheEndOfTheRunReachTheApplicationOnce) {
@@ -243,55 +243,17 @@ TEST_F(WindowHostTest, FocusMinimisingAndTheEndOfTheRunReachTheApplicationOnce) 
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     frame();
-    EXPECT_TRUE(host->run());
+    host->run();
     host->application().terminate();
     EXPECT_EQ(heard, (std::vector<std::string>{"ApplicationDidBecomeActive", "ApplicationDidEnterBackground",
                                                "ApplicationWillEnterForeground", "ApplicationWillTerminate"}));
 }
 
-// The window opens while the application starts: a frame drawn meanwhile waits for the window and shows
-// whole in it; a window that cannot open ends the run at that frame with the reason, as open() gives it.
 class WindowOpeningTest : public ::testing::Test {
 protected:
     void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     std::shared_ptr<core::ManualClock> clock = std::make_shared<core::ManualClock>();
 };
-
-TEST_F(WindowOpeningTest, AFrameDrawnWhileTheWindowOpensShowsWhenItIsOpen) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const std::unique_ptr<WindowHost> host = WindowHost::start({ui::Idiom::Phone, 1}, clock);
-    auto box = ui::View::create({0, 0, 240, 160});
-    box->setBackgroundColor(core::Color::rgba(0, 1, 0));
-    host->application().window().addSubview(box);
-    host->loop().advanceBy(core::MainLoop::defaultFrameInterval);
-    const auto screen = host->readScreen();
-    ASSERT_TRUE(screen) << screen.error().text();
-    EXPECT_TRUE(pixelNear((*screen)->bitmap(), 100, 100, kGreen));
-    EXPECT_TRUE(pixelNear((*screen)->bitmap(), 300, 300, kBlack));
-}
-
-TEST_F(WindowOpeningTest, TheOpeningThreadHasAnAlternateSignalStack) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    core::testing::SignalStackProbe probe;
-    // The thread lives for as long as the window takes to open, and the memory of the first frame to be
-    // made present (much of it here): it is looked at all the while, and the window opened again until
-    // it has been seen.
-    constexpr size_t kPicture = size_t{32} << 20;
-    for (int attempt = 0; attempt < 10 && !probe.withAlternateStack().contains("host.window"); ++attempt) {
-        std::atomic<bool> opened = false;
-        std::thread looking([&] {
-            while (!opened)
-                probe.probe();
-        });
-        // Closed again as it goes, once open.
-        // Left unwritten: fresh pages, which the opening thread makes present one by one.
-        const std::unique_ptr<std::byte[]> picture(new std::byte[kPicture]);
-        WindowOpening("probe", 240, 160, {picture.get(), kPicture});
-        opened = true;
-        looking.join();
-    }
-    EXPECT_TRUE(probe.withAlternateStack().contains("host.window"));
-}
 
 TEST_F(WindowOpeningTest, AWindowShowsBlackUntilTheFirstFrame) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -304,19 +266,79 @@ TEST_F(WindowOpeningTest, AWindowShowsBlackUntilTheFirstFrame) {
         EXPECT_TRUE(pixelNear(pixels, x, y, kBlack)) << x << "," << y;
 }
 
-TEST_F(WindowOpeningTest, AWindowThatCannotOpenEndsTheRunWithTheReason) {
+TEST_F(WindowOpeningTest, AWindowThatCannotOpenSaysWhy) {
     setenv("SDL_VIDEODRIVER", "no-such-display", 1);
     const auto opened = WindowHost::open({ui::Idiom::Phone, 1}, clock);
     ASSERT_FALSE(opened);
     EXPECT_NE(opened.error().description.find("cannot start the video system: "), std::string::npos)
         << opened.error().description;
+}
 
-    const std::unique_ptr<WindowHost> host = WindowHost::start({ui::Idiom::Phone, 1}, clock);
-    host->loop().advanceBy(core::MainLoop::defaultFrameInterval); // the first frame finds no window
-    const core::Status ran = host->run();
-    ASSERT_FALSE(ran);
-    EXPECT_EQ(ran.error(), opened.error());
-    EXPECT_FALSE(host->readScreen());
+// SDL's offscreen display is 1024 x 768: the tablet at scale 2 would show a quarter of itself there, Help
+// and the topics off the display.
+TEST_F(WindowOpeningTest, AScreenLargerThanTheDisplayOpensAtAScaleThatFits) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const core::LogCapture log;
+    const auto opened = WindowHost::open({ui::Idiom::Tablet, 2}, clock);
+    ASSERT_TRUE(opened) << opened.error().text();
+    WindowHost& host = **opened;
+    EXPECT_EQ(host.application().device().scale, 1);
+    auto box = ui::View::create({1000, 740, 24, 28}); // the screen's far corner
+    box->setBackgroundColor(core::Color::rgba(0, 1, 0));
+    host.application().window().addSubview(box);
+    host.loop().advanceBy(core::MainLoop::defaultFrameInterval);
+    const auto screen = host.readScreen();
+    ASSERT_TRUE(screen) << screen.error().text();
+    EXPECT_EQ((*screen)->pixelWidth(), 1024);
+    EXPECT_TRUE(pixelNear((*screen)->bitmap(), 1020, 760, kGreen));
+    EXPECT_EQ(log.messages(), std::vector<std::string>{
+                                  "the screen of 1024 x 768 points at scale 2 (2048 x 1536 pixels) does not "
+                                  "fit the display, which leaves 1024 x 768 pixels to windows: it shows at "
+                                  "scale 1"});
+}
+
+TEST(WindowFitting, TheLargestScaleThatFitsElseTheDisplayItself) {
+    const core::Size tablet{1024, 768};
+    const struct {
+        float scale;
+        int usableWidth;
+        int usableHeight;
+        WindowFit fit;
+    } cases[] = {
+        {2, 2560, 1600, {2, 2048, 1536, {}}},
+        {2, 2048, 1536, {2, 2048, 1536, {}}}, // exactly the display
+        {1, 1024, 768, {1, 1024, 768, {}}},
+        {2, 0, 0, {2, 2048, 1536, {}}}, // a display that tells no size
+        {2,
+         1600,
+         1150,
+         {1, 1024, 768,
+          "the screen of 1024 x 768 points at scale 2 (2048 x 1536 pixels) does not fit "
+          "the display, which leaves 1600 x 1150 pixels to windows: it shows at scale 1"}},
+        {2,
+         2048,
+         1535,
+         {1, 1024, 768,
+          "the screen of 1024 x 768 points at scale 2 (2048 x 1536 pixels) does not fit "
+          "the display, which leaves 2048 x 1535 pixels to windows: it shows at scale 1"}},
+        {1,
+         800,
+         700,
+         {1, 800, 600,
+          "the screen of 1024 x 768 points at scale 1 (1024 x 768 pixels) does not fit the "
+          "display, which leaves 800 x 700 pixels to windows: it shows in a window of "
+          "800 x 600 pixels, its picture made smaller"}},
+        {2,
+         1000,
+         600,
+         {1, 800, 600,
+          "the screen of 1024 x 768 points at scale 2 (2048 x 1536 pixels) does not fit "
+          "the display, which leaves 1000 x 600 pixels to windows, nor at scale 1: it "
+          "shows in a window of 800 x 600 pixels, its picture made smaller"}},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(fitWindow(tablet, test.scale, test.usableWidth, test.usableHeight), test.fit)
+            << "scale " << test.scale << " on " << test.usableWidth << " x " << test.usableHeight;
 }
 
 // Variables unset for the life of the object, and put back as they were.

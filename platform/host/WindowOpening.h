@@ -1,12 +1,9 @@
 #pragma once
 
+#include "platform/core/Geometry.h"
 #include "platform/core/Result.h"
-#include "platform/core/Thread.h"
+#include "platform/host/WindowFit.h"
 
-#include <cstddef>
-#include <latch>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,50 +21,19 @@ core::Error windowError(std::string_view what, const std::string& why);
 // by commas; empty when unset).
 bool isUnaskedWindowlessDriver(std::string_view driver, std::string_view requested);
 
-// A window of the desktop, opened with SDL, its surface (the window's own pixels) made.
+// A window of the desktop, opened with SDL, its surface (the window's own pixels) made, and the size it
+// was given on its display.
 struct OpenedWindow {
     const SdlLibrary* sdl = nullptr;
     SDL_Window* window = nullptr;
+    WindowFit fit;
 };
 
-// Opens a window on a thread of its own: loads SDL, starts its video system, opens the window, makes its
-// pixels and shows them once, black, so that the display server has them at hand for the first frame.
-// That takes as long as the game's start and first frame (SDL's libraries, the display connection, the
-// input method's tables, fresh shared memory with the X server), so the two run side by side. Nothing
-// else may use SDL until wait() has answered.
-//
-// `memory` is what the first frame will write (its picture): its pages are made present first, off the
-// drawing thread, without changing what it holds; nothing may use it until waitUntilWarm() returns.
-class WindowOpening {
-public:
-    WindowOpening(std::string title, int width, int height, std::span<std::byte> memory);
-    // Waits for the thread; a window opened and never taken is closed again.
-    ~WindowOpening();
-    WindowOpening(const WindowOpening&) = delete;
-    WindowOpening& operator=(const WindowOpening&) = delete;
-
-    // Waits until the window is open, and hands it over: the caller closes it (DestroyWindow, then
-    // QuitSubSystem(SDL_INIT_VIDEO)). Or answers why SDL could not open it. Once.
-    core::Result<OpenedWindow> wait();
-    // Waits until the memory to warm is ready to be used (it is first: this is seldom a wait).
-    void waitUntilWarm() { m_warmed.wait(); }
-
-private:
-    void open();
-    void openWith(const SdlLibrary& sdl);
-    // Puts back the environment as it was before the thread.
-    void restoreEnvironment();
-
-    std::string m_title;
-    int m_width;
-    int m_height;
-    std::span<std::byte> m_warm;
-    std::latch m_warmed{1};
-    OpenedWindow m_opened;
-    std::optional<core::Error> m_failure;
-    bool m_taken = false;
-    bool m_namedNoBus = false; // whether the session bus's address was set here for the thread
-    core::Thread m_thread;
-};
+// Loads SDL, starts its video system and opens a window titled `title` centred on the first display, for
+// a screen of `points` at `scale`, or smaller where the display cannot hold that whole (fitWindow). Its
+// pixels are made and shown once, black, so that the display server has them at hand for the first frame.
+// The caller closes it (DestroyWindow, then QuitSubSystem(SDL_INIT_VIDEO)). Or answers why SDL could not
+// open it.
+core::Result<OpenedWindow> openWindow(const std::string& title, core::Size points, float scale);
 
 } // namespace host

@@ -78,8 +78,7 @@ int play(const host::HarnessRunOptions& options, zm::HarnessStore store) {
         return fail(opened.error().description);
     host::WindowHost& window = **opened;
     window.application().window().setRootViewController(makeRoot(store));
-    if (const core::Status ran = window.run(); !ran)
-        return fail(ran.error().description);
+    window.run();
     return 0;
 }
 
@@ -110,6 +109,7 @@ int runHeadless(const host::HarnessRunOptions& options, zm::HarnessStore store) 
 } // namespace
 
 int main(int argc, char** argv) {
+    host::logEachLineAsItComes();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (core::asksForHelp(arguments)) {
         std::cout << help();

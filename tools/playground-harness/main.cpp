@@ -31,8 +31,7 @@ int play(const zm::HarnessOptions& options, const zm::ExprPtr& expr) {
         return fail(opened.error().description);
     host::WindowHost& window = **opened;
     const auto stage = zm::HarnessStage::create(window.application(), expr, std::cout);
-    if (const core::Status ran = window.run(); !ran)
-        return fail(ran.error().description);
+    window.run();
     return 0;
 }
 
@@ -44,8 +43,7 @@ int playLongDivision(const zm::HarnessOptions& options, const std::shared_ptr<zm
     const auto stage = zm::LongDivisionStage::create(window.application(), division, options.demo, std::cout);
     if (!stage)
         return fail(stage.error().description);
-    if (const core::Status ran = window.run(); !ran)
-        return fail(ran.error().description);
+    window.run();
     return 0;
 }
 
@@ -97,6 +95,7 @@ int runLongDivision(const zm::HarnessOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    host::logEachLineAsItComes();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (core::asksForHelp(arguments)) {
         std::cout << zm::HarnessOptions::help();
