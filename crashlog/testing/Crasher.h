@@ -28,9 +28,12 @@ struct CrasherRun {
     }
 };
 
+// A crash that takes longer hangs: its run is ended (killed) and fails.
+inline constexpr std::chrono::seconds kCrasherLimit{60};
+
 inline CrasherRun runCrasher(const std::string& name, const std::filesystem::path& folder) {
     CrasherRun run;
-    run.child = runChild({CRASHLOG_CRASHER, name, folder.string()});
+    run.child = runChild({CRASHLOG_CRASHER, name, folder.string()}, {}, kCrasherLimit);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (entry.path().extension() == ".clgrecord")
             run.records.push_back(entry.path());
