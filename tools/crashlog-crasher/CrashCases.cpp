@@ -380,8 +380,20 @@ void faultUnderLoaderLock() {
 }
 
 // A thread inside a dl_iterate_phdr callback of 300 ms is sent SIGSEGV by another process 50 ms after
-// the main thread has faulted.
+// the main thread has faulted. The watcher is forked first (fork waits for the linker's lock) and told
+// the thread when the crash begins.
 void signalUnderLoaderLock() {
+    int crashing[2];
+    if (pipe(crashing) != 0)
+        abort();
+    const pid_t crasher = getpid();
+    startWatcher([crasher, crashing] {
+        pid_t loader = 0;
+        if (read(crashing[0], &loader, sizeof loader) != sizeof loader)
+            return;
+        sleepMilliseconds(50);
+        syscall(SYS_tgkill, crasher, loader, SIGSEGV);
+    });
     startWaitingWorkers();
     static sem_t inside;
     static pid_t loader = 0;
@@ -395,18 +407,7 @@ void signalUnderLoaderLock() {
         crasherWait();
     });
     sem_wait(&inside);
-    int crashing[2];
-    if (pipe(crashing) != 0)
-        abort();
-    const pid_t crasher = getpid();
-    startWatcher([crasher, crashing] {
-        char byte = 0;
-        if (read(crashing[0], &byte, 1) != 1)
-            return;
-        sleepMilliseconds(50);
-        syscall(SYS_tgkill, crasher, loader, SIGSEGV);
-    });
-    [[maybe_unused]] const ssize_t told = write(crashing[1], "c", 1);
+    [[maybe_unused]] const ssize_t told = write(crashing[1], &loader, sizeof loader);
     crasherNullWrite(nullptr);
 }
 
