@@ -225,8 +225,7 @@ bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucont
 bool CLGThreadListSuspend(CLGThreadList& list) {
     if (!list.slots)
         return list.count <= 1;
-    // Every thread is asked at once, so that freezing (and each one's unwinding) takes one scheduling
-    // round, not one per thread.
+    // Every thread is asked at once, so that freezing takes one scheduling round, not one per thread.
     bool asked[kCLGThreadLimit] = {};
     bool ended[kCLGThreadLimit] = {};
     for (uint32_t i = 0; i < list.count; ++i) {

@@ -230,7 +230,8 @@ TEST(CLGThreadUnwind, TheThreadsPastTheLimitAreCountedAsLeftOut) {
     EXPECT_LE(omitted->integerValue(), 601 + 32 - 512);
 }
 
-// Unwinding in this process, from a signal's registers, as a frozen thread does in its handler.
+// Unwinding in this process, from a signal's registers, as the record's writer unwinds a frozen thread
+// from the registers it left.
 struct Unwound {
     CLGThreadFrames frames;
     CLGCrashImages images;
