@@ -17,17 +17,24 @@ extern "C" int _Ux86_64_dwarf_search_unwind_table(unw_addr_space_t space, unw_wo
 namespace zm {
 namespace {
 
-// libunwind reads the tables a byte at a time, each byte as a whole word: memory is read through the
-// kernel a line at a time and the last line kept. A line never crosses a page.
+// libunwind reads the tables a byte at a time, each byte as a whole word, and goes back and forth
+// between the index, the descriptions and the stack: memory is read through the kernel a line at a
+// time, and the last lines read are kept, each in its place by its address. A line never crosses a
+// page.
 constexpr uint64_t kLineSize = 128;
+constexpr uint64_t kLineCount = 32;
+
+struct Line {
+    // The line's address; 1 (no line's) while empty.
+    uint64_t address;
+    alignas(8) uint8_t bytes[kLineSize];
+};
 
 struct Walk {
     CLGMachineContext context;
     const CLGCrashImages* images;
     CLGThreadFrames* frames;
-    uint64_t line;
-    bool lineRead;
-    alignas(8) uint8_t lineBytes[kLineSize];
+    Line lines[kLineCount];
 };
 
 std::atomic<unw_addr_space_t> g_space = nullptr;
@@ -37,16 +44,17 @@ const void* at(uint64_t address) {
 }
 
 bool readWord(Walk& walk, uint64_t address, unw_word_t& value) {
-    const uint64_t line = address & ~(kLineSize - 1);
-    if (address - line + sizeof value > kLineSize)
+    const uint64_t start = address & ~(kLineSize - 1);
+    if (address - start + sizeof value > kLineSize)
         return CLGReadMemory(at(address), &value, sizeof value);
-    if (!walk.lineRead || walk.line != line) {
-        walk.line = line;
-        walk.lineRead = CLGReadMemory(at(line), walk.lineBytes, kLineSize);
-        if (!walk.lineRead)
+    Line& line = walk.lines[start / kLineSize % kLineCount];
+    if (line.address != start) {
+        line.address = 1;
+        if (!CLGReadMemory(at(start), line.bytes, kLineSize))
             return false;
+        line.address = start;
     }
-    memcpy(&value, walk.lineBytes + (address - line), sizeof value);
+    memcpy(&value, line.bytes + (address - start), sizeof value);
     return true;
 }
 
@@ -191,8 +199,8 @@ void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImage
     walk.context = context;
     walk.images = images;
     walk.frames = &frames;
-    walk.line = 0;
-    walk.lineRead = false;
+    for (Line& line : walk.lines)
+        line.address = 1;
     frames.count = 0;
 }
 
