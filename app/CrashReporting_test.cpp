@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
 #include <future>
 #include <map>
 #include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zm {
 namespace {
@@ -43,6 +46,32 @@ private:
     std::map<std::string, std::optional<std::string>> m_previous;
 };
 
+// A service that takes every connection and never answers: a socket listening on 127.0.0.1 that
+// nobody reads.
+class SilentService {
+public:
+    SilentService() {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(m_socket, 64) == 0 &&
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentService() { close(m_socket); }
+    SilentService(const SilentService&) = delete;
+    SilentService& operator=(const SilentService&) = delete;
+
+    bool listening() const { return m_port != 0; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
 // A game known to the service, as after its first run, whose runs share one home.
 class CrashReportingTest : public ::testing::Test {
 protected:
@@ -67,9 +96,11 @@ protected:
         const testing::ChildResult crashed = testing::runChild({ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--crash"});
         EXPECT_TRUE(crashed.killedBy(SIGILL)) << crashed.status << "\n" << crashed.err;
     }
-    testing::ChildResult startTheGame() {
+    // A run that has not ended after `limit` is killed, and fails.
+    testing::ChildResult startTheGame(std::chrono::milliseconds limit = std::chrono::milliseconds::zero()) {
         testing::ChildResult run = testing::runChild(
-            {ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--screenshot", (home.path() / "again.png").string()});
+            {ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--screenshot", (home.path() / "again.png").string()},
+            {}, limit);
         EXPECT_TRUE(run.exitedWith(0)) << run.status << "\n" << run.err;
         return run;
     }
@@ -117,6 +148,23 @@ TEST_F(CrashReportingTest, AReportTheServiceFailedToTakeIsSentByTheNextStartThat
     // A start with nothing waiting sends nothing more.
     startTheGame();
     EXPECT_EQ(service.listed("reports").size(), 1u);
+}
+
+// A service that does not answer keeps no run waiting for it: the run ends long before the 15 s a request
+// may take (it is not waited for), and the report waits for a start whose service answers.
+TEST_F(CrashReportingTest, AServiceThatDoesNotAnswerKeepsNoRunWaitingAndTheReportWaitsForTheNextStart) {
+    crashTheGame();
+    SilentService silent;
+    ASSERT_TRUE(silent.listening());
+    environment.set("CrashlogAPIEndpoint", silent.url());
+    const testing::ChildResult waited = startTheGame(std::chrono::seconds(12));
+    EXPECT_NE(waited.err.find("wait for the next start"), std::string::npos) << waited.err;
+
+    environment.set("CrashlogAPIEndpoint", service.url());
+    startTheGame();
+    const core::Array reports = service.listed("reports");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].find("session")->find("signal")->find("name")->stringValue(), "SIGILL");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "crashlog/Crashlog.h"
 #include "crashlog/controller/CLGSDKController.h"
+#include "crashlog/service/CLGClient.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Files.h"
 #include "platform/core/SteadyClock.h"
@@ -28,8 +29,10 @@ namespace {
 // Game time given to the opening animations before a screenshot is taken.
 constexpr double kSettleSeconds = 1.0;
 // How long, at most, a headless run that found crash reports waiting waits for them to be sent (real
-// time: the service answers in it).
+// time: the service answers in it), and how long for any one answer of the service: one that keeps a
+// request unanswered longer is not answering, and the run ends as promptly as a windowed one.
 constexpr auto kCrashReportPatience = std::chrono::seconds(20);
+constexpr auto kServiceAnswerPatience = std::chrono::seconds(2);
 
 core::Status writePng(const gfx::Image& image, const std::string& file) {
     const std::vector<std::uint8_t> png = gfx::encodePng(image);
@@ -58,15 +61,22 @@ std::unique_ptr<AppDelegate> startGame(ui::Application& application, bool watche
 // A headless run is over in moments of real time. When it found crash reports waiting (a crash of the
 // run before, or reports an earlier run could not send) and a crash service is named, it keeps the
 // game going, game time moving a little ahead of real time, until the reporter has sent them or found
-// that they must wait (the service down or failing), or patience runs out. A run with nothing waiting
-// does not wait at all.
+// that they must wait (the service down or failing), or patience runs out, or the service keeps a
+// request unanswered (it does not answer: the reports wait for the next start, as a windowed run that
+// ends leaves them). A run with nothing waiting does not wait at all.
 void awaitCrashReports(host::HeadlessHost& host) {
     Crashlog& crashlog = Crashlog::sharedInstance();
     crashlog.queue()->sync([] {});
     if (!crashlog.hadReportsWaiting() || !crashlog.client())
         return;
+    const CLGWebClient& service = *crashlog.client()->webClient();
     const auto deadline = std::chrono::steady_clock::now() + kCrashReportPatience;
+    auto answered = std::chrono::steady_clock::now();
     while (!crashlog.hasSettledSubmissions() && std::chrono::steady_clock::now() < deadline) {
+        if (service.runningTransactions() == 0)
+            answered = std::chrono::steady_clock::now();
+        else if (std::chrono::steady_clock::now() - answered > kServiceAnswerPatience)
+            break;
         host.advance(0.1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -116,16 +116,17 @@ void Crashlog::initializeWithAPIKey(const std::string& apiKey, double delay,
         m_apiKey = apiKey;
         m_starting = true;
         // Crashes are caught from here on, the start's first moments included: the crash files' place
-        // and names, the process's and the machine's facts are settled and capture installed before
-        // the call returns, so that a crash at any moment after it leaves a whole record and its marker
-        // without waiting for anything. The rest of the start (the executable's and the images' facts,
-        // the service) runs on the queue.
+        // and names, the process's, the executable's and the machine's facts and the device's state are
+        // settled and capture installed before the call returns, so that a crash at any moment after it
+        // leaves a whole record and its marker without waiting for anything. The rest of the start (the
+        // images' facts, the service) runs on the queue.
         std::optional<CLGCaptureConfiguration> configuration = prepareCrashFiles(environment);
         if (!configuration) {
             m_starting = false;
             return;
         }
         CLGCaptureContextInstall(*configuration);
+        gatherInitialNotificationData();
         m_queue->async([this, delay, configuration = std::move(*configuration)]() mutable {
             runStartupSteps(delay, std::move(configuration));
             m_starting = false;
@@ -203,7 +204,6 @@ void Crashlog::runStartupSteps(double delay, CLGCaptureConfiguration configurati
         m_conversionTimer = CLGConversionTimerStart(part.queue, part.settingsReloadAction);
     if (configuration.installIdentifierCreated)
         core::UserDefaults::standard().synchronize();
-    gatherInitialNotificationData();
     setupNotifications();
     if (m_endpoint) {
         m_client = std::make_shared<CLGClient>(*m_endpoint);
@@ -233,7 +233,7 @@ uint32_t Crashlog::machExceptionMask() {
 }
 
 void Crashlog::gatherInitialNotificationData() {
-    CLGCaptureMutablePart* part = readyMutablePart();
+    CLGCaptureMutablePart* part = CLGCaptureContextShared().mutablePart;
     if (!part)
         return;
     const core::Battery battery = core::Battery::read();

@@ -295,8 +295,8 @@ TEST_F(CrashlogStartDeathTest, AMarkerLeftOnceTheStartCallReturnedIsThisRunsAndW
 }
 
 // A crash in the start's first moments, before the reporter's queue has run any of the start-up: its
-// record still names the process, its parent and the machine.
-TEST_F(CrashlogStartDeathTest, ACrashBeforeTheStartUpRanNamesTheProcessAndTheMachine) {
+// record still names the process, its parent, the executable and the machine.
+TEST_F(CrashlogStartDeathTest, ACrashBeforeTheStartUpRanNamesTheProcessTheExecutableAndTheMachine) {
     const auto crashAtOnce = [&] {
         isolate();
         std::promise<void> release;
@@ -322,9 +322,15 @@ TEST_F(CrashlogStartDeathTest, ACrashBeforeTheStartUpRanNamesTheProcessAndTheMac
     EXPECT_EQ(process->find("parent_name")->stringValue(), "crashlog_tests");
     const core::Value* host = file.crashData().find("host");
     ASSERT_TRUE(host);
-    for (const char* fact : {"model", "machine", "locale", "os_build", "os_version"})
+    for (const char* fact : {"model", "machine", "locale", "os_build", "os_version", "battery_level"})
         EXPECT_NE(host->find(fact)->stringValue(), "(null)") << fact;
     EXPECT_GT(host->find("cores")->integerValue(), 0);
+    const core::Value* executable = file.crashData().find("executable");
+    ASSERT_TRUE(executable);
+    EXPECT_TRUE(executable->find("path")->stringValue().ends_with("/crashlog_tests"));
+    EXPECT_EQ(executable->find("bundle_id")->stringValue(), "org_zembrix_test");
+    EXPECT_EQ(executable->find("version")->stringValue(), "37");
+    EXPECT_NE(executable->find("uuid")->stringValue(), "(invalid)");
 }
 
 TEST_F(CrashlogStartDeathTest, WhatTheApplicationSetsReachesTheContextOnceReady) {

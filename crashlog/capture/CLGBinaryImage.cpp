@@ -58,6 +58,8 @@ CLGImageFacts CLGImageFactsFromProgramHeaders(uintptr_t loadBias, const ElfW(Phd
                 facts.size = loadBias + header.p_vaddr + header.p_memsz - facts.address;
         } else if (header.p_type == PT_NOTE && !facts.uuid) {
             facts.uuid = CLGBuildIdInNotes(reinterpret_cast<const uint8_t*>(loadBias + header.p_vaddr), header.p_filesz);
+        } else if (header.p_type == PT_GNU_EH_FRAME) {
+            facts.unwindIndex = loadBias + header.p_vaddr;
         }
     }
     return facts;

@@ -22,6 +22,9 @@ struct CLGImageFacts {
     uint64_t size = 0;
     // The first 16 bytes of the image's GNU build-id note, inside the loaded image; null without one.
     const uint8_t* uuid = nullptr;
+    // Where its unwind tables' index lies (the .eh_frame_hdr section), inside the loaded image; 0
+    // without one.
+    uint64_t unwindIndex = 0;
 };
 
 // The facts of an image loaded with `loadBias` whose program headers are `headers`.

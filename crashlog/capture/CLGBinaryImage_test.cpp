@@ -101,7 +101,7 @@ TEST(CLGBinaryImage, ALibraryLoadedLaterIsListedInAddressOrder) {
     tracker.refresh();
     queue->sync([] {});
     auto table = std::make_unique<CLGCrashImages>();
-    CLGCrashImagesSnapshot(*table);
+    CLGCrashImagesRead(*table);
 
     core::TemporaryFolder folder;
     const auto path = folder.path() / "images";

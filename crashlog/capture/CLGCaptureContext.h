@@ -112,15 +112,16 @@ int CLGCaptureContextIsReady();
 
 // Makes crash capture catch crashes from now on: the arena with the context's parts, `configuration`
 // copied in (the record's and the marker's paths among it, so that a crash from here on is recorded
-// without waiting for anything), the facts of the process and of the machine (its host facts), the
-// freeze handler, and the signal handlers with our alternate stack on the calling thread. Quick (a
-// mapping, a few system calls and a few small files of /proc read: nothing waits), so that the start
-// call can do it before it returns. Once per process; later calls do nothing.
+// without waiting for anything), the facts of the process, of the executable and of the machine (its
+// host facts), the stack unwinder, the freeze handler, and the signal handlers with our alternate
+// stack on the calling thread. Quick (a mapping, a few system calls, a few small files of /proc read
+// and one walk of the calling thread's stack: nothing waits), so that the start call can do it before
+// it returns. Once per process; later calls do nothing.
 void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration);
 
 // Fills the context of the process and marks it ready: installs capture from `configuration` when
-// CLGCaptureContextInstall has not, then starts the exception server, the executable's and the
-// images' facts, the exception hook and the session log. Once per process; the gatherers run in
+// CLGCaptureContextInstall has not, then starts the exception server, the images' facts, the
+// exception hook and the session log. Once per process; the gatherers run in
 // parallel, and when they are late the context is marked ready without protecting its static part.
 void CLGCaptureContextInitialize(const CLGCaptureConfiguration& configuration);
 

@@ -79,10 +79,13 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     CLGProcessInfoGather(part->process, CLGDebuggerAttached() == 1, arena);
     CLGHostInfoGather(part->host, configuration.hostFacts ? configuration.hostFacts() : CLGHostFacts{},
                       arena);
+    CLGExecutableInfoGather(part->executable, configuration.infoPlist, arena);
     context.staticPart = part;
     context.mutablePart = mutablePart;
 
-    CLGThreadFreezeInstall(mutablePart->freezeSlots, mutablePart->crashImages);
+    // The unwinder sets up state of its own at first use: not at crash time.
+    CLGThreadUnwindPrepare();
+    CLGThreadFreezeInstall(mutablePart->freezeSlots);
     CLGSignalHandlersInstall(part->savedSignals, part->alternateStack);
 }
 
@@ -106,16 +109,11 @@ void CLGCaptureContextInitialize(const CLGCaptureConfiguration& configuration) {
         CLGMachExceptionHandlerInstall(part->machHandler, shared->machMaskToLeave,
                                        CLGOSVersionCode(shared->systemVersion), ports);
     });
-    group.async(global, [part, shared, arena] {
-        CLGExecutableInfoGather(part->executable, shared->infoPlist, arena);
-    });
     group.async(global, [mutablePart] {
         mutablePart->imageTracker->start();
         // The images loaded now are in the list once start-up is done.
         mutablePart->queue->sync([] {});
     });
-    // The unwinder sets up state of its own at first use: not at crash time.
-    group.async(global, [] { CLGThreadUnwindPrepare(); });
     group.async(global, [mutablePart] { CLGExceptionHookInstall(mutablePart->exception); });
     group.async(global, [mutablePart] { CLGLogSetUp(mutablePart->log); });
 

@@ -23,17 +23,8 @@ bool addImage(CLGCrashImages& table, const char* path, const CLGImageFacts& fact
     uint32_t at = table.count++;
     for (; at > 0 && table.images[at - 1].address > facts.address; --at)
         table.images[at] = table.images[at - 1];
-    table.images[at] = {path, facts.address, facts.size, facts.uuid};
+    table.images[at] = {path, facts.address, facts.size, facts.uuid, facts.unwindIndex};
     return true;
-}
-
-int addListedImage(dl_phdr_info* info, size_t, void* data) {
-    auto& table = *static_cast<CLGCrashImages*>(data);
-    // The linker lists the program first, without a name.
-    const char* path = table.count == 0 ? table.programPath : info->dlpi_name;
-    const CLGImageFacts facts =
-        CLGImageFactsFromProgramHeaders(info->dlpi_addr, info->dlpi_phdr, info->dlpi_phnum);
-    return addImage(table, path, facts) ? 0 : 1;
 }
 
 void readProgramPath(CLGCrashImages& table) {
@@ -65,7 +56,7 @@ size_t readProgramHeaders(const link_map& map, bool program, ElfW(Phdr) (&header
 
 } // namespace
 
-bool CLGCrashImages::holds(uint64_t address) const {
+const CLGCrashImage* CLGCrashImages::containing(uint64_t address) const {
     // The last image that starts at or below the address.
     uint32_t low = 0;
     uint32_t high = count;
@@ -76,16 +67,12 @@ bool CLGCrashImages::holds(uint64_t address) const {
         else
             high = middle;
     }
-    return low > 0 && address - images[low - 1].address <= images[low - 1].size;
+    if (low == 0 || address - images[low - 1].address > images[low - 1].size)
+        return nullptr;
+    return &images[low - 1];
 }
 
-void CLGCrashImagesSnapshot(CLGCrashImages& table) {
-    table.count = 0;
-    readProgramPath(table);
-    dl_iterate_phdr(addListedImage, &table);
-}
-
-void CLGCrashImagesReadWithoutLock(CLGCrashImages& table) {
+void CLGCrashImagesRead(CLGCrashImages& table) {
     table.count = 0;
     readProgramPath(table);
     const link_map* next = nullptr;

@@ -10,9 +10,12 @@ namespace zm {
 class CLGRecordWriter;
 
 // The images loaded at the moment of a crash, as the dynamic linker lists them then: a library opened
-// a moment before the crash is among them, so every frame of the record lies in a listed image. The
-// table lives in the capture context's writable region and is filled at crash time, before the other
-// threads are frozen (the linker's list is read under its lock, which a frozen thread might hold).
+// a moment before the crash is among them, so every frame of the record lies in a listed image, and
+// every stack is unwound through these images' own unwind tables. The table lives in the capture
+// context's writable region and is filled at crash time from the linker's list read as it stands,
+// never through the linker's lock: a thread that holds it (inside dl_iterate_phdr or dlopen) may be
+// the one that crashed, or be frozen while the record is written, or be a thread a forked child does
+// not have.
 inline constexpr uint32_t kCLGImageLimit = 1024;
 
 struct CLGCrashImage {
@@ -20,6 +23,8 @@ struct CLGCrashImage {
     uint64_t address;
     uint64_t size;
     const uint8_t* uuid;
+    // Where the image's unwind tables' index lies; 0 without one.
+    uint64_t unwindIndex;
 };
 
 // Trivially constructible: the arena's zeroed pages are an empty table, and making one writes nothing.
@@ -29,18 +34,15 @@ struct CLGCrashImages {
     // The main program's path, which the linker does not give.
     char programPath[PATH_MAX];
 
-    // Whether `address` lies in a listed image (its end included, as a return address may).
-    bool holds(uint64_t address) const;
+    // The listed image `address` lies in (its end included, as a return address may), or null.
+    const CLGCrashImage* containing(uint64_t address) const;
+    bool holds(uint64_t address) const { return containing(address) != nullptr; }
 };
 
-// Fills `table` with every image loaded now, in ascending address order. Crash time: nothing is
-// allocated.
-void CLGCrashImagesSnapshot(CLGCrashImages& table);
-
-// The same from the dynamic linker's list of loaded objects read as it stands, without the lock that
-// CLGCrashImagesSnapshot waits for: for a child forked by the process, which may have copied that lock
-// held by a thread it does not have. Every read is a safe one: a node half linked ends the list.
-void CLGCrashImagesReadWithoutLock(CLGCrashImages& table);
+// Fills `table` with every image loaded now, in ascending address order, from the dynamic linker's
+// list of loaded objects read as it stands. Every read is a safe one: a node half linked ends the list.
+// Crash time: nothing is allocated, nothing waits.
+void CLGCrashImagesRead(CLGCrashImages& table);
 
 // The "binary_images" line: {"path", "uuid", "address", "size"} per image of `table`. Crash time.
 void CLGWriteBinaryImages(CLGRecordWriter& writer, const CLGCrashImages& table);

@@ -169,19 +169,12 @@ int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue,
     CLGWriteMachException(writer, mach);
     CLGWriteSignal(writer, information, part->savedSignals, errnoValue);
 
-    // The images and the writer's own stack are read while the other threads still run: both go
-    // through the dynamic linker's lock, which a frozen thread could hold. A forked child may have
-    // copied that lock held by a thread it does not have, which would never let it go: it reads without.
-    if (forked)
-        CLGCrashImagesReadWithoutLock(*mutablePart->crashImages);
-    else
-        CLGCrashImagesSnapshot(*mutablePart->crashImages);
+    CLGCrashImagesRead(*mutablePart->crashImages);
     // Built on this (signal or server) stack: no allocation at crash time.
     CLGThreadList threads;
     const int32_t crashed = mach ? static_cast<int32_t>(mach->thread) : static_cast<int32_t>(syscall(SYS_gettid));
     CLGThreadListCreate(threads, crashed, userContext, part->registerDump, mutablePart->freezeSlots,
                         mutablePart->crashImages);
-    CLGThreadListUnwindCurrent(threads);
     CLGThreadListSuspend(threads);
 
     CLGWriteIdentity(writer, *part);

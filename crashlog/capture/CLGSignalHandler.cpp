@@ -2,7 +2,6 @@
 
 #include "crashlog/capture/CLGCaptureContext.h"
 #include "crashlog/capture/CLGCrashRecord.h"
-#include "crashlog/capture/CLGFaultGuard.h"
 #include "crashlog/capture/CLGFutex.h"
 #include "crashlog/capture/CLGSafeLog.h"
 #include "crashlog/capture/CLGThreadList.h"
@@ -20,6 +19,10 @@ const int kCLGSignals[kCLGSignalCount] = {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSE
 namespace {
 
 constexpr uintptr_t kLowestPointer = 4096;
+// How long a crash waits for another thread's record: far longer than a record takes (the freeze is
+// given up after 2 s), so that only a writer that cannot go on lets the crash end the process
+// without its record.
+constexpr int64_t kRecordWaitNanoseconds = 10'000'000'000;
 
 bool stackWasSet(const stack_t& stack) {
     return !(stack.ss_flags & SS_DISABLE) && stack.ss_sp != nullptr;
@@ -70,8 +73,9 @@ bool claimRecording(CLGCaptureMutablePart& part, int32_t self, int32_t& holder) 
     return true;
 }
 
-// Keeps `signal`, sent to the thread that writes the record, until the record is closed: it is made
-// pending again, and blocked in the handler it interrupted until that handler returns.
+// Keeps `signal`, sent to the thread that writes the record or to a thread answering the freeze, until
+// that thread's handler is done: it is made pending again, and blocked in the handler it interrupted
+// until that handler returns.
 void holdUntilRecorded(int signal, const siginfo_t& information, ucontext_t& interrupted) {
     sigaddset(&interrupted.uc_sigmask, signal);
     siginfo_t again = information;
@@ -144,15 +148,14 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
     CLGCaptureContext& context = CLGCaptureContextShared();
     CLGCaptureMutablePart* part = context.mutablePart;
     const auto self = static_cast<int32_t>(syscall(SYS_gettid));
-    // A signal sent to the thread writing the record (kill, tgkill, raise) is no fault of the handler.
+    // A signal sent (kill, tgkill, raise) to the thread writing the record is no fault of the handler;
+    // one sent to a thread answering the freeze must not keep it from being frozen.
     if (part && information && information->si_code <= 0 && userContext &&
-        part->recordingThread.load() == self) {
+        (part->recordingThread.load() == self || CLGThreadAnsweringFreeze())) {
         holdUntilRecorded(signal, *information, *static_cast<ucontext_t*>(userContext));
         errno = savedErrno;
         return;
     }
-    // A fault while walking a stack with the unwind tables ends that walk, not the process.
-    CLGFaultGuardRecover();
     errno = 0;
     // Unblocked, so that a thread waiting here below can still be frozen and a fault inside the
     // handler is not held back.
@@ -181,8 +184,12 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
     } else {
         if (userContext)
             CLGThreadFreezeAnswer(*static_cast<const ucontext_t*>(userContext));
-        // Once the record is whole the earlier handlers are back: this thread's signal goes to them.
-        CLGFutexWaitWhile(part->recordComplete, 0, -1);
+        // Once the record is whole the earlier handlers are back: this thread's signal goes to them. A
+        // writer that never finishes must not keep the process from ending: the earlier handlers are
+        // put back here.
+        if (CLGFutexWaitWhile(part->recordComplete, 0, CLGMonotonicNanoseconds() + kRecordWaitNanoseconds) == 0 &&
+            context.staticPart)
+            CLGSignalHandlersRestore(context.staticPart->savedSignals);
     }
 
     errno = savedErrno;

@@ -27,9 +27,10 @@ void CLGSignalHandlersInstall(CLGSavedSignalState& saved, void* alternateStack);
 
 // The handler itself: records the crash unless the exception server already has, puts the earlier
 // handlers back and raises the signal again, so that the process ends as it would have without us.
-// One thread writes the record; a crash of another thread meanwhile, and a signal sent to the writing
-// thread from outside, wait until the record is closed; a fault of the writing thread inside the
-// handler ends the process at once.
+// One thread writes the record; a crash of another thread meanwhile waits until the record is closed
+// (at most 10 s), and a signal sent from outside to the writing thread or to a thread answering the
+// freeze waits until that thread's handler is done; a fault of the writing thread inside the handler
+// ends the process at once.
 void CLGSignalHandler(int signal, siginfo_t* information, void* userContext);
 
 // Resets the seven signals to their default action, then puts back the saved alternate stack and every

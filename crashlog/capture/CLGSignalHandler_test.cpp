@@ -129,12 +129,21 @@ TEST(CLGSignalHandler, TheRecordListsEveryThreadByNameAndTheCrashedOneStopsInThe
 }
 
 // A child made by fork or vfork crashes, then the parent: each leaves a whole record of its own, named
-// with its own pid, its frames in the images it lists; a child forked while another thread holds the
-// dynamic linker's lock does not wait for it, and a vfork child, which shares the parent's memory, does
-// not keep the parent's crash from being recorded.
+// with its own pid, its frames in the images it lists, the crashing function's caller among them and
+// down to the program's start; a child forked while another thread holds the dynamic linker's lock
+// does not wait for it, and a vfork child, which shares the parent's memory, does not keep the parent's
+// crash from being recorded.
 TEST(CLGSignalHandler, ACrashedChildAndItsParentLeaveARecordEach) {
     CLG_SKIP_UNDER_SANITIZER();
-    for (const char* name : {"fork", "vfork", "fork-under-loader-lock"}) {
+    struct Case {
+        const char* name;
+        // The function that calls the crashing one, in both processes.
+        const char* caller;
+    };
+    const Case cases[] = {{"fork", "::forkedChild()"},
+                          {"vfork", "::vforkedChild()"},
+                          {"fork-under-loader-lock", "::forkUnderLoaderLock()"}};
+    for (const auto& [name, caller] : cases) {
         SCOPED_TRACE(name);
         core::TemporaryFolder folder;
         const CrasherRun result = runCrasher(name, folder.path());
@@ -175,7 +184,9 @@ TEST(CLGSignalHandler, ACrashedChildAndItsParentLeaveARecordEach) {
                 EXPECT_EQ(thread.frames.front().symbol, "crasherNullWrite") << shown->text;
                 EXPECT_NE(thread.frames.front().image.find("crashlog-crasher"), std::string::npos)
                     << shown->text;
+                EXPECT_TRUE(thread.frames.size() > 1 && thread.frames[1].symbol.ends_with(caller)) << shown->text;
                 EXPECT_TRUE(thread.names("main")) << shown->text;
+                EXPECT_TRUE(thread.reachesItsStart()) << shown->text;
             }
         }
         EXPECT_EQ(parentOf, (std::map<int64_t, int64_t>{{parent, getpid()}, {child, parent}}));

@@ -18,9 +18,8 @@
 namespace zm {
 namespace {
 
-// How long the writer waits for the threads to freeze (each unwinds itself first, through the dynamic
-// linker's lock, one after the other: some milliseconds, more on a loaded machine), and a frozen
-// thread for the writer to finish.
+// How long the writer waits for the threads to freeze (each has only to be scheduled and leave its
+// registers: far less, even on a loaded machine), and a frozen thread for the writer to finish.
 constexpr int64_t kFreezeWaitNanoseconds = 2'000'000'000;
 constexpr int64_t kFrozenWaitNanoseconds = 10'000'000'000;
 // How long a thread that blocks the freeze signal is waited for (from the moment all were asked), how
@@ -33,9 +32,6 @@ constexpr size_t kLabelLimit = 128;
 constexpr size_t kNameSize = 64;
 
 std::atomic<CLGFreezeSlot*> g_slots = nullptr;
-std::atomic<const CLGCrashImages*> g_images = nullptr;
-// The process the freeze handler was installed in: the one capture started in.
-std::atomic<int32_t> g_captureProcess = 0;
 
 std::atomic_ref<uint32_t> stateOf(CLGFreezeSlot& slot) {
     return std::atomic_ref<uint32_t>(slot.state);
@@ -57,17 +53,18 @@ CLGFreezeSlot& slotOf(const CLGThreadList& list, uint32_t index) {
     return list.slots[list.slotIndex[index]];
 }
 
-// Unwinds the calling thread from `context`: by the unwind tables in the process capture started in, by
-// frame pointers alone in a child forked from it (CLGThreadFreezeInstall).
-void unwindSelf(const ucontext_t& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
-    if (getpid() == g_captureProcess.load())
-        CLGThreadUnwind(context, images, frames);
-    else
-        CLGThreadUnwindByFramePointers(CLGMachineContext::fromUserContext(context), images, frames);
+// The calling thread's slot, or null when it has none.
+CLGFreezeSlot* ownSlot() {
+    CLGFreezeSlot* slots = g_slots.load();
+    const int32_t self = currentThreadId();
+    for (size_t i = 0; slots && i < kCLGThreadLimit; ++i) {
+        if (threadOf(slots[i]).load() == self)
+            return &slots[i];
+    }
+    return nullptr;
 }
 
-// Runs on a thread asked to freeze: leaves its registers in its slot, unwinds its own stack there
-// (only the thread itself can, with the unwind tables), and waits until released.
+// Runs on a thread asked to freeze: leaves its registers in its slot and waits until released.
 void freezeHandler(int, siginfo_t*, void* userContext) {
     const int savedErrno = errno;
     if (userContext)
@@ -131,7 +128,7 @@ FreezeWait waitForFreeze(int32_t thread, CLGFreezeSlot& slot, int64_t blockedDea
         const int64_t now = CLGMonotonicNanoseconds();
         if (now >= deadline)
             return FreezeWait::GivenUp;
-        // A thread that is unwinding has answered; it is waited for until the deadline.
+        // A thread that is answering is about to be frozen.
         if (seen != CLGFreezeSlot::Requested)
             continue;
         const CLGThreadLook look = CLGThreadLookAt(thread, CLGFreezeSignal());
@@ -154,13 +151,10 @@ void dropEnded(CLGThreadList& list, const bool (&ended)[kCLGThreadLimit]) {
         list.threads[kept] = list.threads[i];
         list.slotIndex[kept] = list.slotIndex[i];
         list.frozen[kept] = list.frozen[i];
-        list.stalled[kept] = list.stalled[i];
         ++kept;
     }
-    for (uint32_t i = kept; i < list.count; ++i) {
+    for (uint32_t i = kept; i < list.count; ++i)
         list.frozen[i] = false;
-        list.stalled[i] = false;
-    }
     list.count = kept;
 }
 
@@ -179,33 +173,29 @@ int CLGFreezeSignal() {
 }
 
 void CLGThreadFreezeAnswer(const ucontext_t& context) {
-    CLGFreezeSlot* slots = g_slots.load();
-    const int32_t self = currentThreadId();
-    for (size_t i = 0; slots && i < kCLGThreadLimit; ++i) {
-        CLGFreezeSlot& slot = slots[i];
-        if (threadOf(slot).load() != self)
-            continue;
-        slot.context = CLGMachineContext::fromUserContext(context);
-        if (!moveState(slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Unwinding))
-            return;
-        unwindSelf(context, g_images.load(), slot.frames);
-        if (moveState(slot, CLGFreezeSlot::Unwinding, CLGFreezeSlot::Frozen)) {
-            CLGFutexWake(&slot.state);
-            CLGFutexWaitWhile(&slot.state, CLGFreezeSlot::Frozen,
-                              CLGMonotonicNanoseconds() + kFrozenWaitNanoseconds);
-        }
+    CLGFreezeSlot* slot = ownSlot();
+    if (!slot || !moveState(*slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Answering))
         return;
+    slot->context = CLGMachineContext::fromUserContext(context);
+    if (moveState(*slot, CLGFreezeSlot::Answering, CLGFreezeSlot::Frozen)) {
+        CLGFutexWake(&slot->state);
+        CLGFutexWaitWhile(&slot->state, CLGFreezeSlot::Frozen, CLGMonotonicNanoseconds() + kFrozenWaitNanoseconds);
     }
 }
 
-bool CLGThreadFreezeInstall(CLGFreezeSlot* slots, const CLGCrashImages* images) {
+bool CLGThreadAnsweringFreeze() {
+    CLGFreezeSlot* slot = ownSlot();
+    if (!slot)
+        return false;
+    const uint32_t state = stateOf(*slot).load();
+    return state == CLGFreezeSlot::Answering || state == CLGFreezeSlot::Frozen;
+}
+
+bool CLGThreadFreezeInstall(CLGFreezeSlot* slots) {
     g_slots.store(slots);
-    g_images.store(images);
-    g_captureProcess.store(static_cast<int32_t>(getpid()));
     struct sigaction action{};
     action.sa_sigaction = freezeHandler;
-    // On the alternate stack where the thread has one: a thread whose stack is nearly used up still
-    // has room to unwind.
+    // On the alternate stack where the thread has one.
     action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     return sigaction(CLGFreezeSignal(), &action, nullptr) == 0;
@@ -232,29 +222,10 @@ bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucont
     return true;
 }
 
-void CLGThreadListUnwindCurrent(CLGThreadList& list) {
-    for (uint32_t i = 0; list.slots && i < list.count; ++i) {
-        if (list.threads[i] != list.currentThread)
-            continue;
-        CLGFreezeSlot& slot = slotOf(list, i);
-        if (list.currentThread == list.crashedThread && list.userContext) {
-            unwindSelf(*list.userContext, list.images, slot.frames);
-        } else {
-            ucontext_t own;
-            if (getcontext(&own) != 0)
-                return;
-            unwindSelf(own, list.images, slot.frames);
-        }
-        list.frozen[i] = true;
-        return;
-    }
-}
-
 bool CLGThreadListSuspend(CLGThreadList& list) {
     if (!list.slots)
         return list.count <= 1;
-    // Every thread is asked at once, so that freezing (and each one's unwinding) takes one scheduling
-    // round, not one per thread.
+    // Every thread is asked at once, so that freezing takes one scheduling round, not one per thread.
     bool asked[kCLGThreadLimit] = {};
     bool ended[kCLGThreadLimit] = {};
     for (uint32_t i = 0; i < list.count; ++i) {
@@ -277,15 +248,9 @@ bool CLGThreadListSuspend(CLGThreadList& list) {
                                      start + kFreezeWaitNanoseconds) == FreezeWait::Ended;
         }
         // A thread that did not freeze in time must not wait later for a release that never comes.
-        if (moveState(slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Released)) {
+        if (moveState(slot, CLGFreezeSlot::Requested, CLGFreezeSlot::Released) ||
+            moveState(slot, CLGFreezeSlot::Answering, CLGFreezeSlot::Released)) {
             threadOf(slot).store(0);
-            all = false;
-            continue;
-        }
-        // Still unwinding (a lock it needs is held by a thread that froze first): its registers are
-        // there, and its stack above them stands still while it waits.
-        if (moveState(slot, CLGFreezeSlot::Unwinding, CLGFreezeSlot::Released)) {
-            list.stalled[i] = true;
             all = false;
             continue;
         }
@@ -318,7 +283,7 @@ bool CLGThreadGetContext(const CLGThreadList& list, uint32_t index, CLGMachineCo
     }
     if (thread == list.currentThread)
         return ownContext(context);
-    if (list.slots && (list.frozen[index] || list.stalled[index])) {
+    if (list.slots && list.frozen[index]) {
         context = slotOf(list, index).context;
         return true;
     }
@@ -327,8 +292,7 @@ bool CLGThreadGetContext(const CLGThreadList& list, uint32_t index, CLGMachineCo
 }
 
 bool CLGThreadListUnfrozen(const CLGThreadList& list, uint32_t index) {
-    return index < list.count && list.threads[index] != list.currentThread && !list.frozen[index] &&
-           !list.stalled[index];
+    return index < list.count && list.threads[index] != list.currentThread && !list.frozen[index];
 }
 
 void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer) {
@@ -342,20 +306,25 @@ void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer) {
         if (list.threads[i] == list.crashedThread)
             crashedIndex = i;
         writer.beginArray();
-        CLGThreadFrames walked;
-        const CLGThreadFrames* frames = &walked;
-        if (list.frozen[i]) {
-            frames = &slotOf(list, i).frames;
-        } else if (list.stalled[i]) {
-            CLGThreadUnwindByFramePointers(slotOf(list, i).context, list.images, walked);
-        } else if (CLGThreadListUnfrozen(list, i)) {
+        CLGThreadFrames frames;
+        frames.count = 0;
+        ucontext_t own;
+        CLGMachineContext context;
+        if (CLGThreadListUnfrozen(list, i)) {
             const CLGUnfrozenThread unfrozen = CLGUnfrozenThreadRead(list.threads[i]);
-            CLGUnfrozenThreadUnwind(unfrozen, list.images, walked);
+            CLGUnfrozenThreadUnwind(unfrozen, list.images, frames);
             unfrozenStacks[i] = unfrozen.stack;
             anyUnfrozen = true;
+        } else if (list.threads[i] == list.currentThread && !(list.threads[i] == list.crashedThread && list.userContext)) {
+            // The writer's own stack from where it stands: from this frame, which stays in place while
+            // the walk reads above it.
+            if (getcontext(&own) == 0)
+                CLGThreadUnwind(CLGMachineContext::fromUserContext(own), list.images, frames);
+        } else if (CLGThreadGetContext(list, i, context)) {
+            CLGThreadUnwind(context, list.images, frames);
         }
-        for (uint32_t k = 0; k < frames->count; ++k)
-            CLGWriteStackFrame(writer, frames->addresses[k], nullptr, nullptr, 0, 0, 0);
+        for (uint32_t k = 0; k < frames.count; ++k)
+            CLGWriteStackFrame(writer, frames.addresses[k], nullptr, nullptr, 0, 0, 0);
         writer.endArray();
     }
     writer.endArray();

@@ -2,7 +2,6 @@
 
 #include "crashlog/capture/CLGMachineContext.h"
 #include "crashlog/capture/CLGStackBounds.h"
-#include "crashlog/capture/CLGThreadUnwind.h"
 
 #include <atomic>
 #include <cstddef>
@@ -17,36 +16,38 @@ struct CLGCrashImages;
 // The most threads a crash record describes; threads past it are left out (and counted).
 inline constexpr size_t kCLGThreadLimit = 512;
 
-// Where a thread asked to freeze leaves its registers and its own frames and waits: one slot per
-// listed thread, prepared before any crash (in the capture context's writable region). The fields are
-// reached through std::atomic_ref: the slots are trivially constructible, so that the arena's zeroed
-// pages are idle slots and making them touches no page. `state` is a futex word.
+// Where a thread asked to freeze leaves its registers and waits: one slot per listed thread, prepared
+// before any crash (in the capture context's writable region). The fields are reached through
+// std::atomic_ref: the slots are trivially constructible, so that the arena's zeroed pages are idle
+// slots and making them touches no page. `state` is a futex word; `context` is written only by the
+// thread that moved the slot from Requested to Answering.
 struct CLGFreezeSlot {
-    enum State : uint32_t { Idle = 0, Requested = 1, Unwinding = 2, Frozen = 3, Released = 4 };
+    enum State : uint32_t { Idle = 0, Requested = 1, Answering = 2, Frozen = 3, Released = 4 };
     int32_t thread;
     uint32_t state;
     CLGMachineContext context;
-    CLGThreadFrames frames;
 };
 
 // The real-time signal that asks a thread to freeze.
 int CLGFreezeSignal();
 
-// Installs the handler of the freeze signal: a thread asked to freeze keeps its registers in its slot
-// of `slots` (one per thread of kCLGThreadLimit), unwinds its own stack there (with `images` for the
-// checks), and waits until released. False when the kernel refuses.
-//
-// The unwind tables are found through the dynamic linker's lock, which a child forked by this process
-// may have copied held by a thread the child does not have: in such a child the threads (the writer's
-// own included) are unwound by their frame pointers alone, so that nothing waits for that lock.
-bool CLGThreadFreezeInstall(CLGFreezeSlot* slots, const CLGCrashImages* images);
+// Installs the handler of the freeze signal: a thread asked to freeze leaves its registers in its slot
+// of `slots` (one per thread of kCLGThreadLimit) and waits until released. The handler does nothing
+// else (the writer unwinds every frozen thread itself), so it needs little stack: a thread without an
+// alternate stack, with little of its own left, still answers. False when the kernel refuses.
+bool CLGThreadFreezeInstall(CLGFreezeSlot* slots);
 
 // What the freeze handler does, for a thread stopped at `context`: when a freeze is asked of the
-// calling thread, leaves its registers and its frames in its slot and waits until released; nothing
-// otherwise. A crash handler that waits for another thread's record calls it too: a freeze asked
-// while the crash signal came in may have been handed over with it, its handler beneath the crash
-// handler, where it would never run.
+// calling thread, leaves its registers in its slot and waits until released; nothing otherwise (nor
+// when it answers already: a crash handler beneath which the freeze handler runs keeps the registers
+// that handler left). A crash handler that waits for another thread's record calls it too: a freeze
+// asked while the crash signal came in may have been handed over with it, its handler beneath the
+// crash handler, where it would never run.
 void CLGThreadFreezeAnswer(const ucontext_t& context);
+
+// Whether the calling thread is answering a freeze (inside the freeze handler, between taking the
+// request and its release).
+bool CLGThreadAnsweringFreeze();
 
 // The threads of this process while a crash record is written. Everything lives in the structure (on
 // the writer's stack) and in the slots; nothing is allocated.
@@ -64,15 +65,14 @@ struct CLGThreadList {
     const ucontext_t* userContext = nullptr;
     bool registerDump = true;
     CLGFreezeSlot* slots = nullptr;
-    // The images every frame past a thread's first must lie in.
+    // The images whose unwind tables the stacks are walked by; every frame past a thread's first must
+    // lie in one.
     const CLGCrashImages* images = nullptr;
     // The slot of thread i: its place in the list as first read (a thread that has ended by the time it
     // is asked to freeze is dropped from the list, but the slots stay where they are).
     uint16_t slotIndex[kCLGThreadLimit] = {};
-    // Whether thread i's slot holds its registers and frames (frozen, or the writer itself).
+    // Whether thread i's slot holds its registers: it is frozen.
     bool frozen[kCLGThreadLimit] = {};
-    // Whether thread i's slot holds only its registers: it was still unwinding when the wait ended.
-    bool stalled[kCLGThreadLimit] = {};
 };
 
 // Whether thread `index` could not be frozen (it blocks the freeze signal, or did not answer in time):
@@ -84,17 +84,10 @@ bool CLGThreadListUnfrozen(const CLGThreadList& list, uint32_t index);
 bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucontext_t* userContext,
                          bool registerDump, CLGFreezeSlot* slots, const CLGCrashImages* images);
 
-// Unwinds the writer's own thread into its slot: from the crash's user context when the writer is the
-// crashed thread, else from where it stands. Done before the others freeze, while a lock that the
-// unwinding needs (the dynamic linker's) can still be let go by whoever holds it (but never in a forked
-// child, CLGThreadFreezeInstall).
-void CLGThreadListUnwindCurrent(CLGThreadList& list);
-
-// Freezes every listed thread but the current one: all are asked at once, each unwinds itself, and
-// those that have not frozen within a bounded wait are let go (their frames are then walked by frame
-// pointers from the registers they left, if any). A thread that keeps the freeze signal blocked while
-// it sleeps or runs is waited for only a moment; a thread that has ended meanwhile is dropped from the
-// list. Answers whether all froze.
+// Freezes every listed thread but the current one: all are asked at once, each leaves its registers,
+// and those that have not frozen within a bounded wait are let go. A thread that keeps the freeze
+// signal blocked while it sleeps or runs is waited for only a moment; a thread that has ended meanwhile
+// is dropped from the list. Answers whether all froze.
 bool CLGThreadListSuspend(CLGThreadList& list);
 // Lets every frozen thread go on.
 bool CLGThreadListResume(CLGThreadList& list);
@@ -103,7 +96,9 @@ bool CLGThreadListResume(CLGThreadList& list);
 // thread left in its slot, the writer's own for the current thread. False when none are known.
 bool CLGThreadGetContext(const CLGThreadList& list, uint32_t index, CLGMachineContext& context);
 
-// The "threads", "thread_state", "thread_names", "dispatch_queue_names" and "runtime" lines. The
+// The "threads", "thread_state", "thread_names", "dispatch_queue_names" and "runtime" lines. Each
+// thread's stack is unwound as its frames are written (CLGThreadUnwind): the crashed thread's from the
+// crash, a frozen thread's from the registers it left, the writer's own from where it stands. The
 // "threads" line also lists the threads that could not be frozen ("unfrozen_threads": their index and
 // their stack's bounds, where known) and counts those left out past the limit
 // ("omitted_thread_count"), each only when there are any.

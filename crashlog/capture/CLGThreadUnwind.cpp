@@ -1,27 +1,153 @@
 #include "crashlog/capture/CLGThreadUnwind.h"
 
 #include "crashlog/capture/CLGCrashImages.h"
-#include "crashlog/capture/CLGFaultGuard.h"
+#include "crashlog/capture/CLGMemory.h"
 
-#define UNW_LOCAL_ONLY
+// Without UNW_LOCAL_ONLY: libunwind's interface for unwinding through accessors of one's own.
 #include <libunwind.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+
+// libunwind's binary search of an image's unwind-table index: exported, but not declared in its headers.
+extern "C" int _Ux86_64_dwarf_search_unwind_table(unw_addr_space_t space, unw_word_t ip, unw_dyn_info_t* table,
+                                                  unw_proc_info_t* info, int needUnwindInfo, void* argument);
 
 namespace zm {
 namespace {
 
+// libunwind reads the tables a byte at a time, each byte as a whole word, and goes back and forth
+// between the index, the descriptions and the stack: memory is read through the kernel a line at a
+// time, and the last lines read are kept, each in its place by its address. A line never crosses a
+// page.
+constexpr uint64_t kLineSize = 128;
+constexpr uint64_t kLineCount = 32;
+
+struct Line {
+    // The line's address; 1 (no line's) while empty.
+    uint64_t address;
+    alignas(8) uint8_t bytes[kLineSize];
+};
+
 struct Walk {
-    ucontext_t context;
+    CLGMachineContext context;
     const CLGCrashImages* images;
     CLGThreadFrames* frames;
-    // Where the unwind tables left off: the registers of the last frame they gave.
-    volatile uint64_t pc;
-    volatile uint64_t framePointer;
-    volatile uint64_t stackPointer;
-    // Whether the tables reached the end of the stack (nothing left to walk).
-    volatile bool ended;
+    Line lines[kLineCount];
 };
+
+std::atomic<unw_addr_space_t> g_space = nullptr;
+
+const void* at(uint64_t address) {
+    return reinterpret_cast<const void*>(address);
+}
+
+bool readWord(Walk& walk, uint64_t address, unw_word_t& value) {
+    const uint64_t start = address & ~(kLineSize - 1);
+    if (address - start + sizeof value > kLineSize)
+        return CLGReadMemory(at(address), &value, sizeof value);
+    Line& line = walk.lines[start / kLineSize % kLineCount];
+    if (line.address != start) {
+        line.address = 1;
+        if (!CLGReadMemory(at(start), line.bytes, kLineSize))
+            return false;
+        line.address = start;
+    }
+    memcpy(&value, line.bytes + (address - start), sizeof value);
+    return true;
+}
+
+// The bytes a value of the pointer encoding `encoding` takes (DWARF's DW_EH_PE_*), 0 when it is left
+// out or unknown.
+size_t encodedSize(uint8_t encoding) {
+    if (encoding == 0xff)
+        return 0;
+    switch (encoding & 0x0f) {
+    case 0x00: return 8;
+    case 0x02:
+    case 0x0a: return 2;
+    case 0x03:
+    case 0x0b: return 4;
+    case 0x04:
+    case 0x0c: return 8;
+    default: return 0;
+    }
+}
+
+// The index of `image`'s unwind tables (.eh_frame_hdr) as libunwind searches it: version 1, then how
+// the pointer to .eh_frame, the entry count and the entries are encoded; the pointer and the count;
+// then the entries, pairs of 4-byte offsets from the index (a function's start, its description)
+// sorted by start.
+bool unwindTableOf(const CLGCrashImage& image, unw_dyn_info_t& table) {
+    constexpr uint8_t kTableEncoding = 0x3b; // DW_EH_PE_datarel | DW_EH_PE_sdata4
+    uint8_t header[4];
+    if (image.unwindIndex == 0 || !CLGReadMemory(at(image.unwindIndex), header, sizeof header) || header[0] != 1 ||
+        header[3] != kTableEncoding || (header[2] & 0x70) != 0)
+        return false;
+    const size_t pointerSize = encodedSize(header[1]);
+    const size_t countSize = encodedSize(header[2]);
+    uint64_t count = 0;
+    if (pointerSize == 0 || countSize == 0 ||
+        !CLGReadMemory(at(image.unwindIndex + sizeof header + pointerSize), &count, countSize))
+        return false;
+    memset(&table, 0, sizeof table);
+    table.format = UNW_INFO_FORMAT_REMOTE_TABLE;
+    table.start_ip = image.address;
+    table.end_ip = image.address + image.size;
+    table.u.rti.segbase = image.unwindIndex;
+    table.u.rti.table_data = image.unwindIndex + sizeof header + pointerSize + countSize;
+    table.u.rti.table_len = count * 2 * sizeof(int32_t) / sizeof(unw_word_t);
+    return true;
+}
+
+int findProcInfo(unw_addr_space_t space, unw_word_t ip, unw_proc_info_t* info, int needUnwindInfo, void* argument) {
+    const Walk& walk = *static_cast<const Walk*>(argument);
+    const CLGCrashImage* image = walk.images ? walk.images->containing(ip) : nullptr;
+    unw_dyn_info_t table;
+    if (!image || !unwindTableOf(*image, table))
+        return -UNW_ENOINFO;
+    return _Ux86_64_dwarf_search_unwind_table(space, ip, &table, info, needUnwindInfo, argument);
+}
+
+// libunwind lets go of the descriptions it found itself.
+void putUnwindInfo(unw_addr_space_t, unw_proc_info_t*, void*) {}
+
+// No code registers unwind tables of its own at run time.
+int getDynamicInfoListAddress(unw_addr_space_t, unw_word_t*, void*) {
+    return -UNW_ENOINFO;
+}
+
+int accessMemory(unw_addr_space_t, unw_word_t address, unw_word_t* value, int write, void* argument) {
+    if (write)
+        return -UNW_EINVAL;
+    return readWord(*static_cast<Walk*>(argument), address, *value) ? 0 : -UNW_EINVAL;
+}
+
+// libunwind's register numbers, in order, as indices into the thread's saved registers.
+constexpr int kRegisterIndex[] = {REG_RAX, REG_RDX, REG_RCX, REG_RBX, REG_RSI, REG_RDI, REG_RBP, REG_RSP, REG_R8,
+                                  REG_R9,  REG_R10, REG_R11, REG_R12, REG_R13, REG_R14, REG_R15, REG_RIP};
+
+int accessRegister(unw_addr_space_t, unw_regnum_t number, unw_word_t* value, int write, void* argument) {
+    if (number < 0 || static_cast<size_t>(number) >= std::size(kRegisterIndex))
+        return -UNW_EBADREG;
+    if (write)
+        return -UNW_EREADONLYREG;
+    *value = static_cast<unw_word_t>(static_cast<const Walk*>(argument)->context.registers[kRegisterIndex[number]]);
+    return 0;
+}
+
+int accessFloatRegister(unw_addr_space_t, unw_regnum_t, unw_fpreg_t*, int, void*) {
+    return -UNW_EBADREG;
+}
+
+int resume(unw_addr_space_t, unw_cursor_t*, void*) {
+    return -UNW_EINVAL;
+}
+
+int getProcName(unw_addr_space_t, unw_word_t, char*, size_t, unw_word_t*, void*) {
+    return -UNW_ENOINFO;
+}
 
 bool add(Walk& walk, uint64_t address) {
     CLGThreadFrames& frames = *walk.frames;
@@ -33,11 +159,13 @@ bool add(Walk& walk, uint64_t address) {
     return true;
 }
 
-void unwindByTables(void* argument) {
-    Walk& walk = *static_cast<Walk*>(argument);
+// Walks by the unwind tables as far as they go. Answers whether they reached the end of the stack;
+// when they did not, `last` holds the registers of the last frame they gave.
+bool unwindByTables(Walk& walk, CLGMachineContext& last) {
+    const unw_addr_space_t space = g_space.load();
     unw_cursor_t cursor;
-    if (unw_init_local2(&cursor, &walk.context, UNW_INIT_SIGNAL_FRAME) != 0)
-        return;
+    if (!space || unw_init_remote(&cursor, space, &walk) != 0)
+        return false;
     for (;;) {
         unw_word_t pc = 0;
         unw_word_t framePointer = 0;
@@ -45,18 +173,15 @@ void unwindByTables(void* argument) {
         unw_get_reg(&cursor, UNW_REG_IP, &pc);
         unw_get_reg(&cursor, UNW_X86_64_RBP, &framePointer);
         unw_get_reg(&cursor, UNW_REG_SP, &stackPointer);
-        if (pc == 0 || !add(walk, pc)) {
-            walk.ended = true;
-            return;
-        }
-        walk.pc = pc;
-        walk.framePointer = framePointer;
-        walk.stackPointer = stackPointer;
+        if (pc == 0 || !add(walk, pc))
+            return true;
+        last = CLGMachineContext{};
+        last.registers[REG_RIP] = static_cast<greg_t>(pc);
+        last.registers[REG_RBP] = static_cast<greg_t>(framePointer);
+        last.registers[REG_RSP] = static_cast<greg_t>(stackPointer);
         const int step = unw_step(&cursor);
-        if (step == 0)
-            walk.ended = true;
         if (step <= 0)
-            return;
+            return step == 0;
     }
 }
 
@@ -70,51 +195,58 @@ void continueByFramePointers(Walk& walk, const CLGMachineContext& from, bool fro
     }
 }
 
-} // namespace
-
-void CLGThreadUnwind(const ucontext_t& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
-    Walk walk;
-    memcpy(&walk.context, &context, sizeof context);
+void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
+    walk.context = context;
     walk.images = images;
     walk.frames = &frames;
-    walk.pc = 0;
-    walk.framePointer = 0;
-    walk.stackPointer = 0;
-    walk.ended = false;
+    for (Line& line : walk.lines)
+        line.address = 1;
     frames.count = 0;
-    CLGFaultGuardRun(unwindByTables, &walk);
-    if (walk.ended)
+}
+
+} // namespace
+
+void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
+    Walk walk;
+    startWalk(walk, context, images, frames);
+    CLGMachineContext last;
+    if (unwindByTables(walk, last))
         return;
-    // A frame the tables gave without its registers (a fault came between) is dropped.
-    while (frames.count > 0 && frames.addresses[frames.count - 1] != walk.pc)
-        --frames.count;
-    if (frames.count == 0) {
-        continueByFramePointers(walk, CLGMachineContext::fromUserContext(context), true);
-        return;
-    }
-    CLGMachineContext last{};
-    last.registers[REG_RIP] = static_cast<greg_t>(walk.pc);
-    last.registers[REG_RBP] = static_cast<greg_t>(walk.framePointer);
-    last.registers[REG_RSP] = static_cast<greg_t>(walk.stackPointer);
-    continueByFramePointers(walk, last, false);
+    if (frames.count == 0)
+        continueByFramePointers(walk, context, true);
+    else
+        continueByFramePointers(walk, last, false);
 }
 
 void CLGThreadUnwindByFramePointers(const CLGMachineContext& context, const CLGCrashImages* images,
                                     CLGThreadFrames& frames) {
     Walk walk;
-    walk.images = images;
-    walk.frames = &frames;
-    frames.count = 0;
+    startWalk(walk, context, images, frames);
     continueByFramePointers(walk, context, true);
 }
 
 void CLGThreadUnwindPrepare() {
-    unw_set_caching_policy(unw_local_addr_space, UNW_CACHE_NONE);
-    unw_context_t context;
-    unw_cursor_t cursor;
-    unw_getcontext(&context);
-    unw_init_local(&cursor, &context);
-    unw_step(&cursor);
+    if (!g_space.load()) {
+        unw_accessors_t accessors{findProcInfo,   putUnwindInfo,       getDynamicInfoListAddress,
+                                  accessMemory,   accessRegister,      accessFloatRegister,
+                                  resume,         getProcName};
+        unw_addr_space_t space = unw_create_addr_space(&accessors, 0);
+        if (!space)
+            return;
+        // Without a cache: libunwind's cache is kept under a lock.
+        unw_set_caching_policy(space, UNW_CACHE_NONE);
+        unw_addr_space_t none = nullptr;
+        if (!g_space.compare_exchange_strong(none, space))
+            unw_destroy_addr_space(space);
+    }
+    // libunwind sets up state of its own at its first walk: one walk of this thread now.
+    ucontext_t own;
+    if (getcontext(&own) != 0)
+        return;
+    const auto images = std::make_unique<CLGCrashImages>();
+    const auto frames = std::make_unique<CLGThreadFrames>();
+    CLGCrashImagesRead(*images);
+    CLGThreadUnwind(CLGMachineContext::fromUserContext(own), images.get(), *frames);
 }
 
 } // namespace zm

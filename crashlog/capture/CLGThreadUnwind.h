@@ -3,7 +3,6 @@
 #include "crashlog/capture/CLGUnwindCursor.h"
 
 #include <cstdint>
-#include <ucontext.h>
 
 namespace zm {
 
@@ -18,21 +17,25 @@ struct CLGThreadFrames {
     uint32_t count;
 };
 
-// Unwinds the calling thread from `context`, the registers a signal interrupted it at, into `frames`:
-// by the binaries' own unwind tables (.eh_frame, through libunwind's local unwinder, which is safe in a
-// signal handler), so that frames of code without frame pointers (the C library, optimised builds)
-// are found too; where the tables end early the checked frame-pointer walk goes on from the last frame
-// they gave. A fault on the way ends that road (CLGFaultGuard) instead of the process. Frames past
-// the first must lie in an image of `images` (when given). Crash time: nothing is allocated.
+// Unwinds a thread that stands still (frozen, waiting in the kernel, or the caller's own stack above
+// the caller) from `context`, its registers where it stopped, into `frames`: by the unwind tables
+// (.eh_frame) of the images of `images`, so that frames of code without frame pointers (the C library,
+// optimised builds, a leaf function or one stopped at its first instruction) are found too; where the
+// tables end early the checked frame-pointer walk goes on from the last frame they gave. Frames past the
+// first must lie in an image of `images` (when given).
 //
-// Must run on the thread itself (inside a signal handler for it): libunwind reads the stack in place.
-void CLGThreadUnwind(const ucontext_t& context, const CLGCrashImages* images, CLGThreadFrames& frames);
+// Any thread may unwind any other: libunwind is driven through accessors of our own, which read the
+// stack and the tables with CLGReadMemory (a corrupt stack ends the walk, it never faults) and find a
+// frame's tables through `images`, never through the dynamic linker's list or its lock (which a frozen
+// thread may hold). Crash time: nothing is allocated, nothing waits.
+void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames);
 
-// The checked frame-pointer walk alone, from `context`; usable on another, stopped thread's registers.
+// The checked frame-pointer walk alone, from `context`.
 void CLGThreadUnwindByFramePointers(const CLGMachineContext& context, const CLGCrashImages* images,
                                     CLGThreadFrames& frames);
 
-// Readies libunwind ahead of any crash (its first use sets up state of its own).
+// Readies the unwinder ahead of any crash: its address space (allocated) and libunwind's own state,
+// which it sets up at first use.
 void CLGThreadUnwindPrepare();
 
 } // namespace zm

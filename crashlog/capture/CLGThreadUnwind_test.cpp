@@ -15,15 +15,17 @@
 namespace zm {
 namespace {
 
-// Whether `frame` is where a thread's stack begins: the C library's thread start, or the program's
-// entry below main.
-bool isStackStart(const testing::ShownFrame& frame) {
-    return frame.image.find("/libc.so") != std::string::npos || frame.symbol == "_start";
+// Whether `frame` belongs to the C library's start of a thread, where a thread caught as it starts
+// still is.
+bool startsAThread(const testing::ShownFrame& frame) {
+    return testing::isThreadStart(frame) || frame.symbol == "start_thread";
 }
 
 // For every way the crasher dies: one whole record; the crashed thread's frames name the crasher's
-// own functions down to main or the thread's start; every other thread shows its whole stack; every
-// frame lies in an image the record lists; and the frames of the crasher and the C library are named.
+// own functions down to main or the thread's start; every other thread shows its whole stack, down to
+// where threads begin (a thread frozen while it holds the dynamic linker's lock, one that has little
+// stack left and no alternate stack, one sent a crash signal while it is being frozen); every frame
+// lies in an image the record lists; and the frames of the crasher and the C library are named.
 TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
     CLG_SKIP_UNDER_SANITIZER();
     struct Case {
@@ -49,6 +51,12 @@ TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
         {"early", {"crasherNullWrite", "main"}, "crashlog-crashe"},
         {"two-threads", {"crasherNullWrite"}, "faulter-"},
         {"late-library", {"crasherLateLibrary", "main"}, "crashlog-crashe"},
+        {"crash-under-loader-lock", {"crasherNullWrite", "dl_iterate_phdr", "main"}, "crashlog-crashe"},
+        {"loader-lock-thread", {"crasherNullWrite", "main"}, "crashlog-crashe"},
+        {"fault-under-loader-lock", {"crasherNullWrite", "main"}, "crashlog-crashe"},
+        {"signal-under-loader-lock", {"crasherNullWrite", "main"}, "crashlog-crashe"},
+        {"signals-to-every-thread", {"crasherNullWrite", "main"}, "crashlog-crashe"},
+        {"short-stack-threads", {"crasherNullWrite", "main"}, "crashlog-crashe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,11 +72,11 @@ TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
         for (const testing::ShownThread& thread : shown->threads) {
             SCOPED_TRACE(thread.name);
             // A whole stack: at least a few frames, ending where the thread began; fewer only for a
-            // thread caught as it starts, still in the C library's thread start.
+            // thread caught as it starts, still in the C library's start of a thread.
             ASSERT_FALSE(thread.frames.empty());
-            const bool starting = std::all_of(thread.frames.begin(), thread.frames.end(), isStackStart);
+            EXPECT_TRUE(thread.reachesItsStart()) << thread.frames.back().symbol;
+            const bool starting = std::all_of(thread.frames.begin(), thread.frames.end(), startsAThread);
             EXPECT_TRUE(thread.frames.size() >= 3 || starting);
-            EXPECT_TRUE(isStackStart(thread.frames.back())) << thread.frames.back().image;
             for (const testing::ShownFrame& frame : thread.frames) {
                 EXPECT_NE(frame.image, "(no image)") << std::hex << frame.address;
                 // The crasher's own code, built with debug information here, is named with its file
@@ -178,7 +186,7 @@ TEST(CLGThreadUnwind, ThreadsThatBlockEverySignalAreRecordedWithWhatCanBeHadAndM
     for (const int64_t index : marked) {
         const testing::ShownThread& thread = shown->threads[static_cast<size_t>(index)];
         EXPECT_TRUE(thread.names("crasherWait")) << shown->text;
-        EXPECT_TRUE(isStackStart(thread.frames.back())) << shown->text;
+        EXPECT_TRUE(thread.reachesItsStart()) << shown->text;
     }
 }
 
@@ -222,7 +230,8 @@ TEST(CLGThreadUnwind, TheThreadsPastTheLimitAreCountedAsLeftOut) {
     EXPECT_LE(omitted->integerValue(), 601 + 32 - 512);
 }
 
-// Unwinding in this process, from a signal's registers, as a frozen thread does in its handler.
+// Unwinding in this process, from a signal's registers, as the record's writer unwinds a frozen thread
+// from the registers it left.
 struct Unwound {
     CLGThreadFrames frames;
     CLGCrashImages images;
@@ -239,13 +248,15 @@ extern "C" __attribute__((noipa)) void unwindTestCaller() {
 
 TEST(CLGThreadUnwind, AThreadUnwindsItselfFromItsSignalThroughCodeWithoutFramePointers) {
     CLG_SKIP_UNDER_SANITIZER();
+    CLGThreadUnwindPrepare();
     auto unwound = std::make_unique<Unwound>();
     g_unwound = unwound.get();
-    CLGCrashImagesSnapshot(unwound->images);
+    CLGCrashImagesRead(unwound->images);
     struct sigaction action{};
     struct sigaction before{};
     action.sa_sigaction = [](int, siginfo_t*, void* context) {
-        CLGThreadUnwind(*static_cast<const ucontext_t*>(context), &g_unwound->images, g_unwound->frames);
+        CLGThreadUnwind(CLGMachineContext::fromUserContext(*static_cast<const ucontext_t*>(context)), &g_unwound->images,
+                        g_unwound->frames);
     };
     action.sa_flags = SA_SIGINFO;
     sigaction(SIGUSR2, &action, &before);

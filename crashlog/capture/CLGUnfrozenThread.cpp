@@ -5,7 +5,6 @@
 #include "crashlog/capture/CLGTaskFile.h"
 
 #include <cstring>
-#include <ucontext.h>
 
 namespace zm {
 namespace {
@@ -100,12 +99,11 @@ void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImag
     frames.count = 0;
     if (!thread.waiting())
         return;
-    ucontext_t context;
-    memset(&context, 0, sizeof context);
-    context.uc_mcontext.gregs[REG_RIP] = static_cast<greg_t>(thread.pc);
-    context.uc_mcontext.gregs[REG_RSP] = static_cast<greg_t>(thread.stackPointer);
+    CLGMachineContext context{};
+    context.registers[REG_RIP] = static_cast<greg_t>(thread.pc);
+    context.registers[REG_RSP] = static_cast<greg_t>(thread.stackPointer);
     if (thread.stack.known())
-        context.uc_mcontext.gregs[REG_RBP] = static_cast<greg_t>(firstFrameRecord(thread.stackPointer, thread.stack, images));
+        context.registers[REG_RBP] = static_cast<greg_t>(firstFrameRecord(thread.stackPointer, thread.stack, images));
     CLGThreadUnwind(context, images, frames);
 }
 

@@ -79,8 +79,8 @@ TEST(CLGUnwindCursor, BelievesOnlyRecordsThatMoveUpTheStackAndReturnIntoAnImage)
 
     // A return address in no loaded image ends it too.
     auto images = std::make_unique<CLGCrashImages>();
-    CLGCrashImagesSnapshot(*images);
-    const auto inImage = reinterpret_cast<uint64_t>(&CLGCrashImagesSnapshot);
+    CLGCrashImagesRead(*images);
+    const auto inImage = reinterpret_cast<uint64_t>(&CLGCrashImagesRead);
     ASSERT_TRUE(images->holds(inImage));
     FrameChain chain(4);
     for (size_t k = 0; k < 4; ++k)

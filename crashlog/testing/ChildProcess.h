@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <poll.h>
 #include <spawn.h>
@@ -24,9 +26,11 @@ struct ChildResult {
 };
 
 // Runs `arguments` (the program first) to its end, collecting both outputs. `watchErr`, when given,
-// sees the standard error written so far each time more comes.
+// sees the standard error written so far each time more comes. A child that has not ended after
+// `limit` (when given; a backstop against one that hangs, far longer than any run takes) is killed.
 inline ChildResult runChild(const std::vector<std::string>& arguments,
-                            const std::function<void(const std::string& err)>& watchErr = {}) {
+                            const std::function<void(const std::string& err)>& watchErr = {},
+                            std::chrono::milliseconds limit = std::chrono::milliseconds::zero()) {
     int out[2];
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
@@ -50,8 +54,15 @@ inline ChildResult runChild(const std::vector<std::string>& arguments,
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (spawned == 0 && open > 0) {
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (limit.count() > 0 && left.count() <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        const int ready = poll(fds, 2, limit.count() > 0 ? static_cast<int>(left.count()) : -1);
+        if (ready < 0 && errno != EINTR)
             break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))

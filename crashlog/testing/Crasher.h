@@ -28,9 +28,12 @@ struct CrasherRun {
     }
 };
 
+// A crash that takes longer hangs: its run is ended (killed) and fails.
+inline constexpr std::chrono::seconds kCrasherLimit{60};
+
 inline CrasherRun runCrasher(const std::string& name, const std::filesystem::path& folder) {
     CrasherRun run;
-    run.child = runChild({CRASHLOG_CRASHER, name, folder.string()});
+    run.child = runChild({CRASHLOG_CRASHER, name, folder.string()}, {}, kCrasherLimit);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (entry.path().extension() == ".clgrecord")
             run.records.push_back(entry.path());
@@ -52,10 +55,19 @@ struct ShownFrame {
     std::string source;
 };
 
+// Whether `frame` is where a thread's stack begins: the C library's clone3 (or clone, under whichever
+// of its internal names) for a thread it started, the program's entry below main for the main thread.
+inline bool isThreadStart(const ShownFrame& frame) {
+    return frame.symbol.ends_with("clone3") || frame.symbol.ends_with("clone") || frame.symbol == "_start";
+}
+
 struct ShownThread {
     std::string name;
     bool crashed = false;
     std::vector<ShownFrame> frames;
+
+    // Whether the frames reach where the thread began: its stack is whole, not cut short.
+    bool reachesItsStart() const { return !frames.empty() && isThreadStart(frames.back()); }
 
     bool names(std::string_view symbol) const {
         for (const ShownFrame& frame : frames) {

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -78,6 +79,20 @@ __attribute__((noipa)) int crasherRecurse(int depth) {
 __attribute__((noipa)) void crasherWait() {
     for (;;)
         pause();
+}
+
+// Goes down the stack a frame of some 256 bytes at a time until the frame lies at `floor` or below,
+// then posts `deep` and waits there.
+__attribute__((noipa)) void crasherDescend(uintptr_t floor, sem_t* deep) {
+    volatile char frame[256];
+    frame[0] = 0;
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) > floor) {
+        crasherDescend(floor, deep);
+    } else {
+        sem_post(deep);
+        crasherWait();
+    }
+    frame[1] = frame[0];
 }
 
 // Runs without sleeping until the calling thread has had half a second of processor time, then ends
@@ -159,36 +174,241 @@ void exitingThread() {
     crasherNullWrite(nullptr);
 }
 
+// Runs `body` in a watcher process of its own, forked from this one, and answers at once. Only system
+// calls in the watcher (a fork of a process with threads), and the crasher's output is left to it
+// alone.
+template <typename Body> void startWatcher(Body body) {
+    if (fork() != 0)
+        return;
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    body();
+    _exit(0);
+}
+
+// A watch on the crash directory, for a crash record to appear in it.
+int watchForRecord() {
+    const std::string directory = Crashlog::sharedInstance().crashDirectory().string();
+    const int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, directory.c_str(), IN_CREATE);
+    return watch;
+}
+
+// Waits until a crash record appears under `watch`; false when none does within five seconds.
+bool awaitRecord(int watch) {
+    alignas(inotify_event) char events[4096];
+    for (pollfd ready{watch, POLLIN, 0}; poll(&ready, 1, 5000) > 0;) {
+        const ssize_t length = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            const char* extension = event->len > 0 ? strrchr(event->name, '.') : nullptr;
+            if (extension && strcmp(extension, ".clgrecord") == 0)
+                return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
 // A second crash signal from outside, sent the moment the first one's record appears: a watcher process
 // sends SIGSEGV to this one, watches the crash directory and sends SIGSEGV again.
 void secondSignal() {
-    const std::string directory = Crashlog::sharedInstance().crashDirectory().string();
     const pid_t crasher = getpid();
-    if (fork() == 0) {
-        // Only system calls here (a fork of a process with threads), and the crasher's output is left to
-        // it alone.
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        const int watch = inotify_init1(IN_CLOEXEC);
-        inotify_add_watch(watch, directory.c_str(), IN_CREATE);
+    const int watch = watchForRecord();
+    startWatcher([crasher, watch] {
         kill(crasher, SIGSEGV);
-        alignas(inotify_event) char events[4096];
-        for (pollfd ready{watch, POLLIN, 0}; poll(&ready, 1, 5000) > 0;) {
-            const ssize_t length = read(watch, events, sizeof events);
-            for (ssize_t at = 0; at < length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                const char* extension = event->len > 0 ? strrchr(event->name, '.') : nullptr;
-                if (extension && strcmp(extension, ".clgrecord") == 0) {
-                    kill(crasher, SIGSEGV);
-                    _exit(0);
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        _exit(1);
-    }
+        if (awaitRecord(watch))
+            kill(crasher, SIGSEGV);
+    });
     crasherWait();
+}
+
+// Whether process `pid` has ended (it is gone, or a zombie): its status read with system calls alone.
+bool processEnded(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    char text[512];
+    const ssize_t length = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
+    if (fd >= 0)
+        close(fd);
+    if (length <= 0)
+        return true;
+    text[length] = '\0';
+    // "PID (NAME) STATE ...": the name may hold blanks and parentheses, the state follows the last ")".
+    const char* state = strrchr(text, ')');
+    return !state || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X';
+}
+
+// Sends `signal` to every thread of process `pid`, listed with getdents64 (no allocation).
+void signalEveryThread(pid_t pid, int signal) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", pid);
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    alignas(8) char entries[4096];
+    for (long count; fd >= 0 && (count = syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
+        for (long at = 0; at < count;) {
+            unsigned short length = 0;
+            memcpy(&length, entries + at + 16, sizeof length);
+            const char* name = entries + at + 19;
+            if (*name >= '0' && *name <= '9')
+                syscall(SYS_tgkill, pid, atoi(name), signal);
+            at += length;
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
+void startWaitingWorkers() {
+    startThreads("worker", 8, [](int) { crasherWait(); });
+}
+
+// Crash signals from outside to every thread while the record is written: once the record appears a
+// watcher process sends SIGSEGV to each thread of this one, in rounds 1 ms apart until it has ended.
+// Workers wait; the main thread faults.
+void signalsToEveryThread() {
+    startWaitingWorkers();
+    const pid_t crasher = getpid();
+    const int watch = watchForRecord();
+    startWatcher([crasher, watch] {
+        if (!awaitRecord(watch))
+            return;
+        constexpr timespec kRound{0, 1'000'000};
+        for (int round = 0; round < 5000 && !processEnded(crasher); ++round) {
+            signalEveryThread(crasher, SIGSEGV);
+            nanosleep(&kRound, nullptr);
+        }
+    });
+    crasherNullWrite(nullptr);
+}
+
+// Threads made with pthread_create, as libraries make theirs: with no alternate signal stack (the
+// program's own threads have one), each with a stack of 64 KiB used up to 12, 8 or 6 KiB of its end,
+// wait while the main thread faults.
+void shortStackThreads() {
+    static sem_t deep;
+    sem_init(&deep, 0, 0);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 64 * 1024);
+    constexpr uintptr_t kFree[] = {12 * 1024, 8 * 1024, 6 * 1024};
+    for (const uintptr_t free : kFree) {
+        pthread_t thread;
+        const auto body = [](void* argument) -> void* {
+            const auto free = reinterpret_cast<uintptr_t>(argument);
+            char name[16];
+            snprintf(name, sizeof name, "short-%u", static_cast<unsigned>(free / 1024 % 100));
+            pthread_setname_np(pthread_self(), name);
+            pthread_attr_t own;
+            void* low = nullptr;
+            size_t size = 0;
+            pthread_getattr_np(pthread_self(), &own);
+            pthread_attr_getstack(&own, &low, &size);
+            pthread_attr_destroy(&own);
+            crasherDescend(reinterpret_cast<uintptr_t>(low) + free, &deep);
+            return nullptr;
+        };
+        if (pthread_create(&thread, &attributes, body, reinterpret_cast<void*>(free)) != 0)
+            abort();
+        pthread_detach(thread);
+    }
+    pthread_attr_destroy(&attributes);
+    for (size_t i = 0; i < std::size(kFree); ++i)
+        sem_wait(&deep);
+    crasherNullWrite(nullptr);
+}
+
+// Runs `body` on the calling thread inside a dl_iterate_phdr callback: with the dynamic linker's lock
+// held, as an unwinder, dlopen or a library holds it.
+template <typename Body> void underLoaderLock(Body body) {
+    dl_iterate_phdr(
+        [](dl_phdr_info*, size_t, void* data) {
+            (*static_cast<Body*>(data))();
+            return 1;
+        },
+        &body);
+}
+
+void sleepMilliseconds(long milliseconds) {
+    const timespec length{milliseconds / 1000, milliseconds % 1000 * 1'000'000};
+    // Slept out whole, whatever signal comes between.
+    for (timespec left = length; clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR;) {
+    }
+}
+
+// The main thread crashes inside a dl_iterate_phdr callback, holding the dynamic linker's lock, while
+// workers wait.
+void crashUnderLoaderLock() {
+    startWaitingWorkers();
+    underLoaderLock([] { crasherNullWrite(nullptr); });
+}
+
+// A thread runs dl_iterate_phdr again and again, with callbacks of 2 ms, while the main thread crashes
+// (once the first callback runs).
+void loaderLockThread() {
+    startWaitingWorkers();
+    static sem_t inside;
+    sem_init(&inside, 0, 0);
+    startThreads("loader", 1, [](int) {
+        for (;;) {
+            underLoaderLock([] {
+                sem_post(&inside);
+                sleepMilliseconds(2);
+            });
+        }
+    });
+    sem_wait(&inside);
+    crasherNullWrite(nullptr);
+}
+
+// A thread inside a dl_iterate_phdr callback faults 100 ms after the main thread has.
+void faultUnderLoaderLock() {
+    startWaitingWorkers();
+    static sem_t inside;
+    sem_init(&inside, 0, 0);
+    startThreads("loader", 1, [](int) {
+        underLoaderLock([] {
+            sem_post(&inside);
+            sleepMilliseconds(100);
+            crasherNullWrite(nullptr);
+        });
+    });
+    sem_wait(&inside);
+    crasherNullWrite(nullptr);
+}
+
+// A thread inside a dl_iterate_phdr callback of 300 ms is sent SIGSEGV by another process 50 ms after
+// the main thread has faulted. The watcher is forked first (fork waits for the linker's lock) and told
+// the thread when the crash begins.
+void signalUnderLoaderLock() {
+    int crashing[2];
+    if (pipe(crashing) != 0)
+        abort();
+    const pid_t crasher = getpid();
+    startWatcher([crasher, crashing] {
+        pid_t loader = 0;
+        if (read(crashing[0], &loader, sizeof loader) != sizeof loader)
+            return;
+        sleepMilliseconds(50);
+        syscall(SYS_tgkill, crasher, loader, SIGSEGV);
+    });
+    startWaitingWorkers();
+    static sem_t inside;
+    static pid_t loader = 0;
+    sem_init(&inside, 0, 0);
+    startThreads("loader", 1, [](int) {
+        loader = gettid();
+        underLoaderLock([] {
+            sem_post(&inside);
+            sleepMilliseconds(300);
+        });
+        crasherWait();
+    });
+    sem_wait(&inside);
+    [[maybe_unused]] const ssize_t told = write(crashing[1], &loader, sizeof loader);
+    crasherNullWrite(nullptr);
 }
 
 // More threads than a record describes, each waiting; the main thread faults.
@@ -421,6 +641,18 @@ bool crash(std::string_view name) {
         forkedChild();
     } else if (name == "vfork") {
         vforkedChild();
+    } else if (name == "signals-to-every-thread") {
+        signalsToEveryThread();
+    } else if (name == "crash-under-loader-lock") {
+        crashUnderLoaderLock();
+    } else if (name == "loader-lock-thread") {
+        loaderLockThread();
+    } else if (name == "fault-under-loader-lock") {
+        faultUnderLoaderLock();
+    } else if (name == "signal-under-loader-lock") {
+        signalUnderLoaderLock();
+    } else if (name == "short-stack-threads") {
+        shortStackThreads();
     } else if (name == "fork-under-loader-lock") {
         forkUnderLoaderLock();
     } else if (name == "startup-thread") {
@@ -443,7 +675,8 @@ const char* caseNames() {
     return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
            "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, "
            "late-library, fork, vfork, fork-under-loader-lock, blocked-threads, running-blocked-thread, "
-           "exiting-thread, many-threads, second-signal";
+           "exiting-thread, many-threads, second-signal, signals-to-every-thread, crash-under-loader-lock, "
+           "loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, short-stack-threads";
 }
 
 } // namespace zm::crasher

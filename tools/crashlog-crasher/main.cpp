@@ -8,7 +8,11 @@
 // the start-up to finish first (a crash during play); "early" crashes as soon as the start call returns,
 // "startup-thread" aborts the reporter's start-up thread as soon as it runs, and "early-signal" sends a
 // crash signal to a thread drawn at random at a moment drawn at random within 300 ms of the start
-// call's return.
+// call's return. Some cases crash while another thread stands where a crash record is hard to write:
+// inside a dl_iterate_phdr callback (holding the dynamic linker's lock: loader-lock-thread,
+// fault-under-loader-lock, signal-under-loader-lock; crash-under-loader-lock crashes there itself),
+// with little stack left and no alternate stack (short-stack-threads), or sent crash signals from
+// another process while the record is written (second-signal, signals-to-every-thread).
 // Before the start the program installs, as sanitizers and other crash handlers do, an alternate
 // signal stack and a handler of its own for the crash signals, which says "earlier handler" on
 // standard error and then lets the signal end the process: capture must hand every crash on to it.
