@@ -1,12 +1,16 @@
 // links: platform_gfx
 //
 // Writing a screenshot as PNG: a tablet's window at scale 2 (2048 x 1536 pixels) showing a gradient,
-// shapes and text, as `zembrix --screenshot` writes it.
+// shapes and text, as `zembrix --screenshot` writes it; and reading it back, as the filters' pictures and
+// `pix-pipeline` read a PNG.
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ImageContext.h"
 #include "platform/gfx/Png.h"
+
+#include <cstdint>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -33,5 +37,18 @@ void BM_EncodeScreenshotPng(benchmark::State& state) {
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_EncodeScreenshotPng)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeScreenshotPng(benchmark::State& state) {
+    const std::vector<std::uint8_t> png = gfx::encodePng(*screen());
+    for (auto _ : state) {
+        auto image = gfx::decodePng(png);
+        if (!image) {
+            state.SkipWithError(image.error().description.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_DecodeScreenshotPng)->Unit(benchmark::kMillisecond);
 
 } // namespace

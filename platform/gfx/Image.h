@@ -18,8 +18,9 @@ enum ImageErrorCode : long {
     kImageErrorDamaged = 3,    // of the format and partly readable, but cut short or corrupt
 };
 
-// What a reader does with a file that is partly readable (a JPEG cut short): refuses it with
-// kImageErrorDamaged, or draws what it can read and leaves the rest as the decoder does (grey).
+// What a reader does with a file that is partly readable (a JPEG cut short or corrupt): refuses it with
+// kImageErrorDamaged, or draws what it can read and the rest as the decoder guesses it (grey, coarse or in
+// blocks of wrong colours).
 enum class DamagedImage { Refused, Drawn };
 
 // The borders of an image, in points, that keep their size when the image is stretched: the

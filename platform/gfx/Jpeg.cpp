@@ -58,7 +58,9 @@ core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8
     if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
                       bitmap->mutableBytes(), width, bitmap->bytesPerRow(), height,
                       inks ? TJPF_CMYK : TJPF_BGRA, 0) != 0) {
-        // A warning leaves a picture whose unread part the decoder filled with grey.
+        // A warning leaves a whole picture, what could not be read guessed by the decoder: grey past the end
+        // of a file cut short, coarse where a progressive one lacks its later scans, blocks of wrong colours
+        // after corrupt data.
         if (tjGetErrorCode(handle.get()) == TJERR_FATAL)
             return imageError(kImageErrorUnreadable, std::string("damaged JPEG image: ") + tjGetErrorStr2(handle.get()));
         if (damaged == DamagedImage::Refused)

@@ -1,6 +1,7 @@
 #include "platform/gfx/Png.h"
 
 #include "platform/core/Thread.h"
+#include "platform/gfx/PngReading.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <png.h>
 #include <zlib.h>
@@ -135,31 +137,52 @@ void compressStrip(const Bitmap& bitmap, Strip& strip, bool last) {
     strip.ok = ok;
 }
 
+// Reads the rows of a file whose header has been read as 8-bit BGRA, colours in sRGB's gamma and not
+// premultiplied: palettes, greys of fewer bits and a colour made transparent expand, greys become RGB and
+// 16-bit samples round to 8 bits. A file that says nothing of its gamma is sRGB, as image viewers take it.
+// An interlaced file's passes are placed by libpng's classic reader: the simplified one (png_image_*)
+// mixes stale rows into 16-bit interlaced pictures as it scales them to 8 bits (libpng 1.6.39).
+void readStraightBgra(png_structp png, png_infop info, png_bytepp rows) {
+    png_set_expand(png);
+    png_set_gray_to_rgb(png);
+    png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    png_set_scale_16(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(png_get_image_width(png, info)) * 4)
+        png_error(png, "the rows do not expand to BGRA");
+    png_read_image(png, rows);
+}
+
 } // namespace
 
 core::Result<std::shared_ptr<const Image>> decodePng(std::span<const std::uint8_t> bytes, float scale) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        return imageError(kImageErrorUnreadable, std::string("not a PNG image: ") + png.message);
+    PngReading reading(bytes);
+    png_uint_32 width = 0, height = 0;
+    if (!reading.run([&](png_structp png, png_infop info) {
+            png_read_info(png, info);
+            width = png_get_image_width(png, info);
+            height = png_get_image_height(png, info);
+        })) {
+        return imageError(kImageErrorUnreadable, "not a PNG image: " + reading.error());
     }
     std::unique_ptr<Bitmap> bitmap =
-        Bitmap::create(static_cast<int>(std::min<png_uint_32>(png.width, INT32_MAX)),
-                       static_cast<int>(std::min<png_uint_32>(png.height, INT32_MAX)));
-    if (!bitmap || png.width == 0 || png.height == 0) {
-        png_image_free(&png);
-        return imageError(kImageErrorTooLarge, "PNG image of " + std::to_string(png.width) + " by " +
-                                                   std::to_string(png.height) + " pixels is too large");
+        Bitmap::create(static_cast<int>(std::min<png_uint_32>(width, INT32_MAX)),
+                       static_cast<int>(std::min<png_uint_32>(height, INT32_MAX)));
+    if (!bitmap) {
+        return imageError(kImageErrorTooLarge, "PNG image of " + std::to_string(width) + " by " +
+                                                   std::to_string(height) + " pixels is too large");
     }
-    // Read straight BGRA into the bitmap's own rows, then premultiply in place. 16-bit samples of a file
-    // that says nothing of its gamma are sRGB, as image viewers take them (libpng's own guess is linear
-    // light, which shows them far too bright).
-    png.format = PNG_FORMAT_BGRA;
-    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    // Read straight BGRA into the bitmap's own rows, then premultiply in place.
     std::uint8_t* pixels = bitmap->mutableBytes();
-    if (!png_image_finish_read(&png, nullptr, pixels, bitmap->bytesPerRow(), nullptr)) {
-        return imageError(kImageErrorUnreadable, std::string("damaged PNG image: ") + png.message);
+    std::vector<png_bytep> rows(height);
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = pixels + static_cast<std::ptrdiff_t>(y) * bitmap->bytesPerRow();
+    if (!reading.run(
+            [&rows](png_structp png, png_infop info) { readStraightBgra(png, info, rows.data()); })) {
+        return imageError(kImageErrorUnreadable, "damaged PNG image: " + reading.error());
     }
     for (int y = 0; y < bitmap->height(); ++y) {
         std::uint8_t* pixel = pixels + static_cast<std::ptrdiff_t>(y) * bitmap->bytesPerRow();

@@ -7,14 +7,17 @@
 #include "platform/gfx/Png.h"
 #include "platform/gfx/PngCheck.h"
 
+#include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 namespace gfx::testing_png {
@@ -96,6 +99,92 @@ sixteenBitPng(int colourType, const std::vector<std::uint16_t>& samples,
     deflated.resize(length);
     appendChunk(file, "IDAT", deflated);
     appendChunk(file, "IEND", {});
+    return file;
+}
+
+// A picture for libpng to write as another program would, of any kind a PNG file holds.
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false; // Adam7
+    // Row by row, pixel by pixel, each pixel's samples (a palette index for a palette), each below 2 to
+    // the bit depth.
+    std::vector<std::uint16_t> samples;
+    std::vector<png_color> palette;
+    // The tRNS chunk: the alpha of the first palette entries, or the grey or RGB colour that is transparent.
+    std::vector<std::uint8_t> paletteAlpha;
+    std::optional<png_color_16> transparentColour;
+    std::optional<double> gamma; // the gAMA chunk
+
+    int channels() const {
+        if (colourType == PNG_COLOR_TYPE_PALETTE)
+            return 1;
+        return ((colourType & PNG_COLOR_MASK_COLOR) ? 3 : 1) + ((colourType & PNG_COLOR_MASK_ALPHA) ? 1 : 0);
+    }
+};
+
+namespace detail {
+
+inline void appendToFile(png_structp png, png_bytep data, png_size_t length) {
+    auto& file = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    file.insert(file.end(), data, data + length);
+}
+
+// libpng leaves through a long jump on any error, so nothing with a destructor lives in this frame.
+inline bool writePng(png_structp png, png_infop info, const PngPicture& picture, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), picture.bitDepth,
+                 picture.colourType, picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
+    if (!picture.paletteAlpha.empty())
+        png_set_tRNS(png, info, picture.paletteAlpha.data(), int(picture.paletteAlpha.size()), nullptr);
+    if (picture.transparentColour)
+        png_set_tRNS(png, info, nullptr, 0, &*picture.transparentColour);
+    if (picture.gamma)
+        png_set_gAMA(png, info, *picture.gamma);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace detail
+
+// The PNG file that libpng writes of the picture.
+inline std::vector<std::uint8_t> libpngFile(const PngPicture& picture) {
+    const std::size_t samplesPerRow = std::size_t(picture.width) * std::size_t(picture.channels());
+    const std::size_t rowBytes = (samplesPerRow * std::size_t(picture.bitDepth) + 7) / 8;
+    std::vector<std::uint8_t> packed(rowBytes * std::size_t(picture.height));
+    std::vector<png_bytep> rows;
+    for (std::size_t y = 0; y < std::size_t(picture.height); ++y) {
+        png_bytep row = packed.data() + y * rowBytes;
+        rows.push_back(row);
+        for (std::size_t at = 0; at < samplesPerRow; ++at) {
+            const std::uint16_t sample = picture.samples[y * samplesPerRow + at];
+            if (picture.bitDepth == 16) {
+                row[2 * at] = std::uint8_t(sample >> 8);
+                row[2 * at + 1] = std::uint8_t(sample);
+            } else {
+                // Small samples fill a byte from its highest bit.
+                const std::size_t bit = at * std::size_t(picture.bitDepth);
+                row[bit / 8] |= std::uint8_t(sample << (8 - picture.bitDepth - int(bit % 8)));
+            }
+        }
+    }
+    std::vector<std::uint8_t> file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info) {
+        png_set_write_fn(png, &file, detail::appendToFile, nullptr);
+        EXPECT_TRUE(detail::writePng(png, info, picture, rows.data())) << "libpng did not write the picture";
+    }
+    png_destroy_write_struct(&png, &info);
+    EXPECT_FALSE(file.empty());
     return file;
 }
 

@@ -32,8 +32,9 @@ constexpr const char* kHelp =
     "                    filter's table, the Voronoi consumer's diagram, the Poisson blend): each such\n"
     "                    filter of the pipeline takes it at its second input, the chain's picture at\n"
     "                    its first\n"
-    "  --accept-damaged  filters a damaged JPEG (cut short or corrupt) as far as it can be read, its\n"
-    "                    missing part grey, with a warning; without it such a picture is refused\n"
+    "  --accept-damaged  filters a damaged JPEG (cut short or corrupt) as far as it can be read, with a\n"
+    "                    warning: what cannot be read comes out as the decoder guesses it, grey,\n"
+    "                    coarse or in blocks of wrong colours; without it such a picture is refused\n"
     "  --list            the filters a pipeline may name, each with the methods it may call and what\n"
     "                    they take\n"
     "\n"
@@ -139,7 +140,8 @@ core::Result<std::shared_ptr<PixPicture>> pictureOf(const std::filesystem::path&
             return failure(named + ": " + image.error().description +
                            " (--accept-damaged filters what can be read)");
         err << "pix-pipeline: warning: " << named << ": " << image.error().description
-            << "; the rest is grey\n";
+            << "; what could not be read is filtered as the decoder guessed it (grey, coarse or in blocks of "
+               "wrong colours)\n";
         image = gfx::readImageFile(file, 1, gfx::DamagedImage::Drawn);
     }
     // A file's own error names the file already.

@@ -66,9 +66,8 @@ std::shared_ptr<const gfx::Image> halves() {
     return gfx::Image::fromPixels(rgba, 32, 8, 32 * 4, gfx::PixelLayout::StraightRGBA);
 }
 
-// A JPEG of 64 x 64 pixels, black on the left of its top rows and noise below, cut short halfway
-// through its noise: its top can be read, its bottom cannot.
-std::vector<std::uint8_t> cutJpeg() {
+// A JPEG of 64 x 64 pixels, black on the left of its top rows and noise below.
+std::vector<std::uint8_t> blackAboveNoiseJpeg() {
     std::vector<std::uint8_t> rgba;
     std::uint32_t noise = 7;
     for (int y = 0; y < 64; ++y) {
@@ -78,9 +77,21 @@ std::vector<std::uint8_t> cutJpeg() {
             rgba.insert(rgba.end(), {level, level, level, 255});
         }
     }
-    std::vector<std::uint8_t> jpeg =
-        gfx::encodeJpeg(*gfx::Image::fromPixels(rgba, 64, 64, 64 * 4, gfx::PixelLayout::StraightRGBA), 100);
+    return gfx::encodeJpeg(*gfx::Image::fromPixels(rgba, 64, 64, 64 * 4, gfx::PixelLayout::StraightRGBA), 100);
+}
+
+// The JPEG cut short halfway through its noise: its top can be read, its bottom is missing.
+std::vector<std::uint8_t> cutJpeg() {
+    std::vector<std::uint8_t> jpeg = blackAboveNoiseJpeg();
     jpeg.resize(jpeg.size() * 2 / 3);
+    return jpeg;
+}
+
+// The JPEG with a few bytes of its noise lost: its top can be read, what follows the loss is misread.
+std::vector<std::uint8_t> corruptJpeg() {
+    std::vector<std::uint8_t> jpeg = blackAboveNoiseJpeg();
+    const auto middle = jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2);
+    jpeg.erase(middle, middle + 7);
     return jpeg;
 }
 
@@ -229,8 +240,8 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
     }
 }
 
-// A blend draws the chain's picture with the second one given; a damaged JPEG, when accepted, is
-// filtered as far as it goes, with a warning.
+// A blend draws the chain's picture with the second one given; a damaged JPEG, cut short or corrupt, when
+// accepted, is filtered as far as it goes, with a warning that says what the rest is like.
 TEST(PixPipelineTool, TakesASecondPictureAndADamagedOneWhenAsked) {
     core::TemporaryFolder folder;
     const auto at = [&folder](const char* name) { return (folder.path() / name).string(); };
@@ -251,14 +262,20 @@ TEST(PixPipelineTool, TakesASecondPictureAndADamagedOneWhenAsked) {
     EXPECT_NEAR(grey(*image.value(), 29, 4), 128, 3);
 
     write(folder.path() / "cut.jpg", cutJpeg());
+    write(folder.path() / "corrupt.jpg", corruptJpeg());
     write(folder.path() / "plain.plist", pipeline(""));
-    ran = run(folder, {"--accept-damaged", at("plain.plist"), at("cut.jpg"), at("damaged.png")});
-    ASSERT_EQ(ran.status, 0) << ran.err;
-    EXPECT_NE(ran.err.find("pix-pipeline: warning: " + at("cut.jpg") + ": damaged JPEG image"), std::string::npos)
-        << ran.err;
-    image = gfx::readImageFile(at("damaged.png"));
-    ASSERT_TRUE(image) << image.error().text();
-    EXPECT_NEAR(grey(*image.value(), 2, 0), 0, 4) << "the part that was there";
+    for (const char* damaged : {"cut.jpg", "corrupt.jpg"}) {
+        ran = run(folder, {"--accept-damaged", at("plain.plist"), at(damaged), at("damaged.png")});
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        EXPECT_NE(ran.err.find("pix-pipeline: warning: " + at(damaged) + ": damaged JPEG image"), std::string::npos)
+            << ran.err;
+        EXPECT_NE(ran.err.find("as the decoder guessed it (grey, coarse or in blocks of wrong colours)\n"),
+                  std::string::npos)
+            << ran.err;
+        image = gfx::readImageFile(at("damaged.png"));
+        ASSERT_TRUE(image) << image.error().text();
+        EXPECT_NEAR(grey(*image.value(), 2, 0), 0, 4) << damaged << ": the part that was there";
+    }
 }
 
 // The settings that take several numbers, or are fixed when a filter is made, each do what they say.
