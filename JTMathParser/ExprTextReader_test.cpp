@@ -180,6 +180,19 @@ TEST(ExprTextReader, ExactReadingHoldsTheWholeThirtyTwoBitRange) {
     }
 }
 
+// What the plain reading takes at a limit, and nothing else: not the limits themselves, nor a text that
+// does not read at all.
+TEST(ExprTextReader, TellsANumberPastTheLimitsFromOneWithin) {
+    for (const char* past :
+         {"x+9999999999=5", "2147483648", "-2147483649x", "1e999999", "-(-2147483648)", "1 - -2147483648"}) {
+        EXPECT_TRUE(ExprTextReader::holdsNumberPastLimits(past)) << past;
+    }
+    for (const char* within : {"x + 2147483647 = 5", "-2147483648", "x - 2147483648", "", "9999999999 +",
+                               "(x + 1)^9999999999", "2.5"}) {
+        EXPECT_FALSE(ExprTextReader::holdsNumberPastLimits(within)) << within;
+    }
+}
+
 TEST(ExprTextReader, FallbackIsOneTermNamedByTheText) {
     auto term = asExactly<ExprSoloist>(ExprTextReader::parseString("x + "));
     ASSERT_TRUE(term);
