@@ -94,6 +94,10 @@ ExprPtr ExprTextReader::parseExactly(std::string_view text) {
     return again && again->description() == form ? expr : nullptr;
 }
 
+bool ExprTextReader::holdsNumberPastLimits(std::string_view text) {
+    return !text.empty() && readExactly(text, NumberFit::Saturate) && !readExactly(text, NumberFit::Exact);
+}
+
 ExprPtr ExprTextReader::parseString(std::string_view text) {
     bool failed = false;
     return parseString(text, failed);

@@ -31,6 +31,10 @@ public:
     // written back as the same problem.
     static ExprPtr parseExactly(std::string_view text);
 
+    // Whether the text reads as an expression only by taking a number past the model's 32 bits at its
+    // limit, as parseString does ("x + 9999999999" is x + 2147483647 there).
+    static bool holdsNumberPastLimits(std::string_view text);
+
     // What the parser receives: every run of letters that no digit follows marked as a "$"
     // variable, and every digit run before a marked variable, with a whole-number exponent
     // written right after it, as a call of "coefvarterm" ("3x^2 + 2" becomes

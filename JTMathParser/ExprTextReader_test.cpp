@@ -90,6 +90,18 @@ const ReadCase kReadCases[] = {
     {"x - 2147483648", "x + -2147483648", false, 3 - 2147483648.0},
     {"-2147483648x", "-2147483648x", false, -2147483648.0 * 3},
     {"-2147483649", "-2147483647", false, -2147483647},
+    // Minus the smallest number is past the range again, wherever the negation lands.
+    {"-(-2147483648)", "2147483647", false, 2147483647},
+    {"1 - -2147483648", "1 + 2147483647", false, 1 + 2147483647.0},
+    {"-(-2147483648 * x)", "2147483647 * x", false, 2147483647.0 * 3},
+    {"-(-2147483648 / 2)", "2147483647 / 2", false, 2147483647 / 2.0},
+    {"-(-2147483648x^2)", "2147483647x^2", false, 2147483647.0 * 9},
+    {"x^-(-2147483648)", "x^2147483647", false},
+    {"x = 1 - -2147483648", "x = 1 + 2147483647", false},
+    // A negation that reaches no term at the smallest number keeps it.
+    {"-(x + -2147483648)", "-1 * (x + -2147483648)", false, 2147483648.0 - 3},
+    {"-(2 * -2147483648)", "-2 * -2147483648", false, 2 * 2147483648.0},
+    {"-(-1 * -2147483648)", "-2147483648", false, -2147483648.0},
     {"1e999999", "2147483647", false, 2147483647},
     {kManyNines, "2147483647", false, 2147483647},
     // What the parser or the model cannot read stays as typed, as one term.
@@ -152,15 +164,32 @@ TEST(ExprTextReader, ReadsTheTextFormExactlyOrFails) {
     }
 }
 
-// Read exactly or not at all: the smallest number is held, one past either end is not.
+// Read exactly or not at all: the smallest number is held, one past either end is not, nor minus the
+// smallest.
 TEST(ExprTextReader, ExactReadingHoldsTheWholeThirtyTwoBitRange) {
-    for (const char* held : {"-2147483648", "2147483647", "x + -2147483648", "-2147483648x = 1"}) {
+    for (const char* held : {"-2147483648", "2147483647", "x + -2147483648", "-2147483648x = 1",
+                             "-(x + -2147483648)", "-(2 * -2147483648)", "-(-1 * -2147483648)"}) {
         const ExprPtr expr = ExprTextReader::parseExactly(held);
         ASSERT_TRUE(expr) << held;
         EXPECT_EQ(expr->description(), ExprTextReader::parseString(held)->description()) << held;
     }
-    for (const char* past : {"-2147483649", "2147483648", "x - 2147483649", "-2147483649x"}) {
+    for (const char* past : {"-2147483649", "2147483648", "x - 2147483649", "-2147483649x", "-(-2147483648)",
+                             "1 - -2147483648", "-(-2147483648 * x)", "-(-2147483648 / 2)",
+                             "-(-2147483648x^2)", "x^-(-2147483648)", "x = 1 - -2147483648"}) {
         EXPECT_FALSE(ExprTextReader::parseExactly(past)) << past;
+    }
+}
+
+// What the plain reading takes at a limit, and nothing else: not the limits themselves, nor a text that
+// does not read at all.
+TEST(ExprTextReader, TellsANumberPastTheLimitsFromOneWithin) {
+    for (const char* past :
+         {"x+9999999999=5", "2147483648", "-2147483649x", "1e999999", "-(-2147483648)", "1 - -2147483648"}) {
+        EXPECT_TRUE(ExprTextReader::holdsNumberPastLimits(past)) << past;
+    }
+    for (const char* within : {"x + 2147483647 = 5", "-2147483648", "x - 2147483648", "", "9999999999 +",
+                               "(x + 1)^9999999999", "2.5"}) {
+        EXPECT_FALSE(ExprTextReader::holdsNumberPastLimits(within)) << within;
     }
 }
 

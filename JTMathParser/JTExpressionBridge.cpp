@@ -7,6 +7,7 @@
 #include "model/ExprSoloist.h"
 #include "model/ExprSum.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -18,9 +19,31 @@ namespace {
 namespace F = JTOperatorFunction;
 
 constexpr std::string_view kCoefVarTerm = "coefvarterm";
+constexpr int32_t kSmallest = std::numeric_limits<int32_t>::min();
 
-ExprPtr negative(const ExprPtr& expr) {
-    return expr ? expr->getNegativeWithBaggage(nullptr) : nullptr;
+// The model's negative of a converted tree. The model negates a coefficient in 32 bits, where minus
+// the smallest number, 2147483648, wraps back to the smallest: that value is past 32 bits, taken as
+// `fit` takes any such number. The negation makes a new term for the coefficient it negates and keeps
+// every other node, so a new term at the smallest number is one that wrapped.
+ExprPtr negative(const ExprPtr& expr, NumberFit fit) {
+    if (!expr) {
+        return nullptr;
+    }
+    const std::vector<std::shared_ptr<ExprSoloist>> before = expr->getSolos();
+    ExprPtr negated = expr->getNegativeWithBaggage(nullptr);
+    if (!negated) {
+        return nullptr;
+    }
+    for (const std::shared_ptr<ExprSoloist>& term : negated->getSolos()) {
+        if (term->coef() != kSmallest || std::ranges::find(before, term) != before.end()) {
+            continue;
+        }
+        if (fit == NumberFit::Exact) {
+            return nullptr;
+        }
+        term->setCoef(std::numeric_limits<int32_t>::max());
+    }
+    return negated;
 }
 
 std::shared_ptr<ExprSoloist> term(const ExprPtr& expr) {
@@ -75,7 +98,6 @@ ExprPtr convertCoefficientTerm(const ExprPtr& coefficient, const ExprPtr& name) 
 // minus makes of that literal, alone or as a name's coefficient (negating the saturated 2147483647
 // would miss it by one); null for any other operand.
 ExprPtr smallestNumberAfterMinus(const JTExpression& operand, NumberFit fit) {
-    constexpr int32_t kSmallest = std::numeric_limits<int32_t>::min();
     const auto isMagnitudeOfSmallest = [](const JTExpression& node) {
         return node.expressionType() == JTExpressionKind::Number && !node.number().isNaN() &&
                node.number().doubleValue() == -static_cast<double>(kSmallest);
@@ -113,14 +135,15 @@ ExprPtr convertMinusOfSmallest(const JTExpression& expression, NumberFit fit) {
     return ExprSum::sumWithArray({first, smallest});
 }
 
-ExprPtr convertFunction(const JTExpression& expression, const std::vector<ExprPtr>& arguments) {
+ExprPtr convertFunction(const JTExpression& expression, const std::vector<ExprPtr>& arguments,
+                        NumberFit fit) {
     const std::string& name = expression.function();
     std::size_t count = arguments.size();
     if (name == F::Negate && count == 1) {
-        return negative(arguments[0]);
+        return negative(arguments[0], fit);
     }
     if (name == F::Subtract && count == 2) {
-        ExprPtr second = negative(arguments[1]);
+        ExprPtr second = negative(arguments[1], fit);
         return second ? ExprSum::sumWithArray({arguments[0], second}) : nullptr;
     }
     if (name == F::Add && count >= 2) {
@@ -168,7 +191,7 @@ ExprPtr convertToZMExpr(const JTExpression& expression, NumberFit fit) {
         }
         arguments.push_back(std::move(converted));
     }
-    return convertFunction(expression, arguments);
+    return convertFunction(expression, arguments, fit);
 }
 
 } // namespace zm

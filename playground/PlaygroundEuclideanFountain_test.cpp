@@ -1,5 +1,6 @@
 #include "model/ExprEquation.h"
 #include "model/testing/Trees.h"
+#include "platform/ui/Label.h"
 #include "playground/PlaygroundEuclideanFountain.h"
 #include "playground/ScreenGeometry.h"
 #include "playground/keyboard/ExprInputViewController.h"
@@ -302,6 +303,31 @@ TEST(BothSides, TypedTextThatIsNoOperandShakesTheEquation) {
         EXPECT_EQ(stage.text(), "x + -3 = 4");
         EXPECT_EQ(stage.delegate->count("didErrorStep"), 1);
     }
+}
+
+// Mend: an operand past 32 bits was applied at the limit without a word (9999999999 added 2147483647).
+// Done is refused with a line that says why, and the operand stays to be mended.
+TEST(BothSides, AnOperandPastThirtyTwoBitsIsRefusedUntilMended) {
+    BothSidesStage stage;
+    stage.startEquation();
+    PlaygroundEuclideanFountain& modal = stage.open();
+    stage.choose(modal.plusView());
+    stage.type(std::vector<std::string>(10, "9"));
+    stage.fingers.tapBar(stage.keyboard(), 2);
+    stage.settle();
+    EXPECT_TRUE(stage.playgroundView->modalVisible());
+    EXPECT_FALSE(stage.keyboard().ended());
+    EXPECT_EQ(stage.delegate->count("willExecuteStep"), 0);
+    EXPECT_EQ(stage.keyboard().textView()->text(), "9999999999");
+    const std::shared_ptr<ui::Label> refusal = stage.keyboard().refusalLabel();
+    ASSERT_TRUE(refusal);
+    EXPECT_FALSE(refusal->isHidden());
+
+    stage.type({""});
+    EXPECT_TRUE(refusal->isHidden());
+    stage.fingers.tapBar(stage.keyboard(), 2);
+    EXPECT_EQ(stage.text(), "999999999 + x + -3 = 4 + 999999999");
+    EXPECT_FALSE(stage.playgroundView->modalVisible());
 }
 
 class BothSidesByTouch : public ::testing::TestWithParam<ui::Idiom> {};

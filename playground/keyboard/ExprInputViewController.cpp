@@ -2,6 +2,7 @@
 
 #include "JTMathParser/ExprTextReader.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/EditableText.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr std::string_view kInterfaceFile = "ExprInputViewController";
 constexpr std::string_view kInputClickSound = "inputClick";
+constexpr std::string_view kNumberTooLarge = "That number is too large. Numbers go up to 2147483647.";
 // From a layout pass to the text view taking the keyboard up.
 constexpr double kFirstResponderDelay = 0.1;
 
@@ -79,6 +81,7 @@ void ExprInputViewController::connectOutlets(ui::Outlets& outlets) {
     outlets.strong("keyboardContainer", m_keyboardContainer);
     outlets.strong("mainKeyboardContainer", m_mainKeyboardContainer);
     outlets.strong("toolbar", m_toolbar);
+    outlets.weak("refusalLabel", m_refusalLabel);
     ViewController::connectOutlets(outlets);
 }
 
@@ -206,6 +209,8 @@ bool ExprInputViewController::textViewShouldInsertText(ui::TextView& textView, s
 void ExprInputViewController::textChanged(const std::string& text) {
     if (m_equalsKey)
         m_equalsKey->setCanPress(!hasEquals(text));
+    if (const std::shared_ptr<ui::Label> refusal = refusalLabel(); refusal && !refusal->isHidden())
+        refusal->setHidden(!ExprTextReader::holdsNumberPastLimits(text));
     const std::shared_ptr<ExprInputDelegate> delegate = inputDelegate();
     if (!delegate)
         return;
@@ -319,7 +324,21 @@ void ExprInputViewController::hitCancel() {
 }
 
 void ExprInputViewController::hitFinished() {
+    if (!m_ended && refusesToFinish())
+        return;
     end(true);
+}
+
+bool ExprInputViewController::refusesToFinish() {
+    // The reading takes such a number at its limit: what the player finished would not be what they typed.
+    const std::shared_ptr<ui::TextView> text = textView();
+    if (!text || !ExprTextReader::holdsNumberPastLimits(text->text()))
+        return false;
+    if (const std::shared_ptr<ui::Label> refusal = refusalLabel()) {
+        refusal->setText(core::localized(kNumberTooLarge));
+        refusal->setHidden(false);
+    }
+    return true;
 }
 
 void ExprInputViewController::end(bool finished) {

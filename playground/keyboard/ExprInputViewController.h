@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace ui {
+class Label;
 class Toolbar;
 }
 
@@ -23,13 +24,15 @@ class PlaygroundContainerInputDelegate;
 // (numbers, and variables), and a toolbar with cancel and finish. After every key the whole text is
 // read as an expression and sent to the input delegate, so the playground behind shows it as it is
 // typed. Character keys type when the finger lifts over them, so a finger can slide to the right key;
-// the delete key and the pad switch act when the finger goes down. "=" can be typed once.
+// the delete key and the pad switch act when the finger goes down. "=" can be typed once. Finishing is
+// refused while the text holds a number the game cannot hold (past 32 bits): a line over the toolbar
+// says the number is too large until the text holds none, and the text stays to be mended.
 //
 // A playground view makes the screen (PlaygroundView::beginInputWithInputDelegate) and hands it to the
 // screen that hosts it, its container delegate, which shows it and removes it again when the keyboard
 // is cancelled or finished. Both delegates are held weakly. The look comes from the interface file
 // "ExprInputViewController" (and its "~ipad" twin): outlets textView, keyboardContainer with
-// mainKeyboardContainer inside it, toolbar; actions hitCancel: and hitFinished:.
+// mainKeyboardContainer inside it, toolbar, refusalLabel; actions hitCancel: and hitFinished:.
 //
 // Main thread only.
 class ExprInputViewController : public ui::ViewController, public ui::TextViewDelegate {
@@ -57,6 +60,8 @@ public:
     const std::shared_ptr<ui::View>& keyboardContainer() const { return m_keyboardContainer; }
     const std::shared_ptr<ui::View>& mainKeyboardContainer() const { return m_mainKeyboardContainer; }
     const std::shared_ptr<ui::Toolbar>& toolbar() const { return m_toolbar; }
+    // The line that says why finishing was refused; hidden while it has nothing to say.
+    std::shared_ptr<ui::Label> refusalLabel() const { return m_refusalLabel.lock(); }
 
     // The keys of the pad shown, in pad order, and the special ones among them.
     const std::vector<std::shared_ptr<AlgebraKeyboardKey>>& keys() const { return m_keys; }
@@ -90,7 +95,8 @@ public:
     void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
 
     // The toolbar's buttons: the keyboard goes down, the input delegate hears cancelInput (finishInput)
-    // and the container takes the screen away. Only the first of them counts.
+    // and the container takes the screen away. Only the first of them counts; finishing a text with a
+    // number past 32 bits is refused.
     void hitCancel();
     void hitFinished();
     // Whether the keyboard was cancelled or finished.
@@ -115,6 +121,8 @@ private:
     void fingerUp(core::Point point, bool typing);
     // The "=" key follows the text, whose expression goes to the input delegate.
     void textChanged(const std::string& text);
+    // Whether the text holds a number past 32 bits, which finishing would hand on changed; says so.
+    bool refusesToFinish();
     void end(bool finished);
     void playInputClick();
 
@@ -124,6 +132,7 @@ private:
     std::shared_ptr<ui::View> m_keyboardContainer;
     std::shared_ptr<ui::View> m_mainKeyboardContainer;
     std::shared_ptr<ui::Toolbar> m_toolbar;
+    std::weak_ptr<ui::Label> m_refusalLabel; // the view tree holds it
     std::vector<std::shared_ptr<AlgebraKeyboardKey>> m_keys;
     std::shared_ptr<BigAlgebraKeyboardKey> m_bigKey;
     std::shared_ptr<AlgebraKeyboardKey> m_deleteKey;

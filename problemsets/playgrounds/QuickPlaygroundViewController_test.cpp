@@ -2,6 +2,7 @@
 
 #include "JTMathParser/ExprTextReader.h"
 #include "model/Operator.h"
+#include "platform/ui/Label.h"
 #include "playground/views/ExprView.h"
 #include "problemsets/playgrounds/ProblemEditViewController.h"
 #include "problemsets/screens/ProblemListViewController.h"
@@ -40,6 +41,11 @@ TEST_F(QuickProblem, WhatTheKeyboardDoesToThePlayground) {
         {"typed and played", {{"type x+3=5", "x + 3 = 5", false}, {"done", "x + 3 = 5", true}}},
         {"a text that does not read is shown as it is",
          {{"type 3+", "3+", false}, {"done", "3+", true}}},
+        // Mend: it was played as x + 2147483647 = 5. Done is refused; the keyboard stays up on the text.
+        {"a number past 32 bits is no problem to play",
+         {{"type x+9999999999=5", "x + 2147483647 = 5", false},
+          {"done", "x + 2147483647 = 5", false},
+          {"cancel", "", true}}},
         {"cancel brings back what was shown when the keyboard opened",
          {{"type 2x", "2x", false},
           {"done", "2x", true},
@@ -211,6 +217,51 @@ TEST_F(ProblemEdit, ALineTooLongToTypeStaysOutOfTheKeyboard) {
             type("y");
         done();
         EXPECT_EQ(problems(), (std::vector<std::string>{"x", typing ? "y" : line}));
+        tapButton(current<ProblemListViewController>()->homeButton());
+    }
+}
+
+// Mend: a number past 32 bits was stored at the limit without a word (x+9999999999=5 became
+// x + 2147483647 = 5). Done and Return are refused with a line that says why, the text stays to be
+// mended, and the set takes only the mended problem.
+TEST_F(ProblemEdit, ANumberPastThirtyTwoBitsIsRefusedUntilMended) {
+    struct Case {
+        const char* name;
+        std::optional<size_t> row;
+        void (ProblemEdit::*end)();
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"new-done", std::nullopt, &ProblemEdit::done, {"x + 3 = 5", "2x", "x + 999999999 = 5"}},
+        {"changed-return", 0, &ProblemEdit::pressReturn, {"x + 999999999 = 5", "2x"}},
+    };
+    // The narrower screen, where the line has the least room.
+    openProblemSets(testing::kPhone);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto editor = edit(test.row);
+        ASSERT_TRUE(editor);
+        retype("x+9999999999=5");
+        (this->*test.end)();
+        EXPECT_EQ(current<ProblemEditViewController>(), editor);
+        ASSERT_TRUE(keyboard());
+        EXPECT_FALSE(keyboard()->ended());
+        EXPECT_EQ(keyboardText(), "x+9999999999=5");
+        const std::shared_ptr<ui::Label> refusal = keyboard()->refusalLabel();
+        ASSERT_TRUE(refusal);
+        EXPECT_FALSE(refusal->isHidden());
+        EXPECT_EQ(refusal->text(), "That number is too large. Numbers go up to 2147483647.");
+        testing::expectLegible(*testing::keepScreenshot(*host, test.name), *refusal, testing::kPhone.scale);
+        EXPECT_EQ(problems(), (std::vector<std::string>{"x + 3 = 5", "2x"}));
+        EXPECT_FALSE(set->document()->hasUnsavedChanges());
+
+        // One nine fewer is a number the game holds: the line goes, and Done takes the problem.
+        deleteCharacters(3);
+        EXPECT_TRUE(refusal->isHidden());
+        type("=5");
+        (this->*test.end)();
+        ASSERT_TRUE(current<ProblemListViewController>());
+        EXPECT_EQ(problems(), test.after);
         tapButton(current<ProblemListViewController>()->homeButton());
     }
 }
