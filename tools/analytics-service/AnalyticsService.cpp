@@ -219,11 +219,17 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
         }
     }
 
+    int status = 200;
     if (auto scripted = nextScript(query->endpoint)) {
+        const core::Value* scriptedStatus = scripted->find("http_status");
+        if (scriptedStatus)
+            status = scriptedStatus->intValue();
         if (const core::Value* none = scripted->find("no_answer"); none && none->boolValue())
-            return {503, std::nullopt};
+            return {scriptedStatus ? status : 503, std::nullopt};
         for (const auto& entry : scripted->entries()) {
-            if (entry.key == "fresh_key") {
+            if (entry.key == "http_status") {
+                continue;
+            } else if (entry.key == "fresh_key") {
                 if (entry.value.boolValue()) {
                     answer.set("k", "TMID");
                     answer.set("u", core::uuidString());
@@ -239,7 +245,7 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
         }
     }
     if (!isOK(answer))
-        return {200, std::move(answer)};
+        return {status, std::move(answer)};
 
     if (query->endpoint == "start") {
         const std::vector<ServiceKey> keys = keysOf(query->value("dk"));
@@ -275,7 +281,7 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
                           query->value("n"), query->value("e"), core::doubleValue(query->value("t")), std::nullopt,
                           core::doubleValue(query->value("lag")), false, received});
     }
-    return {200, std::move(answer)};
+    return {status, std::move(answer)};
 }
 
 ServiceHttpResponse AnalyticsService::answer(const ServiceHttpRequest& request) {

@@ -26,8 +26,9 @@ namespace zm {
 //                  goes on past the page. P and L are whole numbers, L from 1: others are answered 400
 //   POST /script   {"endpoint": "start", "answer": {...}, "times": 1}: the next answers of an endpoint
 //                  (times 0: every answer from now on). The answer's entries replace the usual ones;
-//                  "no_answer": true gives no readable answer, "fresh_key": true names a new key in
-//                  each answer, "same_key": true names the key the request came with.
+//                  "no_answer": true gives no readable answer (status 503), "http_status": N
+//                  answers with that status in place of 200 or 503, "fresh_key": true names a new key
+//                  in each answer, "same_key": true names the key the request came with.
 // The two last need the control token ("Authorization: Bearer TOKEN"). Nothing of a request is kept
 // before its signature holds; a request the store cannot keep is answered 500, so that the client
 // keeps it and sends it again; a batch that inflates past what the client can send is answered 413,
