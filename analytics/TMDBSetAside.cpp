@@ -163,9 +163,9 @@ bool hasLog(const std::filesystem::path& path) {
 // truncated file reads as rows of nothing (every column NULL) or of scraps, cut off by the zeros in
 // place of what was lost: sent, they would be made-up events of a session "unknown", or known by a
 // part of their identity.
-constexpr std::string_view kVouchedRecord = "serial > 0 AND typeof(sid) = 'text' AND sid <> '' AND "
-                                            "instr(sid, char(0)) = 0 AND typeof(unix_t) IN ('integer', 'real') "
-                                            "AND unix_t > 0";
+constexpr std::string_view kVouchedRecord =
+    "serial > 0 AND typeof(sid) = 'text' AND sid <> '' AND instr(sid, char(0)) = 0 AND "
+    "typeof(unix_t) IN ('integer', 'real') AND unix_t > 0";
 constexpr std::string_view kVouchedEvent = " AND typeof(name) = 'text' AND instr(name, char(0)) = 0 AND "
                                            "(args IS NULL OR instr(args, char(0)) = 0)";
 constexpr std::string_view kVouchedIdentity =
@@ -246,7 +246,8 @@ bool setAside(const std::filesystem::path& path, const std::string& why, const T
     if (!carried.deviceKeys.empty())
         kept += kept.empty() ? "; its device key is kept in the new one" : ", its device key with them";
     if (carried.leftOut > 0)
-        kept += "; " + std::to_string(carried.leftOut) + " rows its damaged pages cannot vouch for are left out";
+        kept += "; " + std::to_string(carried.leftOut) +
+                " rows its damaged pages cannot vouch for are left out";
     if (logUnread)
         kept += "; whatever only its log (-wal) held could not be read and is lost";
     core::logf(core::LogLevel::Error, "analytics: the store %s cannot be used (%s); a fresh one is started, the old one is kept as %s%s",

@@ -367,8 +367,8 @@ TEST_F(TMDBTest, ATruncatedStoreCarriesOverOnlyTheRecordsItHeld) {
     for (const double kept : {0.5, 0.7, 0.9}) {
         SCOPED_TRACE(kept);
         const std::string secret = "kept " + std::to_string(kept);
-        ASSERT_TRUE(core::writeFileAtomically(TMDB("zembrixgames", secret).filePath(),
-                                              whole.substr(0, static_cast<size_t>(static_cast<double>(whole.size()) * kept))));
+        const size_t cut = static_cast<size_t>(static_cast<double>(whole.size()) * kept);
+        ASSERT_TRUE(core::writeFileAtomically(TMDB("zembrixgames", secret).filePath(), whole.substr(0, cut)));
         const core::LogCapture log;
         TMDB reopened("zembrixgames", secret);
         for (const auto& session : reopened.sessions())
@@ -450,11 +450,11 @@ TEST_F(TMDBTest, RecordsOnlyInTheLogAreCarriedOverPastACompanionThatCannotServe)
         const char* suffix;
         std::function<void(const std::filesystem::path&)> make;
     } cases[] = {
-        {"shared memory that is a folder", "-shm", [](const auto& shm) { std::filesystem::create_directory(shm); }},
+        {"shared memory that is a folder", "-shm", [](const auto& file) { std::filesystem::create_directory(file); }},
         {"shared memory that is a link to nowhere", "-shm",
-         [](const auto& shm) { std::filesystem::create_symlink("missing/folder/shm", shm); }},
-        {"a journal that is a FIFO", "-journal", [](const auto& journal) { ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0); }},
-        {"a journal that is a folder", "-journal", [](const auto& journal) { std::filesystem::create_directory(journal); }},
+         [](const auto& file) { std::filesystem::create_symlink("missing/folder/shm", file); }},
+        {"a journal that is a FIFO", "-journal", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a journal that is a folder", "-journal", [](const auto& file) { std::filesystem::create_directory(file); }},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.shape);

@@ -381,7 +381,8 @@ TEST_F(ThreadsTest, ARunThatEndsWhileAnotherProgramHoldsTheStoreSendsItsRecordsO
                      (test.service ? ", the service there" : ", no service"));
         // Each case on a data root of its own: a first hold of each store.
         const core::TemporaryFolder ownRoot;
-        core::FileLocations::setShared(core::FileLocations::underRoot(ownRoot.path(), previousLocations.resources));
+        core::FileLocations::setShared(
+            core::FileLocations::underRoot(ownRoot.path(), previousLocations.resources));
         TmService::setHost(test.service ? std::optional(service.host()) : std::nullopt);
         const size_t listedBefore = service.listed("sessions").size() + listedEvents();
         const HeldStore held(test.hold);

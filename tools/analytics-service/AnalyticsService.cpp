@@ -204,7 +204,8 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
     if (answer.status == 200 && answer.plist && isOK(*answer.plist))
         m_store.addRequest(query->endpoint, query->signedText);
     else
-        m_store.addRefusedRequest(query->endpoint, query->signedText.substr(0, kRefusedRequestKept), kMostRefusedRequests);
+        m_store.addRefusedRequest(query->endpoint, query->signedText.substr(0, kRefusedRequestKept),
+                                  kMostRefusedRequests);
     return answer;
 }
 

@@ -143,7 +143,7 @@ TEST_F(AnalyticsServiceTest, OfTheRequestsRefusedTheLastAreKeptAndEachCut) {
     const std::string arguments = "&e=" + std::string(3000, 'a');
     service.script("event", {{"status", "refused"}}, kRefused);
     for (int i = 0; i < kRefused; ++i)
-        ASSERT_EQ(status("event", std::string(kDevice) + "&s=S" + std::to_string(i) + "&n=tap" + arguments), "refused");
+        ASSERT_EQ(status("event", kDevice + ("&s=S" + std::to_string(i)) + "&n=tap" + arguments), "refused");
     const std::string taken = std::string(kDevice) + "&s=S1&n=tap&r=R1" + arguments;
     ASSERT_EQ(status("event", taken), "ok");
 
@@ -152,8 +152,9 @@ TEST_F(AnalyticsServiceTest, OfTheRequestsRefusedTheLastAreKeptAndEachCut) {
     for (size_t i = 0; i < 1000; ++i) {
         const std::string query = requests[i].find("query")->stringValue();
         EXPECT_TRUE(requests[i].find("refused")->boolValue());
-        EXPECT_TRUE(query.starts_with(std::string("?a=") + kAccount + kDevice + "&s=S" + std::to_string(kRefused - 1000 + i) + "&"))
-            << "the last ones, in order";
+        const std::string session = "&s=S" + std::to_string(kRefused - 1000 + i);
+        const std::string asked = std::string("?a=") + kAccount + kDevice + session;
+        EXPECT_TRUE(query.starts_with(asked + "&")) << "the last ones, in order";
         EXPECT_EQ(query.size(), 2048u);
     }
     EXPECT_EQ(requests.back().find("query")->stringValue(), std::string("?a=") + kAccount + taken);

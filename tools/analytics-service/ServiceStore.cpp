@@ -225,7 +225,8 @@ core::Value ServiceStore::listing(Page page) {
                                              "ORDER BY serial LIMIT ? OFFSET ?");
     ServiceStatement eventRows(m_database, "SELECT account, sid, rid, name, args, delta_t, unix_t, lag, batched, "
                                            "received_t FROM events ORDER BY serial LIMIT ? OFFSET ?");
-    ServiceStatement requestRows(m_database, "SELECT endpoint, query, refused FROM requests ORDER BY serial LIMIT ? OFFSET ?");
+    ServiceStatement requestRows(m_database,
+                                 "SELECT endpoint, query, refused FROM requests ORDER BY serial LIMIT ? OFFSET ?");
 
     // Each part's rows from the page's position on, up to one past the page (which tells whether there
     // is more), and how an entry is made of the row at hand.

@@ -23,9 +23,10 @@ struct ServiceKey {
 };
 
 // What the analytics service holds, in one SQLite file: devices with their keys, sessions, events and
-// the requests as they came (of those refused, as many as the service keeps). A session (by its id) or an event (by the identity its client gave it)
-// sent again is held once, however many copies arrive at once; an event without an identity is held
-// each time it comes, since nothing tells a copy from another event. Each record keeps when the
+// the requests as they came (of those refused, as many as the service keeps). A session (by its id)
+// or an event (by the identity its client gave it) sent again is held once, however many copies
+// arrive at once; an event without an identity is held each time it comes, since nothing tells a copy
+// from another event. Each record keeps when the
 // service received it beside the times its client sent, and texts keep the bytes sent.
 //
 // An operation the file refuses (locked past the busy timeout, full, read-only) throws

@@ -220,7 +220,8 @@ core::Result<int> LoopbackHttpServer::listen(int port) {
 }
 
 void LoopbackHttpServer::serve() {
-    pollfd watched[3] = {{m_listener.get(), POLLIN, 0}, {m_stopRequest.get(), POLLIN, 0}, {m_connectionEnd.get(), POLLIN, 0}};
+    pollfd watched[3] = {
+        {m_listener.get(), POLLIN, 0}, {m_stopRequest.get(), POLLIN, 0}, {m_connectionEnd.get(), POLLIN, 0}};
     for (bool listening = true;;) {
         // Out of descriptors, peers wait in the backlog until a connection ends.
         watched[0].events = listening ? POLLIN : 0;
@@ -266,10 +267,9 @@ bool LoopbackHttpServer::accept() {
         return false;
     }
     std::lock_guard guard(m_lock);
-    const size_t open = static_cast<size_t>(std::count_if(m_connections.begin(), m_connections.end(), [](const Connection& connection) {
-        return !connection.letGo && !connection.finished;
-    }));
-    if (open >= m_mostAtOnce && !letSlowestGo()) {
+    const auto open = [](const Connection& connection) { return !connection.letGo && !connection.finished; };
+    const auto openAtOnce = static_cast<size_t>(std::count_if(m_connections.begin(), m_connections.end(), open));
+    if (openAtOnce >= m_mostAtOnce && !letSlowestGo()) {
         // Said without waiting: a peer that does not read it loses only the answer. Over TLS it would
         // take a handshake; the peer sees the connection closed.
         const ServiceHttpResponse busy = refusal(503, "too many connections at once; try again");
@@ -290,8 +290,8 @@ bool LoopbackHttpServer::accept() {
 
 bool LoopbackHttpServer::letSlowestGo() {
     // In the order they came: the first still reading has been reading the longest.
-    const auto slowest = std::find_if(m_connections.begin(), m_connections.end(), [](const Connection& connection) {
-        return connection.reading && !connection.letGo && !connection.finished;
+    const auto slowest = std::find_if(m_connections.begin(), m_connections.end(), [](const Connection& open) {
+        return open.reading && !open.letGo && !open.finished;
     });
     if (slowest == m_connections.end())
         return false;
