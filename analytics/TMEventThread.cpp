@@ -30,6 +30,21 @@ bool flushesBuffer(TMSAPI& record) {
 
 } // namespace
 
+void TMThreadEnd::ended() {
+    std::lock_guard lock(m_lock);
+    m_ended = true;
+    m_changed.notify_all();
+}
+
+bool TMThreadEnd::await(core::TimePoint deadline, std::stop_source& giveUp) {
+    std::unique_lock lock(m_lock);
+    const auto ended = [&] { return m_ended; };
+    if (m_changed.wait_until(lock, deadline, ended))
+        return true;
+    giveUp.request_stop();
+    return m_changed.wait_for(lock, kGivingUp, ended);
+}
+
 TMAPIThread::TMAPIThread(Queue<TMQueueItem>& finished, std::stop_token storeWaitsCut)
     : m_queue(TmClock::shared())
     , m_finished(finished)
@@ -52,16 +67,8 @@ bool TMAPIThread::stop(core::TimePoint deadline) {
     if (!m_thread.joinable())
         return true;
     m_queue.putback(TMStop{}); // wakes a wait for work
-    {
-        auto lock = m_sleep.lock();
-        const auto ended = [&] { return m_ended; };
-        core::Clock& clock = *core::SteadyClock::shared();
-        if (!m_sleep.waitUntil(lock, clock, deadline, ended)) {
-            m_giveUp.request_stop();
-            if (!m_sleep.waitUntil(lock, clock, clock.now() + kGivingUp, ended))
-                return false;
-        }
-    }
+    if (!m_end.await(deadline, m_giveUp))
+        return false;
     m_thread.join();
     return true;
 }
@@ -96,9 +103,7 @@ void TMAPIThread::main() {
         backOff = std::min(backOff * 2, kLongestBackOff);
     }
     m_finished.push(TMStop{});
-    auto lock = m_sleep.lock();
-    m_ended = true;
-    m_sleep.notifyAll();
+    m_end.ended();
 }
 
 TMEventThread::TMEventThread(std::shared_ptr<TMDB> database)
@@ -132,16 +137,8 @@ bool TMEventThread::stop(std::chrono::milliseconds patience) {
     }
     if (!m_thread.joinable())
         return true;
-    {
-        // Real time, on no clock's timer thread.
-        std::unique_lock lock(m_endLock);
-        const auto ended = [&] { return m_ended; };
-        if (!m_endChanged.wait_until(lock, deadline, ended)) {
-            m_giveUp.request_stop();
-            if (!m_endChanged.wait_for(lock, TMAPIThread::kGivingUp, ended))
-                return false;
-        }
-    }
+    if (!m_end.await(deadline, m_giveUp))
+        return false;
     m_thread.join();
     return true;
 }
@@ -166,9 +163,7 @@ void TMEventThread::main() {
     m_storeRetryTimestamp = 0;
     storeWaiting();
     sayLost();
-    std::lock_guard lock(m_endLock);
-    m_ended = true;
-    m_endChanged.notify_all();
+    m_end.ended();
 }
 
 void TMEventThread::sayLost() const {
