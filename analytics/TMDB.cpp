@@ -34,16 +34,25 @@ constexpr const char* kAdoptDeviceKey =
 constexpr const char* kSelectCanonicalKey = "SELECT keyspace, uniqueid FROM device_keys WHERE canonical LIMIT 1";
 constexpr const char* kSelectTimes = "SELECT unix_t FROM sessions UNION ALL SELECT unix_t FROM events";
 
-// The stores open on each file, and the files this process found it cannot write.
+// The stores open on each file, and the files this process found it cannot write, or held by another
+// program at a cost.
 struct Registry {
     std::mutex lock;
     std::map<std::filesystem::path, std::vector<TMDB*>> stores; // guarded by lock
     std::set<std::filesystem::path> unwritable;                 // guarded by lock
+    std::set<std::filesystem::path> held;                       // guarded by lock
 };
 
 Registry& registry() {
     static Registry shared;
     return shared;
+}
+
+// Whether `path` is new to the set `said` of the registry, which it then joins.
+bool firstTime(std::set<std::filesystem::path> Registry::*said, const std::filesystem::path& path) {
+    Registry& shared = registry();
+    std::lock_guard guard(shared.lock);
+    return (shared.*said).insert(path).second;
 }
 
 // Steps a write; resets the statement for its next use. Answers SQLite's result.
@@ -147,16 +156,21 @@ bool TMDB::written(sqlite3_stmt* write) {
 }
 
 void TMDB::reportUnwritable(const std::string& reason) {
-    {
-        Registry& shared = registry();
-        std::lock_guard guard(shared.lock);
-        if (!shared.unwritable.insert(m_registeredPath).second)
-            return;
-    }
+    if (!firstTime(&Registry::unwritable, m_registeredPath))
+        return;
     core::logf(core::LogLevel::Error,
                "analytics: the store %s cannot be written (%s): unsent records are lost when the game ends, and "
                "the device is new to the service at every launch",
                m_registeredPath.c_str(), reason.c_str());
+}
+
+void TMDB::reportHeld() {
+    if (!firstTime(&Registry::held, m_registeredPath))
+        return;
+    core::logf(core::LogLevel::Warning,
+               "analytics: another program holds the store %s: records go on to the service without it and are "
+               "stored once it lets go; those not sent by the game's end are lost while it holds it",
+               m_registeredPath.c_str());
 }
 
 bool TMDB::close() {
@@ -184,7 +198,7 @@ bool TMDB::remove() {
     std::error_code error;
     if (!std::filesystem::remove(path, error) && error)
         return false;
-    for (const char* suffix : {"-wal", "-shm"})
+    for (const char* suffix : kCompanionSuffixes)
         std::filesystem::remove(path.string() + suffix, error);
     std::vector<TMDB*> others;
     {
@@ -230,12 +244,10 @@ bool TMDB::ready(bool& flag, const char* createStatement) {
         flag = false;
         return false;
     }
-    if (!flag && !(flag = execute(createStatement))) {
-        const int code = sqlite3_errcode(m_connection) & 0xff;
-        m_busy = held(code);
-        if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_IOERR)
-            reportUnwritable(sqlite3_errmsg(m_connection));
-    }
+    // A table that cannot be made is said as a write that fails is: a full disk before the store had its
+    // tables loses the records as surely as one after.
+    if (!flag && !(flag = execute(createStatement)) && !(m_busy = held(sqlite3_errcode(m_connection))))
+        reportUnwritable(sqlite3_errmsg(m_connection));
     return flag;
 }
 

@@ -70,6 +70,8 @@ public:
     // Whether the last write that failed found the file held by another connection past the wait (its
     // tables out of reach included): the same write may succeed later.
     bool busy() const { return m_busy; }
+    // Logs, once a process, that another program holds the file and records go on without it.
+    void reportHeld();
 
     // Stored records in row order, made with this store's key and secret.
     std::vector<std::shared_ptr<TMSession>> sessions();

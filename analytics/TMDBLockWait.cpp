@@ -1,12 +1,13 @@
 #include "analytics/TMDBLockWait.h"
 
 #include "analytics/TmUtils.h"
-#include "platform/core/Log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -29,6 +30,7 @@ struct HeldFiles {
     std::map<std::filesystem::path, std::chrono::steady_clock::time_point> ranOut; // guarded by lock
 };
 
+thread_local std::stop_token t_cut;
 thread_local bool t_lastTry = false;
 
 HeldFiles& heldFiles() {
@@ -44,29 +46,29 @@ bool heldAMomentAgo(const std::filesystem::path& file) {
 }
 
 void noteRanOut(const std::filesystem::path& file) {
-    {
-        HeldFiles& held = heldFiles();
-        std::lock_guard guard(held.lock);
-        if (!held.ranOut.insert_or_assign(file, std::chrono::steady_clock::now()).second)
-            return;
-    }
-    core::logf(
-        core::LogLevel::Warning,
-        "analytics: another program holds the store %s: records go on to the service without it and are "
-        "stored once it lets go; those not sent by the game's end are lost while it holds it",
-        file.c_str());
+    HeldFiles& held = heldFiles();
+    std::lock_guard guard(held.lock);
+    held.ranOut.insert_or_assign(file, std::chrono::steady_clock::now());
 }
 
 // SQLite's busy handler: nonzero to try the lock again.
 int awaitLock(void* file, int tries) {
+    // A nap may last far longer than asked (a loaded machine, a thread's timer slack): the wait is
+    // measured, not counted in naps.
+    thread_local std::chrono::steady_clock::time_point t_waitBegan;
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        t_waitBegan = now;
     const auto& path = *static_cast<const std::filesystem::path*>(file);
-    if (TmService::stopRequested() || (tries == 0 && !t_lastTry && heldAMomentAgo(path)))
+    if (TmService::stopRequested() ||
+        (!t_lastTry && (t_cut.stop_requested() || (tries == 0 && heldAMomentAgo(path)))))
         return 0;
-    if (tries * kNap >= kLongestWait) {
+    const auto waited = now - t_waitBegan;
+    if (waited >= kLongestWait) {
         noteRanOut(path);
         return 0;
     }
-    std::this_thread::sleep_for(kNap);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kNap, kLongestWait - waited));
     return 1;
 }
 
@@ -74,6 +76,13 @@ int awaitLock(void* file, int tries) {
 
 void waitForOtherConnections(sqlite3* connection, const std::filesystem::path& file) {
     sqlite3_busy_handler(connection, awaitLock, const_cast<std::filesystem::path*>(&file));
+}
+
+StoreWaitsCut::StoreWaitsCut(std::stop_token cut)
+    : m_previous(std::exchange(t_cut, std::move(cut))) {}
+
+StoreWaitsCut::~StoreWaitsCut() {
+    t_cut = std::move(m_previous);
 }
 
 LastStoreTry::LastStoreTry() {

@@ -74,10 +74,10 @@ std::optional<std::string> foreignTable(sqlite3* connection) {
     return std::nullopt;
 }
 
-// Why the write-ahead log or shared-memory file beside the store cannot serve it, if it cannot: SQLite
-// then fails to open the store at every try.
+// Why a companion beside the store cannot serve it, if one cannot: SQLite then fails to open the store
+// at every try, or, opening a FIFO, waits for ever.
 std::optional<std::string> unusableCompanion(const std::filesystem::path& path) {
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : kCompanionSuffixes) {
         const std::filesystem::path companion = path.string() + suffix;
         std::error_code error;
         if (!std::filesystem::exists(std::filesystem::symlink_status(companion, error)))
@@ -91,6 +91,41 @@ std::optional<std::string> unusableCompanion(const std::filesystem::path& path) 
     }
     return std::nullopt;
 }
+
+// Another name for the store's file, and for its log when that is a file, beside them: SQLite opens
+// the companions of the name it is given, so under this one it reads the file and its log and nothing
+// else, past whatever companion of the store's own name cannot serve. Hard links, removed when it goes.
+class CompanionFreeName {
+public:
+    explicit CompanionFreeName(const std::filesystem::path& store)
+        : m_name(store.string() + ".salvage") {
+        removeLinks(); // left by a process that ended while it read
+        std::error_code error;
+        std::filesystem::create_hard_link(store, m_name, error);
+        const std::filesystem::path log = store.string() + "-wal";
+        if (!error && std::filesystem::is_regular_file(std::filesystem::symlink_status(log, error)))
+            std::filesystem::create_hard_link(log, m_name.string() + "-wal", error);
+        m_made = !error;
+    }
+    ~CompanionFreeName() { removeLinks(); }
+    CompanionFreeName(const CompanionFreeName&) = delete;
+    CompanionFreeName& operator=(const CompanionFreeName&) = delete;
+
+    // Whether the file, and its log if it has one, can be read under the name.
+    bool made() const { return m_made; }
+    const std::filesystem::path& name() const { return m_name; }
+
+private:
+    void removeLinks() const {
+        std::error_code ignored;
+        std::filesystem::remove(m_name, ignored);
+        for (const char* suffix : kCompanionSuffixes)
+            std::filesystem::remove(m_name.string() + suffix, ignored);
+    }
+
+    const std::filesystem::path m_name;
+    bool m_made = false;
+};
 
 // Opens the file to read what it holds, its write-ahead log included, without the shared-memory file
 // (in exclusive locking mode SQLite keeps the log's index in its own memory). Neither file is changed:
@@ -123,24 +158,48 @@ bool hasLog(const std::filesystem::path& path) {
            !error;
 }
 
-// Whatever rows of the store's tables can still be read.
+// What every row the kit writes holds: a number, its session and a time after 1970, an event's name,
+// and an identity that is not empty when it has one; its texts hold no byte 0. A damaged page of a
+// truncated file reads as rows of nothing (every column NULL) or of scraps, cut off by the zeros in
+// place of what was lost: sent, they would be made-up events of a session "unknown", or known by a
+// part of their identity.
+constexpr std::string_view kVouchedRecord =
+    "serial > 0 AND typeof(sid) = 'text' AND sid <> '' AND instr(sid, char(0)) = 0 AND "
+    "typeof(unix_t) IN ('integer', 'real') AND unix_t > 0";
+constexpr std::string_view kVouchedEvent = " AND typeof(name) = 'text' AND instr(name, char(0)) = 0 AND "
+                                           "(args IS NULL OR instr(args, char(0)) = 0)";
+constexpr std::string_view kVouchedIdentity =
+    " AND (rid IS NULL OR (typeof(rid) = 'text' AND rid <> '' AND instr(rid, char(0)) = 0))";
+
+// Whatever rows of the store's tables can still be read and be vouched for.
 TMDBSalvage salvage(sqlite3* connection, const std::string& key, const std::string& secret) {
     TMDBSalvage found;
     // Reads past a header that claims more pages than the file has (a truncated file); nothing is written.
     sqlite3_exec(connection, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
-    const auto read = [&](const char* sql, const auto& take) {
+    const auto read = [&](const std::string& sql, const auto& take) {
         sqlite3_stmt* select = nullptr;
-        const bool prepared = sqlite3_prepare_v2(connection, sql, -1, &select, nullptr) == SQLITE_OK;
+        const bool prepared = sqlite3_prepare_v2(connection, sql.c_str(), -1, &select, nullptr) == SQLITE_OK;
         if (prepared)
             take(select);
         sqlite3_finalize(select);
         return prepared;
     };
+    // The rows of `sql` that are vouched for, to `take`; the others are counted.
+    const auto readVouched = [&](const char* sql, const std::string& vouched, const auto& take) {
+        const std::string rows = std::string("SELECT * FROM (") + sql + ") WHERE ";
+        return read(rows + vouched + " ORDER BY serial", take) &&
+               read(rows + "NOT (" + vouched + ")", [&](sqlite3_stmt* select) {
+                   while (sqlite3_step(select) == SQLITE_ROW)
+                       ++found.leftOut;
+               });
+    };
+    const std::string vouchedEvent = std::string(kVouchedRecord) + std::string(kVouchedEvent);
     read(tmdb::kSelectDeviceKeys, [&](sqlite3_stmt* select) { found.deviceKeys = tmdb::deviceKeysFrom(select); });
-    read(tmdb::kSelectSessions, [&](sqlite3_stmt* select) { found.sessions = tmdb::sessionsFrom(select, key, secret); });
+    readVouched(tmdb::kSelectSessions, std::string(kVouchedRecord),
+                [&](sqlite3_stmt* select) { found.sessions = tmdb::sessionsFrom(select, key, secret); });
     const auto takeEvents = [&](sqlite3_stmt* select) { found.events = tmdb::eventsFrom(select, key, secret); };
-    if (!read(tmdb::kSelectEvents, takeEvents))
-        read(tmdb::kSelectEventsWithoutIds, takeEvents);
+    if (!readVouched(tmdb::kSelectEvents, vouchedEvent + std::string(kVouchedIdentity), takeEvents))
+        readVouched(tmdb::kSelectEventsWithoutIds, vouchedEvent, takeEvents);
     return found;
 }
 
@@ -168,10 +227,10 @@ bool setAside(const std::filesystem::path& path, const std::string& why, const T
         sayCannotSetAside(path, why, aside.error().description);
         return false;
     }
-    // The log goes with the file, so that the two still open together; a companion that is no file
-    // goes too, out of the fresh store's way.
+    // The log and a journal go with the file, so that they still open together; a companion that is
+    // no file goes too, out of the fresh store's way.
     std::error_code ignored;
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : kCompanionSuffixes) {
         const std::filesystem::path companion = path.string() + suffix;
         if (!std::filesystem::exists(std::filesystem::symlink_status(companion, ignored)))
             continue;
@@ -186,6 +245,9 @@ bool setAside(const std::filesystem::path& path, const std::string& why, const T
                 std::to_string(carried.events.size()) + " events go on from the new one";
     if (!carried.deviceKeys.empty())
         kept += kept.empty() ? "; its device key is kept in the new one" : ", its device key with them";
+    if (carried.leftOut > 0)
+        kept += "; " + std::to_string(carried.leftOut) +
+                " rows its damaged pages cannot vouch for are left out";
     if (logUnread)
         kept += "; whatever only its log (-wal) held could not be read and is lost";
     core::logf(core::LogLevel::Error, "analytics: the store %s cannot be used (%s); a fresh one is started, the old one is kept as %s%s",
@@ -205,9 +267,11 @@ TMDBSalvage setAsideIfUnusable(const std::filesystem::path& path, const std::str
     }
     Connection connection;
     std::optional<std::string> why = unusableCompanion(path);
+    std::optional<CompanionFreeName> companionFree;
     bool logUnread = false;
     if (why) {
-        if (!openWithoutSharedMemory(path, &connection.handle)) {
+        companionFree.emplace(path);
+        if (!companionFree->made() || !openWithoutSharedMemory(companionFree->name(), &connection.handle)) {
             openImmutable(path, &connection.handle);
             logUnread = hasLog(path);
         }
@@ -223,6 +287,7 @@ TMDBSalvage setAsideIfUnusable(const std::filesystem::path& path, const std::str
     TMDBSalvage found = salvage(connection.handle, key, secret);
     sqlite3_close_v2(connection.handle);
     connection.handle = nullptr;
+    companionFree.reset();
     return setAside(path, *why, found, logUnread) ? found : TMDBSalvage{};
 }
 

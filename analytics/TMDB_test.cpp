@@ -12,6 +12,10 @@
 #include <sqlite3.h>
 #include <functional>
 #include <random>
+#include <set>
+#include <thread>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +195,41 @@ TEST_F(TMDBTest, AFailedWriteKeepsRowIdZero) {
     EXPECT_EQ(lost->rowId(), 0);
 }
 
+TEST_F(TMDBTest, AFullDiskIsSaidAlsoBeforeTheStoreHasItsTables) {
+    ASSERT_TRUE(store.open());
+    // No room for a page past the file's first.
+    execute(store, "PRAGMA max_page_count = 1");
+    const core::LogCapture log;
+    TMSession lost("zembrixgames", "Ab3dE6gH");
+    EXPECT_FALSE(lost.writeToDatabase(store));
+    EXPECT_FALSE(event("lost")->writeToDatabase(store));
+    const auto said = log.messages();
+    ASSERT_EQ(said.size(), 1u) << "said once";
+    EXPECT_NE(said[0].find("cannot be written (database or disk is full)"), std::string::npos) << said[0];
+}
+
+// Another program's hold costs a wait of half a second of real time, however long each nap of it takes
+// (a loaded machine, a thread's timer slack).
+TEST_F(TMDBTest, AWaitForAnotherProgramsHoldIsMeasuredNotCountedInNaps) {
+    ASSERT_TRUE(store.eventReady());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.filePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::chrono::steady_clock::duration waited{};
+    std::thread writer([&] {
+        prctl(PR_SET_TIMERSLACK, 100'000'000UL); // each nap of 5 ms lasts up to 105 ms
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_FALSE(event("held")->writeToDatabase(store));
+        waited = std::chrono::steady_clock::now() - began;
+    });
+    writer.join();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store.busy());
+    // A hundred naps would take ten seconds.
+    EXPECT_LT(waited, std::chrono::seconds(3));
+}
+
 TEST_F(TMDBTest, DeviceKeysAreReplacedWholeAndAnEmptySetStillCommits) {
     store.setDeviceKeys({TmDeviceKey("TMID", "A", "sig", true), TmDeviceKey("IDFV", "B")});
     auto keys = store.deviceKeys();
@@ -304,6 +343,50 @@ TEST_F(TMDBTest, ADamagedFileIsSetAsideAndAFreshOneKeepsTheDeviceKey) {
     }
 }
 
+// The pages a truncated file lost read as rows of nothing, or of scraps: no records the kit wrote.
+TEST_F(TMDBTest, ATruncatedStoreCarriesOverOnlyTheRecordsItHeld) {
+    std::set<std::string> sessionIds, identities;
+    std::filesystem::path path;
+    {
+        TMDB original("zembrixgames", "original");
+        for (int i = 0; i < 50; ++i) {
+            TMSession session("zembrixgames", "original");
+            ASSERT_TRUE(session.writeToDatabase(original));
+            sessionIds.insert(session.sessionId());
+            for (int j = 0; j < 3; ++j) {
+                auto stored = event("e");
+                stored->setSessionId(session.sessionId());
+                ASSERT_TRUE(stored->writeToDatabase(original));
+                identities.insert(stored->recordId());
+            }
+        }
+        path = original.filePath();
+    }
+    const std::string whole = core::readFile(path).value();
+    size_t leftOut = 0;
+    for (const double kept : {0.5, 0.7, 0.9}) {
+        SCOPED_TRACE(kept);
+        const std::string secret = "kept " + std::to_string(kept);
+        const size_t cut = static_cast<size_t>(static_cast<double>(whole.size()) * kept);
+        ASSERT_TRUE(core::writeFileAtomically(TMDB("zembrixgames", secret).filePath(), whole.substr(0, cut)));
+        const core::LogCapture log;
+        TMDB reopened("zembrixgames", secret);
+        for (const auto& session : reopened.sessions())
+            EXPECT_TRUE(sessionIds.contains(session->sessionId())) << session->sessionId();
+        for (const auto& stored : reopened.events()) {
+            EXPECT_TRUE(identities.contains(stored->recordId())) << stored->recordId();
+            EXPECT_TRUE(sessionIds.contains(stored->sessionId())) << stored->sessionId();
+            EXPECT_EQ(stored->name(), "e");
+        }
+        const auto said = log.messages();
+        ASSERT_EQ(said.size(), 1u);
+        const size_t counted = said[0].find(" rows its damaged pages cannot vouch for are left out");
+        if (counted != std::string::npos)
+            leftOut += std::stoul(said[0].substr(said[0].rfind("; ", counted) + 2));
+    }
+    EXPECT_GT(leftOut, 0u) << "the fixture needs pages that read as rows of nothing";
+}
+
 TEST_F(TMDBTest, StoresThatWouldNeverHealAreSetAsideWithEveryRecordThatCanBeRead) {
     const struct {
         const char* shape;
@@ -359,23 +442,28 @@ TEST_F(TMDBTest, StoresThatWouldNeverHealAreSetAsideWithEveryRecordThatCanBeRead
 }
 
 // A game killed, or another still running, leaves its last records in the write-ahead log alone.
-TEST_F(TMDBTest, RecordsOnlyInTheLogAreCarriedOverPastSharedMemoryThatCannotServe) {
+// SQLite opens the shared memory and the rollback journal beside the store too: a FIFO there would
+// hold it for ever.
+TEST_F(TMDBTest, RecordsOnlyInTheLogAreCarriedOverPastACompanionThatCannotServe) {
     const struct {
         const char* shape;
+        const char* suffix;
         std::function<void(const std::filesystem::path&)> make;
     } cases[] = {
-        {"a folder", [](const auto& shm) { std::filesystem::create_directory(shm); }},
-        {"a link to nowhere",
-         [](const auto& shm) { std::filesystem::create_symlink("missing/folder/shm", shm); }},
+        {"shared memory that is a folder", "-shm", [](const auto& file) { std::filesystem::create_directory(file); }},
+        {"shared memory that is a link to nowhere", "-shm",
+         [](const auto& file) { std::filesystem::create_symlink("missing/folder/shm", file); }},
+        {"a journal that is a FIFO", "-journal", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a journal that is a folder", "-journal", [](const auto& file) { std::filesystem::create_directory(file); }},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.shape);
         const std::vector<std::string> identities = leaveWaitingRecords(test.shape, /*logOnly=*/true);
         const std::filesystem::path path = TMDB("zembrixgames", test.shape).filePath();
-        const std::filesystem::path shm = path.string() + "-shm";
+        const std::filesystem::path companion = path.string() + test.suffix;
         ASSERT_GT(std::filesystem::file_size(path.string() + "-wal"), 0u);
-        std::filesystem::remove(shm);
-        test.make(shm);
+        std::filesystem::remove(companion);
+        test.make(companion);
 
         const core::LogCapture log;
         TMDB reopened("zembrixgames", test.shape);
@@ -388,6 +476,10 @@ TEST_F(TMDBTest, RecordsOnlyInTheLogAreCarriedOverPastSharedMemoryThatCannotServ
         const auto said = log.messages();
         ASSERT_EQ(said.size(), 1u);
         EXPECT_NE(said[0].find("its 1 waiting sessions and 2 events go on"), std::string::npos) << said[0];
+        auto aside = companion;
+        aside.replace_filename(path.filename().string() + ".unreadable" + test.suffix);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside)))
+            << "the companion went with the store, out of the fresh one's way";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "analytics/TMDBLockWait.h"
 #include "analytics/TmClock.h"
 #include "analytics/TmUtils.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SteadyClock.h"
 
@@ -29,9 +30,25 @@ bool flushesBuffer(TMSAPI& record) {
 
 } // namespace
 
-TMAPIThread::TMAPIThread(Queue<TMQueueItem>& finished)
+void TMThreadEnd::ended() {
+    std::lock_guard lock(m_lock);
+    m_ended = true;
+    m_changed.notify_all();
+}
+
+bool TMThreadEnd::await(core::TimePoint deadline, std::stop_source& giveUp) {
+    std::unique_lock lock(m_lock);
+    const auto ended = [&] { return m_ended; };
+    if (m_changed.wait_until(lock, deadline, ended))
+        return true;
+    giveUp.request_stop();
+    return m_changed.wait_for(lock, kGivingUp, ended);
+}
+
+TMAPIThread::TMAPIThread(Queue<TMQueueItem>& finished, std::stop_token storeWaitsCut)
     : m_queue(TmClock::shared())
-    , m_finished(finished) {}
+    , m_finished(finished)
+    , m_storeWaitsCut(std::move(storeWaitsCut)) {}
 
 TMAPIThread::~TMAPIThread() {
     stop(core::SteadyClock::shared()->now());
@@ -41,21 +58,19 @@ void TMAPIThread::start() {
     m_thread = core::Thread("TMAPIThread", [this] { main(); });
 }
 
-void TMAPIThread::stop(core::TimePoint deadline) {
+bool TMAPIThread::stop(core::TimePoint deadline) {
     {
         auto lock = m_sleep.lock();
         m_stopping = true;
         m_sleep.notifyAll();
     }
     if (!m_thread.joinable())
-        return;
+        return true;
     m_queue.putback(TMStop{}); // wakes a wait for work
-    {
-        auto lock = m_sleep.lock();
-        if (!m_sleep.waitUntil(lock, *core::SteadyClock::shared(), deadline, [&] { return m_ended; }))
-            m_giveUp.request_stop();
-    }
+    if (!m_end.await(deadline, m_giveUp))
+        return false;
     m_thread.join();
+    return true;
 }
 
 bool TMAPIThread::stopping() {
@@ -65,6 +80,7 @@ bool TMAPIThread::stopping() {
 
 void TMAPIThread::main() {
     const TmService::StopScope giveUp(m_giveUp.get_token());
+    const StoreWaitsCut cut(m_storeWaitsCut);
     double backOff = kFirstBackOff;
     while (!stopping()) {
         TMQueueItem item = m_queue.newPull();
@@ -87,15 +103,13 @@ void TMAPIThread::main() {
         backOff = std::min(backOff * 2, kLongestBackOff);
     }
     m_finished.push(TMStop{});
-    auto lock = m_sleep.lock();
-    m_ended = true;
-    m_sleep.notifyAll();
+    m_end.ended();
 }
 
 TMEventThread::TMEventThread(std::shared_ptr<TMDB> database)
     : m_queue(TmClock::shared())
     , m_database(std::move(database))
-    , m_apiThread(m_queue)
+    , m_apiThread(m_queue, m_ending.get_token())
     , m_heartbeatTimestamp(TmClock::now())
     , m_batchTimestamp(TmClock::now()) {
     m_apiThread.start();
@@ -109,26 +123,30 @@ void TMEventThread::start() {
     m_thread = core::Thread("TMEventThread", [this] { main(); });
 }
 
-void TMEventThread::stop(std::chrono::milliseconds patience) {
+bool TMEventThread::stop(std::chrono::milliseconds patience) {
     const core::TimePoint deadline = core::SteadyClock::shared()->now() + patience;
     m_queue.closeToProducers();
+    // The end's time goes to sending what the store has not taken, not to waiting for another program's
+    // hold on it: neither thread waits for the store from now on.
+    m_ending.request_stop();
     // The API thread's end comes after every record it handed back, which the event thread then sees
     // through before it ends itself.
-    m_apiThread.stop(deadline);
-    if (!m_thread.joinable())
-        return;
-    {
-        // Real time, on no clock's timer thread.
-        std::unique_lock lock(m_endLock);
-        if (!m_endChanged.wait_until(lock, deadline, [&] { return m_ended; }))
-            m_giveUp.request_stop();
+    if (!m_apiThread.stop(deadline)) {
+        m_giveUp.request_stop();
+        return false;
     }
+    if (!m_thread.joinable())
+        return true;
+    if (!m_end.await(deadline, m_giveUp))
+        return false;
     m_thread.join();
+    return true;
 }
 
 void TMEventThread::main() {
     // Once the stop's patience has run out, the last sends and the store's waits are given up.
     const TmService::StopScope giveUp(m_giveUp.get_token());
+    const StoreWaitsCut cut(m_ending.get_token());
     int state = 0;
     while (!m_stopping) {
         switch (state) {
@@ -138,15 +156,23 @@ void TMEventThread::main() {
         default: state = recoverEvents(); break;
         }
     }
-    // The API thread has ended: what the store could not take goes now, on this thread, or has a last
+    // The API thread has ended: what the store could not take goes now, on this thread, then has a last
     // chance in the store.
     sendUnstored();
     const LastStoreTry lastTry;
     m_storeRetryTimestamp = 0;
     storeWaiting();
-    std::lock_guard lock(m_endLock);
-    m_ended = true;
-    m_endChanged.notify_all();
+    sayLost();
+    m_end.ended();
+}
+
+void TMEventThread::sayLost() const {
+    if (m_unstored.empty())
+        return;
+    core::logf(core::LogLevel::Warning,
+               "analytics: %zu records of this run are lost: another program held the store %s past the game's "
+               "end, and they could not be sent before it",
+               m_unstored.size(), m_database->filePath().c_str());
 }
 
 void TMEventThread::sendUnstored() {
@@ -222,6 +248,7 @@ std::vector<std::shared_ptr<TMSAPI>> TMEventThread::store(const std::vector<std:
     if (held) {
         std::copy_if(records.begin(), records.end(), std::back_inserter(unstored),
                      [](const auto& record) { return record->apiDatabase()->rowId() == 0; });
+        m_database->reportHeld();
     }
     return unstored;
 }

@@ -27,21 +27,45 @@ class TMEventThread;
 struct TMStop {};
 using TMQueueItem = std::variant<std::shared_ptr<TMSAPI>, std::string, TMStop>;
 
+// The end of an analytics thread, awaited in real time (on no clock's timer thread). The thread's work
+// is given up once the end's deadline has passed; a thread that does not end even then is stuck in a
+// call to the system that nothing gives up.
+//
+// Thread safety: the thread ends(), another awaits it.
+class TMThreadEnd {
+public:
+    // How long a thread whose work was given up may take to end.
+    static constexpr std::chrono::milliseconds kGivingUp{100};
+
+    // The thread's last act.
+    void ended();
+    // Whether the thread has ended by `deadline`, or, `giveUp` requested then, by kGivingUp after it.
+    bool await(core::TimePoint deadline, std::stop_source& giveUp);
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_ended = false; // guarded by m_lock
+};
+
 // The thread that sends: it takes records from its queue one at a time, sends each, and hands it back
 // to the event thread; while the service cannot be reached it retries the same record after a
 // back-off of 15 s growing by a random factor and doubling up to 300 s, measured on the analytics
 // clock. Its last item on the event thread's queue is a TMStop.
 class TMAPIThread {
 public:
-    explicit TMAPIThread(Queue<TMQueueItem>& finished);
+    // Its waits for another program's hold on the store end once `storeWaitsCut` is requested.
+    TMAPIThread(Queue<TMQueueItem>& finished, std::stop_token storeWaitsCut);
     // Stops it, giving a request under way no time.
     ~TMAPIThread();
 
     Queue<TMQueueItem>& eventQueue() { return m_queue; }
     void start();
     // Ends the thread: it takes no further record, and the request under way has until `deadline` for
-    // its answer, then it is given up (its record stays unsent). Returns once the thread has ended.
-    void stop(core::TimePoint deadline);
+    // its answer, then it is given up (its record stays unsent). Returns once the thread has ended, and
+    // answers true; or false, the thread left running, when it is stuck in a call to the system
+    // (TMThreadEnd): it is joined when the object goes.
+    bool stop(core::TimePoint deadline);
 
     static constexpr double kFirstBackOff = 15;
     static constexpr double kLongestBackOff = 300;
@@ -52,10 +76,11 @@ private:
 
     Queue<TMQueueItem> m_queue;
     Queue<TMQueueItem>& m_finished;
+    const std::stop_token m_storeWaitsCut;
     std::stop_source m_giveUp; // gives up the request under way
     core::ClockWait m_sleep;
     bool m_stopping = false; // guarded by m_sleep's lock
-    bool m_ended = false;    // guarded by m_sleep's lock
+    TMThreadEnd m_end;
     core::Thread m_thread;
 };
 
@@ -81,9 +106,12 @@ public:
     // Ends both threads, the store keeping every record that was not sent: it takes no further record,
     // stores those queued, lets the request under way finish within `patience` (real time) and deletes
     // the rows of the records that came back finished. Records the store could not take (another
-    // program holds it) would be lost with the process: within the same patience they are sent, then
-    // tried once more in the store. Nothing of either thread runs afterwards.
-    void stop(std::chrono::milliseconds patience = kStopPatience);
+    // program holds it, and the store's waits end when the stop begins) would be lost with the
+    // process: within the same patience they are sent, then tried once more in the store; those left
+    // are said lost in one line. Answers true once nothing of either thread runs; false, within the
+    // patience and TMThreadEnd::kGivingUp, when a thread is stuck in a call to the system that nothing
+    // gives up: then the object must outlive it (its destructor waits for the threads).
+    bool stop(std::chrono::milliseconds patience = kStopPatience);
 
     // The inbox. Producers that may outrun the thread (the facade) add() to it.
     Queue<TMQueueItem>& eventQueue() { return m_queue; }
@@ -146,9 +174,13 @@ private:
     double storeTimeout() const;
     // At the end: sends the records not stored, one at a time, until the stop's patience runs out.
     void sendUnstored();
+    // At the end: says how many records were neither stored nor sent, if any.
+    void sayLost() const;
 
     Queue<TMQueueItem> m_queue;
     std::shared_ptr<TMDB> m_database;
+    // Cuts both threads' waits for another program's hold on the store once the stop begins.
+    std::stop_source m_ending;
     TMAPIThread m_apiThread;
     std::atomic<int> m_maximumBufferSize = 1000;
     std::atomic<double> m_batchInterval = HUGE_VAL;
@@ -173,9 +205,7 @@ private:
     bool m_stopping = false;
     // Gives up the last sends and the store's waits once the stop's patience has run out.
     std::stop_source m_giveUp;
-    std::mutex m_endLock;
-    std::condition_variable m_endChanged;
-    bool m_ended = false;      // guarded by m_endLock
+    TMThreadEnd m_end;
     core::Thread m_thread;
 };
 

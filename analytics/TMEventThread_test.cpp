@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 
 #include <algorithm>
+#include <atomic>
 #include <sqlite3.h>
 #include <csignal>
 #include <thread>
@@ -80,7 +81,7 @@ protected:
 TEST_F(ThreadsTest, TheApiThreadBacksOffOnTheClockWithARandomFactorUpTo300Seconds) {
     core::ScopedRandomSource random(core::makeScriptedRandom({0, 2147483648u})); // r = 0, 0.5, 0, ...
     Queue<TMQueueItem> finished(clock);
-    TMAPIThread api(finished);
+    TMAPIThread api(finished, {});
     api.start();
     auto record = std::make_shared<Unsent>(7);
     api.eventQueue().push(std::shared_ptr<TMSAPI>(record));
@@ -361,6 +362,97 @@ TEST_F(ThreadsTest, AStoreHeldInExclusiveModeHoldsUpNeitherTheEndNorTheRecords) 
                                 return line.find("another program holds the store") != std::string::npos;
                             }),
               1);
+}
+
+// A run shorter than the store's wait for another program's hold: its end goes to sending what the
+// store could not take, and what cannot be sent either is said lost, in one line.
+TEST_F(ThreadsTest, ARunThatEndsWhileAnotherProgramHoldsTheStoreSendsItsRecordsOrSaysTheyAreLost) {
+    const struct {
+        HeldStore::Hold hold;
+        bool service;
+    } cases[] = {
+        {HeldStore::Hold::WriteLock, true},
+        {HeldStore::Hold::Exclusive, true},
+        {HeldStore::Hold::WriteLock, false},
+        {HeldStore::Hold::Exclusive, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.hold == HeldStore::Hold::Exclusive ? "exclusive" : "write lock") +
+                     (test.service ? ", the service there" : ", no service"));
+        // Each case on a data root of its own: a first hold of each store.
+        const core::TemporaryFolder ownRoot;
+        core::FileLocations::setShared(
+            core::FileLocations::underRoot(ownRoot.path(), previousLocations.resources));
+        TmService::setHost(test.service ? std::optional(service.host()) : std::nullopt);
+        const size_t listedBefore = service.listed("sessions").size() + listedEvents();
+        const HeldStore held(test.hold);
+        const core::LogCapture log;
+        {
+            TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+            thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+            for (const char* name : {"newUser", "iPad"})
+                thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+            thread.start();
+            EXPECT_TRUE(thread.stop());
+        }
+        const size_t listed = service.listed("sessions").size() + listedEvents() - listedBefore;
+        size_t saidLost = 0;
+        size_t saidHeld = 0;
+        for (const std::string& line : log.messages()) {
+            if (const size_t lost = line.find(" records of this run are lost"); lost != std::string::npos)
+                saidLost += std::stoul(line.substr(line.find("analytics: ") + 11, lost));
+            saidHeld += line.find("another program holds the store") != std::string::npos;
+        }
+        EXPECT_EQ(listed + saidLost, 3u) << listed << " listed, " << saidLost << " said lost";
+        // Sent at the end when the service is there; else said lost.
+        EXPECT_EQ(test.service ? listed : saidLost, 3u);
+        EXPECT_EQ(saidHeld, 1u);
+        session = std::make_shared<TMSession>(kAccount, kSecret); // the next run's
+    }
+}
+
+// A record whose sending blocks in a call to the system that nothing gives up, until it is let go.
+class StuckInTheSystem : public TMSAPI, public TMAPIEvent {
+public:
+    StuckInTheSystem()
+        : TMSAPI(kAccount, kSecret) {
+        EXPECT_EQ(::pipe(m_pipe), 0);
+    }
+    ~StuckInTheSystem() override {
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
+    }
+    TMAPIEvent* apiEvent() override { return this; }
+    int sent() const override { return 1; }
+    int send() override {
+        m_stuck = true;
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(m_pipe[0], &byte, 1);
+        return 1;
+    }
+    bool batchable() const override { return false; }
+    std::string description() const override { return "stuck"; }
+
+    bool stuck() const { return m_stuck; }
+    void letGo() { [[maybe_unused]] const ssize_t written = ::write(m_pipe[1], "", 1); }
+
+private:
+    int m_pipe[2] = {-1, -1};
+    std::atomic<bool> m_stuck = false;
+};
+
+TEST_F(ThreadsTest, AThreadStuckInACallToTheSystemDoesNotHoldTheEndUp) {
+    const auto stuck = std::make_shared<StuckInTheSystem>();
+    {
+        TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(stuck));
+        thread.start();
+        ASSERT_TRUE(eventually([&] { return stuck->stuck(); }));
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_FALSE(thread.stop());
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s) << "within the end's half second";
+        stuck->letGo(); // the thread ends, and the object, which it uses until then, goes
+    }
 }
 
 TEST_F(ThreadsTest, RecordsOfAKilledProcessComeBackAtTheNextStartSessionsFirst) {

@@ -134,10 +134,27 @@ TEST_F(TMRecordsTest, TheServiceUnpacksABatchToItsEvents) {
 }
 
 TEST_F(TMRecordsTest, RefusalsAndSilenceDecideWhatIsDone) {
-    service.script("event", {{"status", "rejected"}});
-    EXPECT_EQ(event("x")->send(), 0);
-    service.script("event", {{"no_answer", true}});
-    EXPECT_EQ(event("x")->send(), -1);
+    const struct {
+        const char* what;
+        core::Dictionary answer;
+        int sent; // 0: given up, -1: tried again
+    } cases[] = {
+        {"a refusal", {{"status", "rejected"}}, 0},
+        {"a refusal that says why, with a 4xx status", {{"status", "invalid signature"}, {"http_status", 403}}, 0},
+        {"a 4xx status without an answer", {{"no_answer", true}, {"http_status", 400}}, 0},
+        {"no answer", {{"no_answer", true}}, -1},
+        {"too slow a request, for now", {{"no_answer", true}, {"http_status", 408}}, -1},
+        {"too early, for now", {{"no_answer", true}, {"http_status", 425}}, -1},
+        {"too many requests, for now", {{"no_answer", true}, {"http_status", 429}}, -1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        service.script("event", test.answer);
+        EXPECT_EQ(event("x")->send(), test.sent);
+        // A session start is judged alike.
+        service.script("start", test.answer);
+        EXPECT_EQ(TMSession(kAccount, kSecret).send(), test.sent);
+    }
 }
 
 TEST_F(TMRecordsTest, SessionAnswersReachPurchaseTrackingAndTheInstallEvent) {

@@ -11,6 +11,7 @@
 #include "platform/core/Encoding.h"
 #include "platform/core/ApplicationEvents.h"
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <cstdlib>
@@ -31,6 +32,8 @@ struct Facade {
     std::string sessionId = core::uuidString();
     std::shared_ptr<TMEventThread> thread;
     bool stopped = false; // at the program's end: no thread is made again
+    // Threads stuck at the end in a system call that nothing gives up: kept as long as they may run.
+    std::vector<std::shared_ptr<TMEventThread>> stuck;
     core::NotificationCenter::Observation termination;
     std::shared_ptr<TMSession> currentSession;
     std::shared_ptr<TMDB> store;
@@ -450,8 +453,14 @@ void Telemetry::stop() {
         state.termination.reset();
     }
     // Outside the lock, which a record's recorder on the API thread may be waiting for.
-    if (thread)
-        thread->stop();
+    if (!thread || thread->stop())
+        return;
+    core::log(core::LogLevel::Warning,
+              "analytics: a thread of the kit is stuck in a call to the system and does not end; the kit ends "
+              "without it");
+    Facade& state = facade();
+    std::lock_guard guard(state.lock);
+    state.stuck.push_back(std::move(thread));
 }
 
 void Telemetry::reset() {

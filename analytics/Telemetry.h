@@ -82,7 +82,8 @@ public:
 
     // Ends the kit for the rest of the process: the threads store what is queued, give a request under
     // way half a second, keep in the store whatever was not sent, and end; later records are dropped.
-    // Done by itself when the application terminates or the process exits.
+    // A thread stuck in a call to the system does not hold the end up: it is said, and left to run
+    // until the process ends. Done by itself when the application terminates or the process exits.
     static void stop();
 
     // For tests: ends the threads and forgets every session, setting and identity.

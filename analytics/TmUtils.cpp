@@ -57,6 +57,12 @@ bool isHostAndPort(std::string_view text) {
     });
 }
 
+// Statuses that refuse a request for the moment only: not whole in time (408), too early (425), too
+// many at once (429).
+bool passing(long status) {
+    return status == 408 || status == 425 || status == 429;
+}
+
 struct SharedHost {
     std::mutex lock;
     bool read = false;               // guarded by lock
@@ -310,8 +316,9 @@ std::optional<core::Dictionary> TmService::get(std::string_view endpoint, const 
     core::Result<core::Value> value = core::parsePropertyList(answer->body);
     if (!value || !value->asDictionary()) {
         // A request the service refuses as such (too long, malformed) never succeeds: retrying it would
-        // hold every record behind it for ever.
-        if (answer->status >= 400 && answer->status < 500)
+        // hold every record behind it for ever. A request that was too slow or came too often is
+        // refused only for the moment, and goes again.
+        if (answer->status >= 400 && answer->status < 500 && !passing(answer->status))
             return core::Dictionary{{"status", "http " + std::to_string(answer->status)}};
         return std::nullopt;
     }

@@ -33,6 +33,10 @@ constexpr size_t kMostDeviceKeys = 32;
 // Events are held once by their identity: an empty one is none, and would make every event sent with
 // it a copy of the first.
 constexpr const char* kEmptyIdentity = "an event's identity (r) is empty";
+// What is kept of the signed requests it refuses, which may come without end and each as long as a
+// request line may be: the last ones, and the start of each, enough to tell what they asked.
+constexpr size_t kMostRefusedRequests = 1000;
+constexpr size_t kRefusedRequestKept = 2 << 10;
 
 // zlib's form inflated; an error 413 when it inflates past kLargestBatch.
 core::Result<std::string> inflated(const core::Bytes& compressed) {
@@ -196,15 +200,24 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
     const auto secret = m_secrets.find(account);
     if (secret == m_secrets.end() || core::sha1Hex(secret->second + query->signedText) != query->signature)
         return {403, refusal("invalid signature")};
-    m_store.addRequest(query->endpoint, query->signedText);
+    Answer answer = answerSigned(*query, account);
+    if (answer.status == 200 && answer.plist && isOK(*answer.plist))
+        m_store.addRequest(query->endpoint, query->signedText);
+    else
+        m_store.addRefusedRequest(query->endpoint, query->signedText.substr(0, kRefusedRequestKept),
+                                  kMostRefusedRequests);
+    return answer;
+}
+
+AnalyticsService::Answer AnalyticsService::answerSigned(const ServiceQuery& query, const std::string& account) {
     const double received = core::SteadyClock::shared()->date().secondsSince1970;
 
-    const ServiceKey requestKey{query->value("k"), query->value("u")};
+    const ServiceKey requestKey{query.value("k"), query.value("u")};
     core::Dictionary answer{{"status", "ok"}};
     std::optional<ServiceStore::Device> device;
-    if (query->endpoint == "resolve" || query->endpoint == "start") {
+    if (query.endpoint == "resolve" || query.endpoint == "start") {
         device = m_store.deviceFor(account, requestKey);
-        if (query->endpoint == "resolve") {
+        if (query.endpoint == "resolve") {
             answer.set("k", device->canonical.keySpace);
             answer.set("u", device->canonical.uniqueId);
             answer.set("csign", device->signature);
@@ -214,16 +227,22 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
             answer.set("result", "session stored");
             answer.set("block_iapauto", false);
             answer.set("restored_iap", false);
-            if (query->value("cr") == "1")
+            if (query.value("cr") == "1")
                 answer.set("csign", device->signature);
         }
     }
 
-    if (auto scripted = nextScript(query->endpoint)) {
+    int status = 200;
+    if (auto scripted = nextScript(query.endpoint)) {
+        const core::Value* scriptedStatus = scripted->find("http_status");
+        if (scriptedStatus)
+            status = scriptedStatus->intValue();
         if (const core::Value* none = scripted->find("no_answer"); none && none->boolValue())
-            return {503, std::nullopt};
+            return {scriptedStatus ? status : 503, std::nullopt};
         for (const auto& entry : scripted->entries()) {
-            if (entry.key == "fresh_key") {
+            if (entry.key == "http_status") {
+                continue;
+            } else if (entry.key == "fresh_key") {
                 if (entry.value.boolValue()) {
                     answer.set("k", "TMID");
                     answer.set("u", core::uuidString());
@@ -239,20 +258,20 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
         }
     }
     if (!isOK(answer))
-        return {200, std::move(answer)};
+        return {status, std::move(answer)};
 
-    if (query->endpoint == "start") {
-        const std::vector<ServiceKey> keys = keysOf(query->value("dk"));
+    if (query.endpoint == "start") {
+        const std::vector<ServiceKey> keys = keysOf(query.value("dk"));
         if (keys.size() > kMostDeviceKeys)
             return {400, refusal("a start names at most " + std::to_string(kMostDeviceKeys) + " device keys")};
         if (!m_store.addKeys(device->id, keys, kMostDeviceKeys))
             return {400, refusal("a device is filed under at most " + std::to_string(kMostDeviceKeys) + " keys")};
         // A session sent again, even while its first copy is being filed, is answered as the first.
-        const bool first = m_store.fileSession({account, query->value("s"), device->id, query->params, received});
+        const bool first = m_store.fileSession({account, query.value("s"), device->id, query.params, received});
         if (!answer.find("first_time"))
             answer.set("first_time", first);
-    } else if (query->endpoint == "event" && query->value("n") == "__batchevent__") {
-        const auto entries = batchEntries(query->value("e"));
+    } else if (query.endpoint == "event" && query.value("n") == "__batchevent__") {
+        const auto entries = batchEntries(query.value("e"));
         if (!entries)
             return {entries.error().code == 413 ? 413 : 200, refusal(entries.error().description)};
         if (std::any_of(entries->begin(), entries->end(), [](const core::Value& entry) {
@@ -268,14 +287,14 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
                               unescaped(entry.find("e")), std::nullopt, number(entry.find("t")),
                               number(entry.find("lag")).value_or(0), true, received});
         }
-    } else if (query->endpoint == "event") {
-        if (query->has("r") && query->value("r").empty())
+    } else if (query.endpoint == "event") {
+        if (query.has("r") && query.value("r").empty())
             return {400, refusal(kEmptyIdentity)};
-        m_store.addEvent({account, query->value("s"), query->has("r") ? std::optional(query->value("r")) : std::nullopt,
-                          query->value("n"), query->value("e"), core::doubleValue(query->value("t")), std::nullopt,
-                          core::doubleValue(query->value("lag")), false, received});
+        m_store.addEvent({account, query.value("s"), query.has("r") ? std::optional(query.value("r")) : std::nullopt,
+                          query.value("n"), query.value("e"), core::doubleValue(query.value("t")), std::nullopt,
+                          core::doubleValue(query.value("lag")), false, received});
     }
-    return {200, std::move(answer)};
+    return {status, std::move(answer)};
 }
 
 ServiceHttpResponse AnalyticsService::answer(const ServiceHttpRequest& request) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Value.h"
+#include "tools/analytics-service/ServiceQuery.h"
 #include "tools/analytics-service/ServiceStore.h"
 #include "tools/service-host/ControlToken.h"
 #include "tools/service-host/LoopbackHttpServer.h"
@@ -26,13 +27,15 @@ namespace zm {
 //                  goes on past the page. P and L are whole numbers, L from 1: others are answered 400
 //   POST /script   {"endpoint": "start", "answer": {...}, "times": 1}: the next answers of an endpoint
 //                  (times 0: every answer from now on). The answer's entries replace the usual ones;
-//                  "no_answer": true gives no readable answer, "fresh_key": true names a new key in
-//                  each answer, "same_key": true names the key the request came with.
+//                  "no_answer": true gives no readable answer (status 503), "http_status": N
+//                  answers with that status in place of 200 or 503, "fresh_key": true names a new key
+//                  in each answer, "same_key": true names the key the request came with.
 // The two last need the control token ("Authorization: Bearer TOKEN"). Nothing of a request is kept
-// before its signature holds; a request the store cannot keep is answered 500, so that the client
-// keeps it and sends it again; a batch that inflates past what the client can send is answered 413,
-// and 400 a start naming more device keys than a device is filed under (or taking its device past
-// them) and an event whose identity is empty.
+// before its signature holds; of the signed requests it refuses, the last 1000 are kept, each cut to
+// its first 2 KiB; a request the store cannot keep is answered 500, so that the client keeps it and
+// sends it again; a batch that inflates past what the client can send is answered 413, and 400 a
+// start naming more device keys than a device is filed under (or taking its device past them) and an
+// event whose identity is empty.
 //
 // Thread safety: every operation may be called from any thread.
 class AnalyticsService {
@@ -60,6 +63,8 @@ private:
     };
 
     std::optional<core::Dictionary> nextScript(const std::string& endpoint);
+    // The answer to a request whose signature holds.
+    Answer answerSigned(const ServiceQuery& query, const std::string& account);
 
     ServiceStore& m_store;
     const std::map<std::string, std::string> m_secrets;

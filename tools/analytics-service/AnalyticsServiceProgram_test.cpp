@@ -13,6 +13,8 @@
 #include <latch>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace zm {
@@ -160,6 +162,12 @@ TEST_F(AnalyticsServiceProgramTest, ListingReadsAStoreAsItIsAndChangesNothing) {
         INSERT INTO sessions(account, sid, device, details) VALUES ('a', 'S1', 1, '{}'), ('a', 'S1', 1, '{}');)");
     const auto empty = folder.path() / "empty.sqlite";
     std::ofstream{empty};
+    // Files SQLite would wait on for ever.
+    const auto fifo = folder.path() / "fifo.sqlite";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto journalFifo = folder.path() / "journal.sqlite";
+    std::filesystem::copy_file(shut / "held.sqlite", journalFifo);
+    ASSERT_EQ(::mkfifo((journalFifo.string() + "-journal").c_str(), 0600), 0);
 
     const testing::StoreToList stores[] = {
         {"a store its service holds open", database, nullptr},
@@ -167,6 +175,8 @@ TEST_F(AnalyticsServiceProgramTest, ListingReadsAStoreAsItIsAndChangesNothing) {
         {"an earlier store", earlier, " was made by an earlier analytics-service (its table sessions has no column "
                                       "received_t): serving it once brings it up to date, and it can be listed then\n"},
         {"an empty file", empty, " is not a store of the analytics service (it has no table devices)\n"},
+        {"a FIFO", fifo, " is a FIFO, not a file\n"},
+        {"a store with a FIFO for its journal", journalFifo, "-journal beside it is a FIFO, not a file\n"},
     };
     testing::expectListings(ANALYTICS_SERVICE_PROGRAM, "analytics-service", "events", stores);
     std::filesystem::permissions(shut, std::filesystem::perms::owner_all);

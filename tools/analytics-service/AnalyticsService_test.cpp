@@ -136,6 +136,31 @@ TEST_F(AnalyticsServiceTest, ABatchThatInflatesPastWhatTheKitSendsIsRefusedAndTh
     EXPECT_EQ(listed("events").size(), 100u);
 }
 
+// Signed requests may be refused without end, each as long as a request line may be: what is kept of
+// them stays bounded, while the requests taken are kept whole.
+TEST_F(AnalyticsServiceTest, OfTheRequestsRefusedTheLastAreKeptAndEachCut) {
+    constexpr int kRefused = 1010;
+    const std::string arguments = "&e=" + std::string(3000, 'a');
+    service.script("event", {{"status", "refused"}}, kRefused);
+    for (int i = 0; i < kRefused; ++i)
+        ASSERT_EQ(status("event", kDevice + ("&s=S" + std::to_string(i)) + "&n=tap" + arguments), "refused");
+    const std::string taken = std::string(kDevice) + "&s=S1&n=tap&r=R1" + arguments;
+    ASSERT_EQ(status("event", taken), "ok");
+
+    const auto requests = listed("requests");
+    ASSERT_EQ(requests.size(), 1000u + 1);
+    for (size_t i = 0; i < 1000; ++i) {
+        const std::string query = requests[i].find("query")->stringValue();
+        EXPECT_TRUE(requests[i].find("refused")->boolValue());
+        const std::string session = "&s=S" + std::to_string(kRefused - 1000 + i);
+        const std::string asked = std::string("?a=") + kAccount + kDevice + session;
+        EXPECT_TRUE(query.starts_with(asked + "&")) << "the last ones, in order";
+        EXPECT_EQ(query.size(), 2048u);
+    }
+    EXPECT_EQ(requests.back().find("query")->stringValue(), std::string("?a=") + kAccount + taken);
+    EXPECT_FALSE(requests.back().find("refused"));
+}
+
 TEST_F(AnalyticsServiceTest, TheListingComesInPagesThatSayWhetherMoreFollow) {
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(status("event", std::string(kDevice) + "&n=e" + std::to_string(i) + "&e=%7B%7D&s=S1&t=0&r=R" + std::to_string(i)), "ok");

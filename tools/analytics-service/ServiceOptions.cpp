@@ -8,6 +8,8 @@ const char* ServiceOptions::usage() {
            "Answers the game's requests signed with an account's secret on 127.0.0.1 at port N (0 or none: a\n"
            "free one). It prints \"listening on http://127.0.0.1:PORT, control token TOKEN\" once it answers;\n"
            "GET /list (what it holds) and POST /script (its next answers) need \"Authorization: Bearer TOKEN\".\n"
+           "It keeps the sessions and events it takes and the requests that brought them; of the signed requests\n"
+           "it refuses, it keeps the last 1000, each cut to its first 2 KiB.\n"
            "--list prints what FILE holds, as JSON, changing nothing in it.\n";
 }
 

@@ -24,7 +24,7 @@ CREATE TABLE IF NOT EXISTS sessions (serial INTEGER PRIMARY KEY, account TEXT, s
     received_t FLOAT);
 CREATE TABLE IF NOT EXISTS events (serial INTEGER PRIMARY KEY, account TEXT, sid TEXT, name TEXT, args TEXT,
     delta_t FLOAT, unix_t FLOAT, lag FLOAT, batched INTEGER, rid TEXT, received_t FLOAT);
-CREATE TABLE IF NOT EXISTS requests (serial INTEGER PRIMARY KEY, endpoint TEXT, query TEXT);
+CREATE TABLE IF NOT EXISTS requests (serial INTEGER PRIMARY KEY, endpoint TEXT, query TEXT, refused INTEGER);
 )";
 
 // Files an earlier service made lack the columns and indexes that hold each record once: added, with
@@ -36,6 +36,7 @@ DROP INDEX IF EXISTS events_by_record;
 CREATE UNIQUE INDEX IF NOT EXISTS sessions_once ON sessions(account, sid);
 CREATE UNIQUE INDEX IF NOT EXISTS events_once ON events(account, rid) WHERE rid IS NOT NULL;
 CREATE INDEX IF NOT EXISTS sessions_by_device ON sessions(device, serial);
+CREATE INDEX IF NOT EXISTS refused_requests ON requests(serial) WHERE refused;
 )";
 
 constexpr const char* kTables[] = {"devices", "device_keys", "sessions", "events", "requests"};
@@ -43,6 +44,7 @@ constexpr LaterColumn kLaterColumns[] = {
     {"sessions", "received_t", "received_t FLOAT"},
     {"events", "rid", "rid TEXT"},
     {"events", "received_t", "received_t FLOAT"},
+    {"requests", "refused", "refused INTEGER"},
 };
 constexpr ServiceStoreShape kShape{"analytics-service", "the analytics service", kTables, kLaterColumns};
 
@@ -197,8 +199,19 @@ bool ServiceStore::addEvent(const Event& event) {
 
 void ServiceStore::addRequest(const std::string& endpoint, const std::string& query) {
     std::lock_guard guard(m_lock);
-    ServiceStatement add(m_database, "INSERT INTO requests(endpoint, query) VALUES(?, ?)");
+    ServiceStatement add(m_database, "INSERT INTO requests(endpoint, query, refused) VALUES(?, ?, 0)");
     add.bind(1, endpoint).bind(2, query).step();
+}
+
+void ServiceStore::addRefusedRequest(const std::string& endpoint, const std::string& query, size_t most) {
+    std::lock_guard guard(m_lock);
+    ServiceTransaction transaction(m_database);
+    ServiceStatement add(m_database, "INSERT INTO requests(endpoint, query, refused) VALUES(?, ?, 1)");
+    add.bind(1, endpoint).bind(2, query).step();
+    ServiceStatement older(m_database, "DELETE FROM requests WHERE refused AND serial <= (SELECT serial FROM requests "
+                                       "WHERE refused ORDER BY serial DESC LIMIT 1 OFFSET ?)");
+    older.bind(1, static_cast<int64_t>(most)).step();
+    transaction.commit();
 }
 
 core::Value ServiceStore::listing() {
@@ -212,7 +225,8 @@ core::Value ServiceStore::listing(Page page) {
                                              "ORDER BY serial LIMIT ? OFFSET ?");
     ServiceStatement eventRows(m_database, "SELECT account, sid, rid, name, args, delta_t, unix_t, lag, batched, "
                                            "received_t FROM events ORDER BY serial LIMIT ? OFFSET ?");
-    ServiceStatement requestRows(m_database, "SELECT endpoint, query FROM requests ORDER BY serial LIMIT ? OFFSET ?");
+    ServiceStatement requestRows(m_database,
+                                 "SELECT endpoint, query, refused FROM requests ORDER BY serial LIMIT ? OFFSET ?");
 
     // Each part's rows from the page's position on, up to one past the page (which tells whether there
     // is more), and how an entry is made of the row at hand.
@@ -265,7 +279,10 @@ core::Value ServiceStore::listing(Page page) {
          }},
         {requestRows,
          [&] {
-             return core::Dictionary{{"endpoint", requestRows.text(0)}, {"query", requestRows.text(1)}};
+             core::Dictionary request{{"endpoint", requestRows.text(0)}, {"query", requestRows.text(1)}};
+             if (requestRows.integer(2) != 0)
+                 request.set("refused", true);
+             return request;
          }},
     }};
     for (Part& part : parts) {

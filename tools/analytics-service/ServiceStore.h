@@ -23,9 +23,10 @@ struct ServiceKey {
 };
 
 // What the analytics service holds, in one SQLite file: devices with their keys, sessions, events and
-// every request as it came. A session (by its id) or an event (by the identity its client gave it)
-// sent again is held once, however many copies arrive at once; an event without an identity is held
-// each time it comes, since nothing tells a copy from another event. Each record keeps when the
+// the requests as they came (of those refused, as many as the service keeps). A session (by its id)
+// or an event (by the identity its client gave it) sent again is held once, however many copies
+// arrive at once; an event without an identity is held each time it comes, since nothing tells a copy
+// from another event. Each record keeps when the
 // service received it beside the times its client sent, and texts keep the bytes sent.
 //
 // An operation the file refuses (locked past the busy timeout, full, read-only) throws
@@ -94,10 +95,13 @@ public:
     // Holds the event unless it is held already (sent again); answers whether it was new.
     bool addEvent(const Event& event);
     void addRequest(const std::string& endpoint, const std::string& query);
+    // Keeps a request that was refused, and of those the `most` last ones only.
+    void addRefusedRequest(const std::string& endpoint, const std::string& query, size_t most);
 
-    // What is held: {"devices": [...], "sessions": [...], "events": [...], "requests": [...], "more":
-    // whether a part has entries past the page, and for a page of a limit "position" and "limit", the
-    // count of entries of each part it covers: the next page starts at position + limit}.
+    // What is held: {"devices": [...], "sessions": [...], "events": [...], "requests": [...] (a refused
+    // one with "refused": true), "more": whether a part has entries past the page, and for a page of a
+    // limit "position" and "limit", the count of entries of each part it covers: the next page starts
+    // at position + limit}.
     core::Value listing(Page page);
     // All of it.
     core::Value listing();

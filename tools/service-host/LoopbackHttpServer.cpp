@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 namespace zm {
@@ -35,6 +37,11 @@ constexpr size_t kAnswerPiece = 64 << 10;
 // closing with unread bytes does not reset the connection before the peer has read the answer.
 constexpr auto kLingering = 1s;
 constexpr size_t kMostLingering = 1 << 20;
+// Descriptors no connection takes: for the handlers' own files (a store's journal or temporary file),
+// and for taking a peer in past the most open at once, to let a slow one go for it.
+constexpr size_t kDescriptorsInReserve = 16;
+// How long the listener rests when the process is out of descriptors and no connection has ended.
+constexpr int kOutOfDescriptorsRestMs = 100;
 
 const char* reasonPhrase(int status) {
     switch (status) {
@@ -146,6 +153,25 @@ std::variant<RequestHead, ServiceHttpResponse> parseHead(std::string_view head) 
     return parsed;
 }
 
+// How many connections the descriptors the process may still open leave room for.
+size_t descriptorsForConnections() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return SIZE_MAX;
+    std::error_code error;
+    size_t open = 0;
+    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
+         entry.increment(error))
+        ++open;
+    const size_t kept = open + kDescriptorsInReserve;
+    return limit.rlim_cur > kept ? static_cast<size_t>(limit.rlim_cur) - kept : 1;
+}
+
+void wake(const core::FileDescriptor& eventfd) {
+    const uint64_t once = 1;
+    [[maybe_unused]] const ssize_t written = ::write(eventfd.get(), &once, sizeof once);
+}
+
 } // namespace
 
 std::string ServiceHttpRequest::field(std::string_view name) const {
@@ -160,7 +186,8 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, Limits limits, std::opti
     : m_handler(std::move(handler))
     , m_limits(limits)
     , m_tls(std::move(tls))
-    , m_stopRequest(::eventfd(0, EFD_CLOEXEC)) {}
+    , m_stopRequest(::eventfd(0, EFD_CLOEXEC))
+    , m_connectionEnd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 
@@ -188,21 +215,33 @@ core::Result<int> LoopbackHttpServer::listen(int port) {
     if (::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return failure("read the port of");
     m_listener = std::move(listener);
+    m_mostAtOnce = std::min(m_limits.connections, descriptorsForConnections());
     return static_cast<int>(ntohs(address.sin_port));
 }
 
 void LoopbackHttpServer::serve() {
-    pollfd watched[2] = {{m_listener.get(), POLLIN, 0}, {m_stopRequest.get(), POLLIN, 0}};
-    for (;;) {
-        if (::poll(watched, 2, -1) < 0) {
+    pollfd watched[3] = {
+        {m_listener.get(), POLLIN, 0}, {m_stopRequest.get(), POLLIN, 0}, {m_connectionEnd.get(), POLLIN, 0}};
+    for (bool listening = true;;) {
+        // Out of descriptors, peers wait in the backlog until a connection ends.
+        watched[0].events = listening ? POLLIN : 0;
+        const int ready = ::poll(watched, 3, listening ? -1 : kOutOfDescriptorsRestMs);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
         if (watched[1].revents != 0)
             break;
+        // A connection that ends gives its descriptor back now, whether or not a peer can be taken in.
+        if (watched[2].revents != 0) {
+            uint64_t ended = 0;
+            [[maybe_unused]] const ssize_t read = ::read(m_connectionEnd.get(), &ended, sizeof ended);
+            forgetFinished();
+        }
+        listening = listening || ready == 0 || watched[2].revents != 0;
         if (watched[0].revents & POLLIN)
-            accept();
+            listening = accept();
     }
     std::lock_guard guard(m_lock);
     for (Connection& connection : m_connections)
@@ -213,29 +252,31 @@ void LoopbackHttpServer::serve() {
 }
 
 void LoopbackHttpServer::stop() {
-    const uint64_t once = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_stopRequest.get(), &once, sizeof once);
+    wake(m_stopRequest);
 }
 
-void LoopbackHttpServer::accept() {
+bool LoopbackHttpServer::accept() {
     core::FileDescriptor socket(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!socket.valid()) {
-        // Out of descriptors or memory: the peer waits in the backlog a moment rather than the loop
-        // spinning on it.
-        if (errno != EINTR && errno != ECONNABORTED)
-            std::this_thread::sleep_for(10ms);
-        return;
+        if (errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM)
+            return true;
+        // Out of descriptors all the same (the handlers' own files took the reserve): a slow
+        // connection makes room, and the peer waits in the backlog rather than the loop spinning on it.
+        std::lock_guard guard(m_lock);
+        letSlowestGo();
+        return false;
     }
-    forgetFinished();
     std::lock_guard guard(m_lock);
-    if (m_connections.size() >= m_limits.connections) {
+    const auto open = [](const Connection& connection) { return !connection.letGo && !connection.finished; };
+    const auto openAtOnce = static_cast<size_t>(std::count_if(m_connections.begin(), m_connections.end(), open));
+    if (openAtOnce >= m_mostAtOnce && !letSlowestGo()) {
         // Said without waiting: a peer that does not read it loses only the answer. Over TLS it would
         // take a handshake; the peer sees the connection closed.
         const ServiceHttpResponse busy = refusal(503, "too many connections at once; try again");
         const std::string answer = responseHead(busy) + busy.body;
         if (!m_tls)
             ::send(socket.get(), answer.data(), answer.size(), MSG_NOSIGNAL);
-        return;
+        return true;
     }
     Connection& connection = m_connections.emplace_back();
     connection.socket = std::move(socket);
@@ -244,6 +285,20 @@ void LoopbackHttpServer::accept() {
     } catch (const std::system_error&) {
         m_connections.pop_back(); // no thread to spare: the peer sees the connection closed
     }
+    return true;
+}
+
+bool LoopbackHttpServer::letSlowestGo() {
+    // In the order they came: the first still reading has been reading the longest.
+    const auto slowest = std::find_if(m_connections.begin(), m_connections.end(), [](const Connection& open) {
+        return open.reading && !open.letGo && !open.finished;
+    });
+    if (slowest == m_connections.end())
+        return false;
+    // Its thread hears the end at once, and ends without an answer.
+    ::shutdown(slowest->socket.get(), SHUT_RDWR);
+    slowest->letGo = true;
+    return true;
 }
 
 void LoopbackHttpServer::forgetFinished() {
@@ -266,12 +321,13 @@ void LoopbackHttpServer::answer(Connection& connection) {
     PeerStream peer(connection.socket.get(), m_tls ? m_tls->context() : nullptr);
     const Deadline deadline = std::chrono::steady_clock::now() + m_limits.requestTime;
     if (peer.open(deadline)) {
-        if (const auto response = exchange(peer, deadline); response && sendAnswer(peer, *response))
+        if (const auto response = exchange(connection, peer, deadline); response && sendAnswer(peer, *response))
             peer.finish(std::chrono::steady_clock::now() + kLingering, kMostLingering);
     }
-    // The peer hears the end now, whatever ended it; the descriptor goes with the connection.
+    // The peer hears the end now, whatever ended it; the descriptor goes with the connection, at once.
     ::shutdown(connection.socket.get(), SHUT_RDWR);
     connection.finished = true;
+    wake(m_connectionEnd);
 }
 
 bool LoopbackHttpServer::sendAnswer(PeerStream& peer, const ServiceHttpResponse& response) const {
@@ -289,7 +345,8 @@ bool LoopbackHttpServer::sendAnswer(PeerStream& peer, const ServiceHttpResponse&
     return true;
 }
 
-std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(PeerStream& peer, Deadline deadline) {
+std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(Connection& connection, PeerStream& peer,
+                                                                Deadline deadline) {
     // A peer that left before its request was whole gets no answer; one too slow is told so.
     const auto unfinished = [&](Received received) -> std::optional<ServiceHttpResponse> {
         if (received == Received::Late)
@@ -332,6 +389,13 @@ std::optional<ServiceHttpResponse> LoopbackHttpServer::exchange(PeerStream& peer
             return unfinished(more);
     }
     body.resize(head.contentLength);
+    {
+        // Whole, the request is answered: from now on the connection is not let go for another.
+        std::lock_guard guard(m_lock);
+        if (connection.letGo)
+            return std::nullopt;
+        connection.reading = false;
+    }
     try {
         return m_handler({std::move(head.method), std::move(head.target), std::move(head.fields), std::move(body)});
     } catch (const std::exception& failure) {

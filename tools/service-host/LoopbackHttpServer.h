@@ -43,10 +43,14 @@ struct ServiceHttpResponse {
 // ("Expect: 100-continue" is answered). Sizes are bounded: a longer request line is answered 414,
 // longer header fields 431, a longer body 413, a body without a length 411 and a malformed request
 // 400. Time and connections are bounded too, so that slow peers cannot keep others out: a request
-// (with its TLS handshake) not whole within its time is answered 408, a connection past the most open
-// at once is answered 503 at once (closed, over TLS), and so is a request whose body would take the
-// bodies held at once past their bound. An answer goes at the pace its reader takes it: a reader is
-// let go once it takes nothing for a while, or falls behind the slowest pace a reader may keep.
+// (with its TLS handshake) not whole within its time is answered 408; a connection past the most open
+// at once takes the place of the one that has been reading its request the longest, which is let go,
+// and is answered 503 at once (closed, over TLS) only when every connection open has its request
+// whole; so is a request whose body would take the bodies held at once past their bound. The most open
+// at once keeps descriptors in reserve for the handlers' own files and for taking a peer in: where the
+// process may open few, fewer connections are open at once, and a connection that ends gives its
+// descriptor back at once. An answer goes at the pace its reader takes it: a reader is let go once it
+// takes nothing for a while, or falls behind the slowest pace a reader may keep.
 //
 // Thread safety: stop() may be called from any thread; the rest from the thread that owns the server.
 // The handler runs on the connections' threads, several at once.
@@ -57,7 +61,7 @@ public:
         size_t headerFields = 16 << 10;
         size_t body = 1 << 20;
         std::chrono::milliseconds requestTime{5000}; // from the connection to the end of the body
-        size_t connections = 512;                    // open at once (each a thread and a descriptor)
+        size_t connections = 512;                    // open at once (each a thread and a descriptor), at most
         size_t heldBodies = 256 << 20;               // the bodies of the requests at hand, together
         std::chrono::milliseconds answerStall{5000}; // the longest a reader may take no byte of the answer
         size_t slowestReader = 16 << 10;             // bytes a second a reader takes, on the whole, at least
@@ -70,7 +74,8 @@ public:
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-    // Listens on 127.0.0.1 at `port` (0: a free one); answers the port.
+    // Listens on 127.0.0.1 at `port` (0: a free one); answers the port. The descriptors the process may
+    // open from then on bound the connections open at once.
     core::Result<int> listen(int port);
     // Answers connections until stop(), then ends those still open and returns once their threads
     // have ended.
@@ -85,25 +90,35 @@ private:
     struct Connection {
         core::FileDescriptor socket;
         std::thread thread;
+        bool reading = true; // guarded by m_lock: its request is not whole yet
+        bool letGo = false;  // guarded by m_lock: to make room for another
         std::atomic<bool> finished = false;
     };
 
-    void accept();
+    // Takes the next peer in; false when the process is out of descriptors, and the listener waits for
+    // a connection to end.
+    bool accept();
     void answer(Connection& connection);
     // Reads the request, whole by `deadline`, and answers what to send back; nothing when the peer left
-    // first.
-    std::optional<ServiceHttpResponse> exchange(PeerStream& peer, std::chrono::steady_clock::time_point deadline);
+    // first, or the connection was let go.
+    std::optional<ServiceHttpResponse> exchange(Connection& connection, PeerStream& peer,
+                                                std::chrono::steady_clock::time_point deadline);
     // Whether the whole answer went to a reader that kept taking it.
     bool sendAnswer(PeerStream& peer, const ServiceHttpResponse& response) const;
     // Joins and forgets the connections whose threads have ended.
     void forgetFinished();
+    // Lets go of the connection that has been reading its request the longest, if one is; answers
+    // whether it did. m_lock is held.
+    bool letSlowestGo();
 
     const Handler m_handler;
     const Limits m_limits;
     const std::optional<TlsCredentials> m_tls;
+    size_t m_mostAtOnce = 0;              // connections open at once, at most
     std::atomic<size_t> m_heldBodies = 0; // bytes of the bodies taken in by connections
     core::FileDescriptor m_listener;
-    core::FileDescriptor m_stopRequest; // an eventfd, readable once stop() was called
+    core::FileDescriptor m_stopRequest;   // an eventfd, readable once stop() was called
+    core::FileDescriptor m_connectionEnd; // an eventfd, readable once a connection has ended
     std::mutex m_lock;
     std::list<Connection> m_connections; // guarded by m_lock
 };

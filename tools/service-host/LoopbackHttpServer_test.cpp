@@ -6,11 +6,18 @@
 #include "platform/net/testing/TestCertificate.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -189,10 +196,118 @@ TEST_F(LoopbackHttpServerTest, SlowPeersAreCutOffAndPeersPastTheMostAtOnceAreTur
             EXPECT_TRUE(readToEnd(peer.get()).starts_with("HTTP/1.1 408 Request Timeout\r\n"));
     }
     {
+        // Past the most at once, the peer that has been reading its request the longest is let go for
+        // the new one.
         ServingServer bounded({.connections = 2});
         const core::FileDescriptor slow[] = {trickle(bounded.port), trickle(bounded.port)};
-        EXPECT_TRUE(exchange(bounded.port, whole).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
+        EXPECT_TRUE(exchange(bounded.port, whole).ends_with("POST 7 hello"));
+        EXPECT_EQ(readToEnd(slow[0].get()), "") << "let go without an answer";
+        ::send(slow[1].get(), "lo", 2, MSG_NOSIGNAL);
+        EXPECT_TRUE(readToEnd(slow[1].get()).ends_with("POST 7 hello")) << "the newer one is still answered";
     }
+    {
+        // Past the most at once while every peer has its request whole, the new one is turned away.
+        std::mutex lock;
+        std::condition_variable changed;
+        int answering = 0;
+        bool released = false;
+        ServingServer bounded({.connections = 2}, std::nullopt, [&](const ServiceHttpRequest& request) {
+            std::unique_lock held(lock);
+            ++answering;
+            changed.notify_all();
+            changed.wait(held, [&] { return released; });
+            return echo(request);
+        });
+        std::vector<std::thread> answered;
+        for (int i = 0; i < 2; ++i)
+            answered.emplace_back([&] { EXPECT_TRUE(exchange(bounded.port, whole).ends_with("POST 7 hello")); });
+        {
+            std::unique_lock held(lock);
+            ASSERT_TRUE(changed.wait_for(held, 10s, [&] { return answering == 2; }));
+        }
+        EXPECT_TRUE(exchange(bounded.port, whole).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
+        {
+            std::lock_guard held(lock);
+            released = true;
+            changed.notify_all();
+        }
+        for (std::thread& thread : answered)
+            thread.join();
+    }
+}
+
+// A server in a process that may open few descriptors: each connection takes one.
+TEST(LoopbackHttpServerOfFewDescriptors, KeepsAnsweringAtItsLimit) {
+    int portPipe[2];
+    ASSERT_EQ(::pipe(portPipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        size_t open = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++open;
+        const rlimit few{open + 32, open + 32};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        LoopbackHttpServer server(echo, {.requestTime = 300ms});
+        const auto bound = server.listen(0);
+        const int port = bound ? *bound : 0;
+        [[maybe_unused]] const ssize_t written = ::write(portPipe[1], &port, sizeof port);
+        server.serve();
+        ::_exit(0);
+    }
+    int port = 0;
+    ASSERT_EQ(::read(portPipe[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    ::close(portPipe[0]);
+    ::close(portPipe[1]);
+    ASSERT_GT(port, 0);
+    // A peer left without an answer fails the test rather than holding it up.
+    const auto connectWaiting = [&] {
+        core::FileDescriptor socket = connectTo(port);
+        const timeval patience{10, 0};
+        ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        return socket;
+    };
+    // What the server sent until it closed; "timed out" when it neither answered nor closed.
+    const auto untilClosed = [](const core::FileDescriptor& socket) {
+        std::string received;
+        char chunk[4096];
+        ssize_t got = 0;
+        while ((got = ::recv(socket.get(), chunk, sizeof chunk, 0)) > 0)
+            received.append(chunk, static_cast<size_t>(got));
+        return got < 0 && errno == EAGAIN ? std::string("timed out") : received;
+    };
+    const auto answered = [&](const std::string& request) {
+        const core::FileDescriptor socket = connectWaiting();
+        ::send(socket.get(), request.data(), request.size(), MSG_NOSIGNAL);
+        return untilClosed(socket);
+    };
+    const std::string whole = "POST /script HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello";
+
+    // A burst of peers that say nothing, far past what it can hold: each is let go or told its time is
+    // up, and gives its descriptor back.
+    {
+        std::vector<core::FileDescriptor> idle;
+        for (int i = 0; i < 100; ++i)
+            idle.push_back(connectWaiting());
+        for (const core::FileDescriptor& peer : idle) {
+            const std::string said = untilClosed(peer);
+            EXPECT_TRUE(said.empty() || said.starts_with("HTTP/1.1 408 Request Timeout\r\n")) << said;
+        }
+    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(answered(whole).ends_with("POST 7 hello")) << "after the burst, request " << i;
+
+    // Slow peers keep coming, and stay: the real requests are answered in their place.
+    std::vector<core::FileDescriptor> slow;
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            slow.push_back(connectWaiting());
+            ::send(slow.back().get(), "POST /script HT", 15, MSG_NOSIGNAL);
+        }
+        EXPECT_TRUE(answered(whole).ends_with("POST 7 hello")) << "among slow peers, request " << round;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST_F(LoopbackHttpServerTest, AReaderTakesALongAnswerAtItsOwnPaceUntilItStops) {

@@ -39,10 +39,36 @@ core::Status ServiceCommandLine::parse(const std::string& program, const std::ve
     return {};
 }
 
+namespace {
+
+// What a file that is not a regular one is, in a sentence.
+const char* kindOf(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::directory: return "a folder";
+    case std::filesystem::file_type::fifo: return "a FIFO";
+    case std::filesystem::file_type::character: return "a character device";
+    case std::filesystem::file_type::block: return "a block device";
+    case std::filesystem::file_type::socket: return "a socket";
+    default: return "not a regular file";
+    }
+}
+
+} // namespace
+
 core::Status ServiceCommandLine::listable(const std::string& program) const {
+    const auto refused = [&](const std::string& why) { return core::Error{program, 1, why, {}}; };
     std::error_code error;
-    if (!std::filesystem::exists(database, error))
-        return core::Error{program, 1, "there is no database at " + database, {}};
+    const std::filesystem::file_status found = std::filesystem::status(database, error);
+    if (!std::filesystem::exists(found))
+        return refused("there is no database at " + database);
+    // SQLite would wait for ever on a FIFO, the database or one of the files it opens beside it.
+    if (!std::filesystem::is_regular_file(found))
+        return refused(database + " is " + kindOf(found.type()) + ", not a file");
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::filesystem::file_status companion = std::filesystem::status(database + suffix, error);
+        if (std::filesystem::exists(companion) && !std::filesystem::is_regular_file(companion))
+            return refused(database + suffix + " beside it is " + kindOf(companion.type()) + ", not a file");
+    }
     return {};
 }
 

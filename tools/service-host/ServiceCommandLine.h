@@ -28,8 +28,9 @@ struct ServiceCommandLine {
     // Parses `arguments` into this; errors are named after `program`.
     core::Status parse(const std::string& program, const std::vector<std::string>& arguments,
                        const std::map<std::string, OwnOption>& ownOptions);
-    // Whether the database to --list is there: listing one that is not says so rather than making an
-    // empty one.
+    // Whether the database to --list is there, as a file, with no companion of SQLite's beside it that
+    // is no file: listing one that is not says so rather than making an empty one, or waiting for ever
+    // on a FIFO.
     core::Status listable(const std::string& program) const;
 };
 

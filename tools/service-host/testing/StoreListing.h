@@ -38,8 +38,11 @@ inline StoreListing listingOf(const std::string& program, const std::filesystem:
     return listing;
 }
 
-// The file's bytes, "" when there is none: what a listing must leave as it was.
+// The file's bytes, "" when there is none (or it is no file, a FIFO that would wait for a writer): what
+// a listing must leave as it was.
 inline std::string bytesOf(const std::filesystem::path& file) {
+    if (!std::filesystem::is_regular_file(file))
+        return {};
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
