@@ -7,6 +7,7 @@
 #include "platform/core/PropertyList.h"
 #include "platform/core/SteadyClock.h"
 #include "tools/analytics-service/ServiceQuery.h"
+#include "tools/service-host/RefusedRequests.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,10 +34,6 @@ constexpr size_t kMostDeviceKeys = 32;
 // Events are held once by their identity: an empty one is none, and would make every event sent with
 // it a copy of the first.
 constexpr const char* kEmptyIdentity = "an event's identity (r) is empty";
-// What is kept of the signed requests it refuses, which may come without end and each as long as a
-// request line may be: the last ones, and the start of each, enough to tell what they asked.
-constexpr size_t kMostRefusedRequests = 1000;
-constexpr size_t kRefusedRequestKept = 2 << 10;
 
 // zlib's form inflated; an error 413 when it inflates past kLargestBatch.
 core::Result<std::string> inflated(const core::Bytes& compressed) {
@@ -204,8 +201,7 @@ AnalyticsService::Answer AnalyticsService::handle(std::string_view target) {
     if (answer.status == 200 && answer.plist && isOK(*answer.plist))
         m_store.addRequest(query->endpoint, query->signedText);
     else
-        m_store.addRefusedRequest(query->endpoint, query->signedText.substr(0, kRefusedRequestKept),
-                                  kMostRefusedRequests);
+        m_store.addRefusedRequest(query->endpoint, keptOfRefused(query->signedText), kMostRefusedRequestsKept);
     return answer;
 }
 

@@ -8,7 +8,9 @@ const char* CrashServiceOptions::usage() {
            "Answers the crash reporter's requests made with one of the API keys on 127.0.0.1 at port N (0 or\n"
            "none: a free one). It prints \"listening on SCHEME://127.0.0.1:PORT, control token TOKEN\" once it\n"
            "answers; GET /list (what it holds) and POST /script (its next answers) need\n"
-           "\"Authorization: Bearer TOKEN\". --list prints what FILE holds, as JSON.\n";
+           "\"Authorization: Bearer TOKEN\". It keeps the reports and the requests it answered; of those it did not\n"
+           "answer as done, it keeps the last 1000, each cut to its first 2 KiB. --list prints what FILE holds,\n"
+           "as JSON.\n";
 }
 
 core::Result<CrashServiceOptions> CrashServiceOptions::parse(const std::vector<std::string>& arguments) {

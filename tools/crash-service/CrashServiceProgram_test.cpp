@@ -268,6 +268,31 @@ TEST_F(CrashServiceProgramTest, AnUploadThatIsNoWholeFormIsRefusedAndTheServiceG
     EXPECT_EQ(service.listed("reports").size(), 1u);
 }
 
+// A reporter may send uploads the service refuses without end, each with a target as long as a request
+// line may be: what is kept of them stays bounded, while the requests answered as done are kept whole.
+TEST_F(CrashServiceProgramTest, OfTheRequestsRefusedTheLastAreKeptAndEachCut) {
+    constexpr int kRefused = 1010;
+    const std::string pad = "&pad=" + std::string(3000, 'a');
+    for (int i = 0; i < kRefused; ++i) {
+        ASSERT_EQ(status("POST", kAppPath + "/reports?n=" + std::to_string(i) + pad,
+                         reporter(testing::CrashServiceProcess::kAPIKeys[0])),
+                  400);
+    }
+    const std::string taken = kAppPath + "/settings?n=taken" + pad;
+    ASSERT_EQ(status("GET", taken, reporter(testing::CrashServiceProcess::kAPIKeys[0])), 200);
+
+    const auto requests = service.listed("requests");
+    ASSERT_EQ(requests.size(), 1000u + 1);
+    for (size_t i = 0; i < 1000; ++i) {
+        const std::string target = requests[i].find("target")->stringValue();
+        EXPECT_TRUE(target.starts_with(kAppPath + "/reports?n=" + std::to_string(kRefused - 1000 + i) + "&"))
+            << "the last ones, in order";
+        EXPECT_EQ(target.size(), 2048u);
+        EXPECT_EQ(requests[i].find("status")->integerValue(), 400);
+    }
+    EXPECT_EQ(requests.back().find("target")->stringValue(), taken);
+}
+
 TEST_F(CrashServiceProgramTest, ABodyPastTheLimitIsRefusedBeforeItIsRead) {
     const int port = std::stoi(service.url().substr(service.url().rfind(':') + 1));
     core::FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));

@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "tools/service-host/ListedText.h"
+#include "tools/service-host/RefusedRequests.h"
 #include "tools/service-host/ServiceStoreShape.h"
 
 namespace zm {
@@ -88,11 +89,22 @@ void CrashServiceStore::configure(const std::string& apiKey, const std::string& 
 }
 
 void CrashServiceStore::addRequest(const Request& request) {
+    const bool refused = request.status < 200 || request.status > 299;
+    const auto kept = [refused](const std::string& text) { return refused ? keptOfRefused(text) : text; };
     std::lock_guard lock(m_lock);
+    ServiceTransaction transaction(m_database);
     ServiceStatement insert(m_database, "INSERT INTO requests (endpoint, method, target, api_key, identification, events, status) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, request.endpoint).bind(2, request.method).bind(3, request.target).bind(4, request.apiKey);
-    insert.bind(5, request.identification).bind(6, request.events).bind(7, static_cast<int64_t>(request.status)).step();
+    insert.bind(1, request.endpoint).bind(2, request.method).bind(3, kept(request.target)).bind(4, request.apiKey);
+    insert.bind(5, kept(request.identification)).bind(6, kept(request.events));
+    insert.bind(7, static_cast<int64_t>(request.status)).step();
+    if (refused) {
+        ServiceStatement older(m_database, "DELETE FROM requests WHERE status NOT BETWEEN 200 AND 299 AND serial <= "
+                                           "(SELECT serial FROM requests WHERE status NOT BETWEEN 200 AND 299 "
+                                           "ORDER BY serial DESC LIMIT 1 OFFSET ?)");
+        older.bind(1, static_cast<int64_t>(kMostRefusedRequestsKept)).step();
+    }
+    transaction.commit();
 }
 
 bool CrashServiceStore::addReport(const Report& report) {

@@ -14,8 +14,8 @@
 namespace zm {
 
 // What the crash service holds, in one SQLite file: the applications registered (by API key and
-// bundle identifier), every request as it came (with its identification and event headers
-// decrypted), and the files of the reports uploaded, each once. A report is one file (a session), or
+// bundle identifier), every request it answered as done as it came (with its identification and event
+// headers decrypted) and the last of those it did not, each cut (RefusedRequests.h), and the files of the reports uploaded, each once. A report is one file (a session), or
 // more (a record that could not be converted goes with its log, under the same identifier).
 //
 // An operation the file refuses (locked past the busy timeout, full, read-only) throws
@@ -63,6 +63,7 @@ public:
     std::optional<core::Dictionary> app(const std::string& apiKey, const std::string& bundle);
     // Registers or replaces the application's fields.
     void configure(const std::string& apiKey, const std::string& bundle, const core::Dictionary& fields);
+    // Keeps the request; one not answered 2xx is cut, and only the last of those are kept.
     void addRequest(const Request& request);
     // Keeps the report's file unless the same file of the same report (its name and bytes, under its
     // identifier, for the same API key and bundle) is held already: a reporter cut off between our
