@@ -171,6 +171,9 @@ private:
     std::vector<std::shared_ptr<ExprViewSoloist>> patternDigits() const;
     // The dividend's digits after its point; none without a point.
     int32_t decimalPlaces() const;
+    // As the division ends (solved, or with what is left to go beside the "r"), the dividend's point
+    // rises into the quotient where the divisor has not lifted it.
+    void liftPointAsDivisionEnds();
     // Whether the decimal-point shifter is open on the host.
     bool shifterOpen() const;
     // Puts the point band on the host beneath everything else: it marks the point's column and must

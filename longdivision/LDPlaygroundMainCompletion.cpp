@@ -63,6 +63,7 @@ void LDPlaygroundMain::checkComplete() {
         return;
     const int64_t quotient = quotientValue();
     if (m_longDivisionExpr->isSolvedWithAnswer(quotient, false)) {
+        liftPointAsDivisionEnds();
         host->showComplete();
         return;
     }
@@ -96,13 +97,19 @@ void LDPlaygroundMain::startRemainderMode() {
         m_longDivisionExprView->setRemainderModeActive(true);
         resizeToFitWithSegments(true);
         moveToFinalStateAnimated(true);
-        // The divisor lifts the point when it crosses it for a row; digits after the point that made
-        // no row of their own (each a 0 in the quotient) never had it cross. The point rises now, as
-        // they end, so that the quotient reads as the division does.
-        animateDecimalUp();
+        liftPointAsDivisionEnds();
     }
     // Also when it had started: a restored division is tested twice, and its hint must stay.
     animateCorrectGhost();
+}
+
+void LDPlaygroundMain::liftPointAsDivisionEnds() {
+    // The divisor lifts the point when it crosses it for a row; places that made no row of their own
+    // (each a 0 in the quotient, as the zeros of 5.0 ÷ 1) never had it cross. The point rises now all
+    // the same, so that the quotient reads as the division does; without a quotient there are no
+    // digits for it to stand among.
+    if (answerView())
+        animateDecimalUp();
 }
 
 void LDPlaygroundMain::startDecimalMode() {

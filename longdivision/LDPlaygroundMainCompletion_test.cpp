@@ -457,6 +457,42 @@ TEST_P(CompletionPictures, ThePointOfPlacesThatMadeNoRow) {
     EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
 }
 
+// An exact division whose places are all 0 makes no row after its point: each place is a 0 brought
+// down beside a 0, so the divisor never crosses the point. As it ends, the point rises into the
+// quotient all the same, worked and shown again: 60.0 ÷ 2 reads 30.0, where it read 300.
+TEST_P(CompletionPictures, ThePointOfAnExactDivisionWhosePlacesAreZeros) {
+    const PictureCase& c = GetParam();
+    const auto sixty = [] {
+        auto made = division(600, 2);
+        made->setNumeratorDotPosition(2);
+        return made;
+    };
+    {
+        testing::LDStage worked(c.idiom);
+        worked.start(sixty());
+        worked.workRow(0, 3);
+        worked.bringNext();
+        worked.bringNext();
+        EXPECT_EQ(worked.recorder->count("showComplete"), 1u);
+        const ExprViewSoloistDigits& quotient = *worked.head().answerView();
+        EXPECT_THAT(digitsOf(quotient), ElementsAre(3, 0, 0));
+        EXPECT_EQ(quotient.dotPosition(), 2u);
+        EXPECT_FALSE(quotient.hideDotView());
+        const auto picture = worked.render(std::string("ld-point-of-an-exact-division-") + c.name);
+        const core::Rect point = quotient.dotView()->getHitbox();
+        const float left = std::max(point.minX(), quotient.digitViews()[1]->getHitbox().maxX());
+        const float right = std::min(point.maxX(), quotient.digitViews()[2]->getHitbox().minX());
+        EXPECT_GT(testing::inkIn(*picture, {left, point.minY(), right - left, point.height()}), 0);
+    }
+    testing::LDStage restored(c.idiom);
+    auto again = sixty();
+    again->setFinishedSegments(2);
+    restored.start(again);
+    EXPECT_GT(restored.recorder->count("showComplete"), 0u);
+    EXPECT_EQ(restored.quotient(), 300);
+    EXPECT_FALSE(restored.head().answerView()->hideDotView());
+}
+
 INSTANTIATE_TEST_SUITE_P(LDCompletion, CompletionPictures,
                          ::testing::Values(PictureCase{ui::Idiom::Phone, "phone"},
                                            PictureCase{ui::Idiom::Tablet, "tablet"}),

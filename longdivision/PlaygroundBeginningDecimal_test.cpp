@@ -171,6 +171,23 @@ TEST_F(Shifter, ADividendWithoutAPointHasItAfterItsLastDigit) {
     EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
 }
 
+// 7.80 ÷ 0.1 is 78.0 ÷ 1, exact with no row after the point: the point stands in the quotient as it
+// ends, over the dividend's moved one (78.0, where it read 780).
+TEST_F(Shifter, AnExactDivisionWhosePlacesAreZerosReadsWithItsPoint) {
+    stage.start(pointed(780, 1, 1, 0));
+    slideTo(1);
+    hitGo();
+    EXPECT_EQ(stage.dividend().dotPosition(), 2u);
+    stage.workRow(0, 7);
+    stage.bringNext();
+    stage.workRow(1, 8);
+    stage.bringNext();
+    EXPECT_EQ(stage.recorder->count("showComplete"), 1u);
+    EXPECT_EQ(stage.quotient(), 780);
+    EXPECT_EQ(stage.head().answerView()->dotPosition(), 2u);
+    EXPECT_FALSE(stage.head().answerView()->hideDotView()) << "78.0";
+}
+
 // 3.77 ÷ 0.5 is 37.7 ÷ 5: decimal places keep the dividend's point, and the quotient is 7.54.
 TEST_F(Shifter, DecimalPlacesKeepThePointTheDividendHas) {
     stage.start(pointed(377, 1, 5, 0));

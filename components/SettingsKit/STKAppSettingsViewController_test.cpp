@@ -65,6 +65,9 @@ public:
     void buttonTappedForSpecifier(STKAppSettingsViewController&, const STKSpecifier& specifier) override {
         calls.push_back("specifier " + specifier.key().value_or(""));
     }
+    void didSelectFontSelector(STKAppSettingsViewController&, const STKSpecifier& specifier) override {
+        calls.push_back("font selector " + specifier.key().value_or(""));
+    }
 
     std::set<STKSettingsMessage> messages;
     std::vector<std::string> calls;
@@ -322,6 +325,8 @@ TEST_F(SettingsScreen, InAPopoverTheScreensAreAsTallAsTheirRowsAt320Points) {
 TEST_F(SettingsScreen, AFontChoiceGoesThroughTheScreensStore) {
     auto store = std::make_shared<STKSettingsStoreFile>(bundle.path() / "store.plist");
     screen->setSettingsStore(store);
+    // A delegate that takes the font selector's message is never sent it: the screen handles the row.
+    delegate->messages = {STKSettingsMessage::DidSelectFontSelector};
     show();
     tapCell("font");
     host.advance(1);
@@ -338,6 +343,7 @@ TEST_F(SettingsScreen, AFontChoiceGoesThroughTheScreensStore) {
     host.advance(0.5);
     EXPECT_EQ(cellFor("font").detailTextLabel().text(), "Georgia");
     EXPECT_FALSE(cellFor("font").isSelected()) << "the row lets go of its highlight";
+    EXPECT_TRUE(delegate->calls.empty());
 }
 
 TEST_F(SettingsScreen, DoneSynchronisesAndTellsTheDelegate) {

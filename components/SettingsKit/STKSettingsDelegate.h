@@ -30,6 +30,7 @@ enum class STKSettingsMessage {
     ButtonTappedForKey,
     ButtonTappedForSpecifier,
     DidSelectCustomViewSpecifier,
+    DidSelectFontSelector,
 };
 
 // What the embedding program does for a settings screen: it hears that Done was pressed, and may draw
@@ -62,6 +63,9 @@ public:
     virtual void buttonTappedForKey(STKAppSettingsViewController&, const std::string& /*key*/) {}
     virtual void buttonTappedForSpecifier(STKAppSettingsViewController&, const STKSpecifier&) {}
     virtual void didSelectCustomViewSpecifier(STKAppSettingsViewController&, ui::TableView&, const STKSpecifier&) {}
+    // A font selector row was chosen. The screen never sends it: the row opens the font family list,
+    // whose choice the screen stores itself.
+    virtual void didSelectFontSelector(STKAppSettingsViewController&, const STKSpecifier&) {}
 };
 
 } // namespace zm

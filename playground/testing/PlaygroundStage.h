@@ -43,8 +43,8 @@ inline std::shared_ptr<const gfx::Image> renderWindow(host::HeadlessHost& host, 
 // A headless device with a playground view filling its window. Time moves only when the test says.
 class PlaygroundStage {
 public:
-    explicit PlaygroundStage(ui::Idiom idiom = ui::Idiom::Tablet)
-        : host(ui::Device{idiom, 1}) {
+    explicit PlaygroundStage(ui::Idiom idiom = ui::Idiom::Tablet, float scale = 1)
+        : host(ui::Device{idiom, scale}) {
         playgroundView = PlaygroundView::create(host.window().bounds());
         host.window().addSubview(playgroundView);
     }

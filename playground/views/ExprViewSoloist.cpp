@@ -93,6 +93,14 @@ bool ExprViewSoloist::isExponentVisible() const {
     return m_solo->exponent() != 1;
 }
 
+float ExprViewSoloist::exponentLean() const {
+    return isExponentVisible() && isVarVisible() ? m_varLabel->inkOverhang() : 0;
+}
+
+float ExprViewSoloist::pureExponentLean() const {
+    return isExponentVisible() && isVarVisible() ? m_varLabel->pureInkOverhang() : 0;
+}
+
 void ExprViewSoloist::setObj(ModelObjectPtr obj) {
     setExpr(std::dynamic_pointer_cast<Expr>(obj));
 }
@@ -138,7 +146,7 @@ core::Rect ExprViewSoloist::getHitbox() const {
 bool ExprViewSoloist::containsPoint(core::Point point) const {
     core::Rect area = getHitbox();
     if (isExponentVisible() && !area.isNull())
-        area.size.width += m_exponentLabel->getWidth();
+        area.size.width += exponentLean() + m_exponentLabel->getWidth();
     return area.contains(point);
 }
 
@@ -149,7 +157,7 @@ float ExprViewSoloist::getWidth() const {
     if (isVarVisible())
         width += m_varLabel->getWidth();
     if (isExponentVisible())
-        width += m_exponentLabel->getWidth() / 2;
+        width += exponentLean() + m_exponentLabel->getWidth() / 2;
     return width;
 }
 
@@ -160,7 +168,7 @@ float ExprViewSoloist::getPureWidth() const {
     if (isVarVisible())
         width += m_varLabel->getPureWidth();
     if (isExponentVisible())
-        width += m_exponentLabel->getPureWidth();
+        width += pureExponentLean() + m_exponentLabel->getPureWidth();
     return width;
 }
 
@@ -192,8 +200,12 @@ void ExprViewSoloist::moveTo(core::Point point, Anchor anchor) {
         m_varLabel->moveTo({x, y}, AnchorTopLeft);
         last = m_varLabel.get();
     }
-    if (isExponentVisible() && last)
-        m_exponentLabel->moveTo(last->getPointAtPosition(AnchorMiddleRight), AnchorBottomLeft);
+    if (isExponentVisible() && last) {
+        // Raised at the right of the letter as it is drawn: the exponent begins where an italic
+        // letter's ink ends, not where its box does.
+        const core::Point corner = last->getPointAtPosition(AnchorMiddleRight);
+        m_exponentLabel->moveTo({corner.x + exponentLean(), corner.y}, AnchorBottomLeft);
+    }
 }
 
 std::shared_ptr<ExprView> ExprViewSoloist::viewWithExpr(const Expr* expr) const {

@@ -51,11 +51,11 @@ public:
     GenericViewList getBaseNodeGenericViews() const override;
     // The shown coefficient and variable; the exponent is not part of it.
     core::Rect getHitbox() const override;
-    // The hit box and the exponent to its right.
+    // The hit box and the exponent to its right (past the lean of the letter before it).
     bool containsPoint(core::Point point) const override;
     bool draggingOnExpr(core::Point point) const override { return containsPoint(point); }
     // The exponent counts with half its width (it overhangs the next gap), with all of it in the pure
-    // width; it does not count in the height.
+    // width, and with the lean of the letter before it; it does not count in the height.
     float getWidth() const override;
     float getPureWidth() const override;
     float getHeight() const override;
@@ -86,6 +86,10 @@ private:
     void makeLabels(const PlaygroundView& playgroundView);
     // The coefficient's text: "-" for a variable term of coefficient -1.
     std::string coefText() const;
+    // How far right of the variable's box its exponent begins: past the ink of an italic letter, which
+    // leans out of its box. 0 unless an exponent follows the variable.
+    float exponentLean() const;
+    float pureExponentLean() const;
 
     std::shared_ptr<ExprSoloist> m_solo;
     std::shared_ptr<NumberLabel> m_coefLabel;

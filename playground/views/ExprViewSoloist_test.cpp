@@ -9,6 +9,11 @@
 #include "playground/views/Fonts.h"
 #include "playground/views/NumberLabel.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace zm {
@@ -66,11 +71,18 @@ TEST_F(ExprViewSoloistTest, TheExponentStandsRaisedAtHalfSize) {
     const float size = view->baseFontSize();
     const auto& exponent = view->exponentLabel()->labels().front();
     EXPECT_FLOAT_EQ(exponent->font().pointSize(), size / 2);
-    EXPECT_EQ(exponent->getPointAtPosition(AnchorBottomLeft),
-              view->varLabel()->getPointAtPosition(AnchorMiddleRight));
-    const float base = view->coefLabel()->getWidth() + view->varLabel()->getWidth();
+    // At the middle of the italic x's right, past the arm that leans out of its box.
+    const float lean = view->varLabel()->inkOverhang();
+    EXPECT_GT(lean, 0);
+    const core::Point corner = view->varLabel()->getPointAtPosition(AnchorMiddleRight);
+    EXPECT_EQ(exponent->getPointAtPosition(AnchorBottomLeft), (core::Point{corner.x + lean, corner.y}));
+    const float base = view->coefLabel()->getWidth() + view->varLabel()->getWidth() + lean;
     EXPECT_FLOAT_EQ(view->getWidth(), base + exponent->getWidth() / 2);
     EXPECT_FLOAT_EQ(view->getPureWidth(), base + exponent->getWidth());
+    // A number's upright digits lean out of nothing: its exponent stands at its very box.
+    auto power = termView(term(2, "num", 3));
+    EXPECT_EQ(power->exponentLabel()->labels().front()->getPointAtPosition(AnchorBottomLeft),
+              power->coefLabel()->getPointAtPosition(AnchorMiddleRight));
     EXPECT_FLOAT_EQ(view->getHeight(),
                     std::max(view->coefLabel()->getHeight(), view->varLabel()->getHeight()));
     // The exponent alone does not pick the term up, but a tap there still factorizes it.
@@ -187,6 +199,68 @@ TEST_F(ExprViewSoloistTest, ACopyStandsWhereTheOriginalStands) {
     EXPECT_EQ(copy->solo(), view->solo());
     EXPECT_NE(copy->varLabel(), view->varLabel());
     EXPECT_NEAR(copy->getPointAtPosition(AnchorCenter).x, view->getPointAtPosition(AnchorCenter).x, 1e-3);
+}
+
+// Which pixels of `area` (in points) of a picture at scale 2 are ink, a row after another.
+std::vector<bool> inkMask(const gfx::Image& picture, const core::Rect& area) {
+    std::vector<bool> ink;
+    for (int y = 2 * int(area.minY()); y < 2 * int(area.maxY()); ++y)
+        for (int x = 2 * int(area.minX()); x < 2 * int(area.maxX()); ++x)
+            ink.push_back(isInk(picture.bitmap().pixel(x, y)));
+    return ink;
+}
+
+// An italic letter leans out of its box: the top of a z, the ascender of a b, the arm of an x, the
+// hook of an f. Its exponent stands clear of it: pictured at scale 2 with only the letters and with
+// only the exponent (each read back from its PNG file), no pixel of the exponent's ink lies on or
+// beside a pixel of the letters' ink.
+TEST(ExprViewSoloistPictures, AnExponentStandsClearOfItsItalicLetter) {
+    const struct {
+        int32_t coef;
+        const char* var;
+        int32_t exponent;
+    } cases[] = {{18, "z", 3}, {1, "b", 2}, {1, "x", 4}, {1, "f", 10}, {7, "num", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.coef << c.var << "^" << c.exponent);
+        PlaygroundStage stage(ui::Idiom::Phone, 2);
+        auto view = ExprViewSoloist::create(term(c.coef, c.var, c.exponent), *stage.playgroundView);
+        view->setFontSize(150, false);
+        view->moveTo(stage.center(), AnchorCenter);
+        for (const std::shared_ptr<ui::View>& label : view->getViewList())
+            stage.playgroundView->addSubview(label);
+        const ViewList exponentRuns = view->exponentLabel()->getViewList();
+        ViewList letters;
+        std::ranges::remove_copy_if(view->getViewList(), std::back_inserter(letters), [&](const auto& label) {
+            return std::ranges::find(exponentRuns, label) != exponentRuns.end();
+        });
+        const auto show = [](const ViewList& labels, bool shown) {
+            for (const std::shared_ptr<ui::View>& label : labels)
+                label->setHidden(!shown);
+        };
+        const std::string name = std::string("term-power-of-") + c.var;
+        show(exponentRuns, false);
+        const auto letterPicture = stage.render(name + "-letters");
+        show(exponentRuns, true);
+        show(letters, false);
+        const auto exponentPicture = stage.render(name + "-exponent");
+        // Around the term, with room for the ink an italic letter leans out with.
+        const core::Rect area = view->getHitbox().united(view->exponentLabel()->getHitbox()).insetBy(-20, -20).integral();
+        const std::vector<bool> letterInk = inkMask(*letterPicture, area), exponentInk = inkMask(*exponentPicture, area);
+        const int width = 2 * int(area.width()), height = 2 * int(area.height());
+        int touching = 0, exponentPixels = 0;
+        for (int y = 1; y + 1 < height; ++y) {
+            for (int x = 1; x + 1 < width; ++x) {
+                if (!exponentInk[size_t(y * width + x)])
+                    continue;
+                ++exponentPixels;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        touching += letterInk[size_t((y + dy) * width + x + dx)];
+            }
+        }
+        EXPECT_GT(exponentPixels, 100);
+        EXPECT_EQ(touching, 0);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "playground/views/Fonts.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -59,6 +60,15 @@ GenericLabel::GenericLabel(Key, const std::string& text, const gfx::Font& font)
     setText(shownText(text));
     setBackgroundColor(core::Color::clear());
     setUserInteractionEnabled(false);
+}
+
+float GenericLabel::inkOverhang() const {
+    const core::Rect drawn = layer().model().toSuperlayer().apply(drawingArea(bounds()));
+    return std::max(0.0f, drawn.maxX() - frame().maxX());
+}
+
+float GenericLabel::pureInkOverhang() const {
+    return m_enlarged ? inkOverhang() / kEnlargement : inkOverhang();
 }
 
 void GenericLabel::setColor(const core::Color& color) {

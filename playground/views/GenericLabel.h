@@ -31,6 +31,12 @@ public:
     bool enlarged() const { return m_enlarged; }
     void setEnlarged(bool enlarged) { m_enlarged = enlarged; }
 
+    // How far the ink of its text reaches past its right edge, in its superview's coordinates: an
+    // italic letter leans out of its box (the top of a z, the ascender of a b, the arm of an x).
+    float inkOverhang() const;
+    // The same without the enlargement.
+    float pureInkOverhang() const;
+
     // The text colour.
     void setColor(const core::Color& color) override;
     // The label itself: colour and highlights reach it, and `clear` takes it off the screen.

@@ -4,6 +4,7 @@
 #include "longdivision/LDPlaygroundView.h"
 #include "tools/playground-harness/LongDivisionStage.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zm {
@@ -18,9 +19,23 @@ template <class View> bool onScreen(const View& view) {
     return !views.empty() && views.front()->superview() != nullptr;
 }
 
+// Whether a number's point stands where it is read: on the line of its digits, between the digit
+// before its place and the digit after it.
+bool pointInPlace(const ExprViewSoloistDigits& number) {
+    const auto& digits = number.digitViews();
+    const size_t place = number.dotPosition();
+    if (digits.empty())
+        return false;
+    const core::Point point = number.dotView()->getPointAtPosition(AnchorCenter);
+    const core::Rect line = digits[std::min(place, digits.size() - 1)]->getHitbox();
+    const bool afterItsDigit = place == 0 || point.x > digits[place - 1]->getPointAtPosition(AnchorCenter).x;
+    const bool beforeTheNext = place >= digits.size() || point.x < digits[place]->getPointAtPosition(AnchorCenter).x;
+    return afterItsDigit && beforeTheNext && point.y > line.minY() && point.y < line.maxY();
+}
+
 std::string shown(const ExprViewSoloistDigits& number) {
     const bool point = number.dotPosition() != ExprViewSoloistDigits::kNoDot && !number.hideDotView() &&
-                       onScreen(*number.dotView());
+                       onScreen(*number.dotView()) && pointInPlace(number);
     std::string text;
     for (size_t k = 0; k < number.digitViews().size(); ++k) {
         if (point && k == number.dotPosition())

@@ -12,9 +12,9 @@ namespace zm {
 class LongDivisionStage;
 
 // What the screen of a long division shows at its end: whether it is solved, its numbers as their
-// digits with a point where one shows ("12.50"; the quotient's leading zeros too, which take their
-// columns off the screen), the number beside the "r", and the quotient digits under the repeating bar
-// (first and last index).
+// digits with a point where one shows between them, on their line ("12.50"; the quotient's leading
+// zeros too, which take their columns off the screen), the number beside the "r", and the quotient
+// digits under the repeating bar (first and last index).
 struct ScreenReading {
     bool solved = false;
     std::string divisor;

@@ -151,6 +151,26 @@ SweepCase pointedNumbers(Maker& maker) {
     }
 }
 
+// An exact division whose dividend, once the divisor is made whole, has places of 0 only ("2)60.0",
+// "0.1)7.80", "721.23)50486.100"): no row is made after its point, which the divisor never crosses.
+SweepCase zeroPlaces(Maker& maker) {
+    for (;;) {
+        const int64_t divisor = maker.spread(1, 999999);
+        const std::string divisorText = maker.coin() ? pointed(maker, divisor) : std::to_string(divisor);
+        const size_t point = divisorText.find('.');
+        const size_t divisorPlaces = point == std::string::npos ? 0 : divisorText.size() - point - 1;
+        // The divisor's value times a whole quotient, with the divisor's places and zeros after them.
+        std::string dividend = std::to_string(divisor * maker.spread(1, 999999));
+        if (dividend.size() <= divisorPlaces)
+            continue;
+        dividend.insert(dividend.size() - divisorPlaces, ".");
+        dividend.append(size_t(maker.between(1, 3)), '0');
+        const std::string text = divisorText + ")" + dividend;
+        if (readLongDivisionArgument(text))
+            return {"zero-places", text, maker.coin()};
+    }
+}
+
 std::vector<SweepCase> reported() {
     const std::vector<SweepCase> once{
         {"reported", "9)899999999999999999"},
@@ -166,6 +186,12 @@ std::vector<SweepCase> reported() {
         {"reported", "10001)10002"},
         {"reported", "5)10.1", true},
         {"reported", "12.5)7.5"},
+        {"reported", "1)5.0"},
+        {"reported", "0.1)7.80"},
+        {"reported", "0.1)7.800"},
+        {"reported", "2)60.0"},
+        {"reported", "5)380700.00"},
+        {"reported", "721.23)50486.100"},
     };
     std::vector<SweepCase> cases;
     for (const bool phone : {false, true}) {
@@ -180,8 +206,8 @@ std::vector<SweepCase> reported() {
 } // namespace
 
 const std::vector<std::string>& sweepKinds() {
-    static const std::vector<std::string> kinds{"exact", "places",  "repeating", "remainders",
-                                                "long",  "largest", "pointed",   "reported"};
+    static const std::vector<std::string> kinds{"exact",   "places",  "repeating",   "remainders", "long",
+                                                "largest", "pointed", "zero-places", "reported"};
     return kinds;
 }
 
@@ -192,7 +218,7 @@ std::vector<SweepCase> sweepCases(const std::string& kind, size_t count, uint64_
     if (found == sweepKinds().end())
         return {};
     using Make = SweepCase (*)(Maker&);
-    const Make makers[] = {exact, places, repeating, remainders, long19, largest, pointedNumbers};
+    const Make makers[] = {exact, places, repeating, remainders, long19, largest, pointedNumbers, zeroPlaces};
     Maker maker(seed, size_t(found - sweepKinds().begin()));
     std::vector<SweepCase> cases;
     for (size_t index = 0; index < count; ++index) {

@@ -20,7 +20,9 @@ struct SweepCase {
 // zeros, the dividend often too), "places" (decimal places that end the division or run out),
 // "repeating" (a pattern that shows within the places, given as the harness takes it), "remainders",
 // "long" (19-digit dividends), "largest" (the largest divisors), "pointed" (points in the divisor, the
-// dividend or both), and "reported" (divisions once found wrong, each on both devices).
+// dividend or both), "zero-places" (exact, the dividend's places all 0 once the divisor is whole, so
+// that no row stands after its point), and "reported" (divisions once found wrong, each on both
+// devices).
 const std::vector<std::string>& sweepKinds();
 
 // `count` divisions of `kind`, made from `seed`: the same on every run. The reported ones are a fixed

@@ -45,6 +45,8 @@ protected:
                     const std::string& laterStagesFragmentShaderString);
 
     void deleteOutputTexture() override;
+    // The program of the stages after the first.
+    const GLProgram& laterStagesProgram() const { return *m_laterStagesProgram.filterProgram.program; }
 
     // The sums of each channel's bytes over the last stage's pixels, their number (0 when the frame has
     // no stage), and the frame's time.

@@ -96,6 +96,11 @@ TEST(PixImageStatisticsFilters, AveragesAsWorkedOutByHand) {
     EXPECT_TRUE(std::isnan(report.red) && std::isnan(report.alpha) && std::isnan(report.luminosity));
 }
 
+// The luminosity's second program averages the stage before alone: it has no second image to sample.
+TEST(PixImageStatisticsFilters, TheLuminositysSecondProgramTakesNoSecondImage) {
+    EXPECT_EQ(PixLuminosity::create()->secondFilterInputTextureUniform2(), -1);
+}
+
 // The middle row of a histogram's 256 x 3 picture, one level per column.
 std::vector<Rgba> middleRow(const gl::RgbaImage& histogram) {
     std::vector<Rgba> row;

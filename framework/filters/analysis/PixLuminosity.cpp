@@ -1,5 +1,6 @@
 #include "framework/filters/analysis/PixLuminosity.h"
 
+#include "framework/core/GLProgram.h"
 #include "framework/core/PixContext.h"
 
 #include <limits>
@@ -61,7 +62,12 @@ std::shared_ptr<PixLuminosity> PixLuminosity::create() {
 }
 
 PixLuminosity::PixLuminosity()
-    : PixAverageColor(kLuminanceAveragingFragmentShader, kRedAveragingFragmentShader) {}
+    : PixAverageColor(kLuminanceAveragingFragmentShader, kRedAveragingFragmentShader) {
+    runSynchronouslyOnContextQueue([&] {
+        PixContext::useImageProcessingContext();
+        m_secondFilterInputTextureUniform2 = laterStagesProgram().uniformIndex("inputImageTexture2");
+    });
+}
 
 void PixLuminosity::setLuminosityProcessingFinishedBlock(LuminosityProcessingFinishedBlock block) {
     runSynchronouslyOnContextQueue([&] { m_luminosityProcessingFinishedBlock = std::move(block); });

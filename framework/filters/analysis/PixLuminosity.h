@@ -16,6 +16,10 @@ public:
 
     void setLuminosityProcessingFinishedBlock(LuminosityProcessingFinishedBlock block);
 
+    // Where the program of the later stages (the second) takes a second image, "inputImageTexture2";
+    // -1, as its shader reads only the stage before.
+    GLint secondFilterInputTextureUniform2() const { return m_secondFilterInputTextureUniform2; }
+
 protected:
     PixLuminosity();
 
@@ -23,6 +27,7 @@ protected:
                        PixFrameTime frameTime) override;
 
 private:
+    GLint m_secondFilterInputTextureUniform2 = -1;
     LuminosityProcessingFinishedBlock m_luminosityProcessingFinishedBlock;
 };
 
