@@ -167,7 +167,10 @@ void ProblemListViewController::documentStateChanged() {
         return;
     m_problems = m_document->problems();
     reloadCollection();
-    if (m_document->documentState() & documents::DocumentStateInConflict)
+    const unsigned state = m_document->documentState();
+    // A document reading another copy's change is settled once it has read it, which may leave the
+    // conflict or bring one.
+    if ((state & documents::DocumentStateInConflict) && !(state & documents::DocumentStateEditingDisabled))
         resolveConflict();
 }
 
