@@ -176,7 +176,10 @@ void Document::didRead(core::Result<ReadFile> read, bool inConflict, Reading rea
 }
 
 core::Result<FileStamp> Document::write(FileRecord& record, const std::filesystem::path& url,
-                                        SaveOperation operation, std::string_view bytes) {
+                                        SaveOperation operation, std::string_view bytes,
+                                        std::size_t maxBytes) {
+    if (bytes.size() > maxBytes)
+        return tooLargeToWrite(url, bytes.size(), maxBytes);
     if (operation == SaveOperation::ForCreating) {
         core::Result<FileStamp> created = createFileAtomically(url, bytes);
         if (created)
@@ -210,9 +213,10 @@ void Document::save(SaveOperation operation, Completion completion) {
     std::string bytes = contentsForType(fileType());
     const int savedChanges = m_changeCount;
     const std::weak_ptr<Document> weakSelf = weak_from_this();
-    FileQueue::shared().async([file = m_file, url = m_fileURL, operation, bytes = std::move(bytes), weakSelf,
-                               savedChanges, completion = std::move(completion)] {
-        core::Result<FileStamp> written = write(*file, url, operation, bytes);
+    FileQueue::shared().async([file = m_file, url = m_fileURL, operation, bytes = std::move(bytes),
+                               maxBytes = maximumFileSize(), weakSelf, savedChanges,
+                               completion = std::move(completion)] {
+        core::Result<FileStamp> written = write(*file, url, operation, bytes, maxBytes);
         core::DispatchQueue::main()->async([weakSelf, written = std::move(written), savedChanges, completion] {
             if (const std::shared_ptr<Document> document = weakSelf.lock())
                 document->didSave(written, savedChanges, completion);
@@ -285,8 +289,9 @@ void Document::saveNow() {
         return;
     const std::string bytes = contentsForType(fileType());
     core::Result<FileStamp> written = documentsError(kDocumentsErrorNotRead, "not written");
-    FileQueue::shared().sync(
-        [&] { written = write(*m_file, m_fileURL, SaveOperation::ForOverwriting, bytes); });
+    FileQueue::shared().sync([&] {
+        written = write(*m_file, m_fileURL, SaveOperation::ForOverwriting, bytes, maximumFileSize());
+    });
     didSave(written, m_changeCount, {});
 }
 

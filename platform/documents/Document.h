@@ -48,10 +48,11 @@ enum DocumentState : unsigned {
 // once no unresolved version is left.
 //
 // Only a regular file within the kind's size (maximumFileSize) is read: a FIFO, a device or a file
-// too large is refused at once, without blocking on it. The bytes read are turned into the
-// document's contents off the main thread and beside the file queue (contentsReader), one read of a
-// document after the other: a large file holds up neither the main thread nor other files' work. The
-// main thread only takes the result.
+// too large is refused at once, without blocking on it. Nor is more than that size ever written: what a
+// document writes, it reads again; a save of more fails and leaves the file as it was. The bytes read
+// are turned into the document's contents off the main thread and beside the file queue
+// (contentsReader), one read of a document after the other: a large file holds up neither the main
+// thread nor other files' work. The main thread only takes the result.
 //
 // Changes are counted; a document with changes saves itself soon after each change and when the
 // application terminates, in conflict too: its save then keeps what it holds as one more version for
@@ -130,7 +131,8 @@ private:
     };
 
     static core::Result<FileStamp> write(FileRecord& record, const std::filesystem::path& url,
-                                         SaveOperation operation, std::string_view bytes);
+                                         SaveOperation operation, std::string_view bytes,
+                                         std::size_t maxBytes);
     enum class Reading {
         Replace, // the contents become the file's, dropping the changes not saved
         Reload,  // after another's change: changes made meanwhile stay, and meet it as a conflict

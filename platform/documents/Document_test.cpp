@@ -571,5 +571,38 @@ TEST_F(DocumentTest, NoChangeIsMissedOrDroppedWhileTheFileIsRead) {
     ASSERT_TRUE(FileVersionStore::shared().removeOtherVersionsOfItem(url).ok());
 }
 
+// Mend: a save wrote whatever the document held, so a document grown past the largest file its kind
+// reads wrote a file it then refused to read. Such a save fails, whichever way it comes, and the file
+// keeps the version it had; the changes wait for a save that fits.
+TEST_F(DocumentTest, NothingLargerThanItReadsIsWritten) {
+    ASSERT_TRUE(core::writeFileAtomically(url, "old").ok());
+    auto document = HeldDocument::make(url);
+    ASSERT_TRUE(open(*document));
+    document->edit(std::string(1001, 'x'));
+    core::LogCapture log;
+    EXPECT_FALSE(save(*document, SaveOperation::ForOverwriting));
+    ASSERT_TRUE(document->lastError());
+    EXPECT_EQ(document->lastError()->code, kDocumentsErrorTooLarge);
+    const std::string& why = document->lastError()->description;
+    EXPECT_NE(why.find("it would be 1001 bytes, more than the 1000"), std::string::npos) << why;
+    EXPECT_EQ(document->documentState(), unsigned(DocumentStateSavingError));
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    loop.advanceBy(core::fromSeconds(Document::kAutosaveDelay));
+    core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationWillTerminateNotification));
+    settle();
+    EXPECT_EQ(file(), "old");
+
+    const std::filesystem::path created = folder.path() / "new";
+    auto large = HeldDocument::make(created);
+    large->edit(std::string(1001, 'x'));
+    EXPECT_FALSE(save(*large, SaveOperation::ForCreating));
+    EXPECT_FALSE(std::filesystem::exists(created));
+
+    document->edit(std::string(1000, 'x'));
+    EXPECT_TRUE(save(*document, SaveOperation::ForOverwriting));
+    EXPECT_EQ(file(), std::string(1000, 'x'));
+    EXPECT_EQ(document->documentState(), unsigned(DocumentStateNormal));
+}
+
 } // namespace
 } // namespace documents

@@ -16,6 +16,7 @@
 #include "problemsets/testing/SecondCopy.h"
 #include "problemsets/testing/TypingTesting.h"
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 
@@ -57,6 +58,14 @@ protected:
     std::string fileText(const std::string& name) {
         core::Result<std::string> read = core::readFile(localFolder() / name);
         return read ? *read : "(none)";
+    }
+
+    // A set of `size` bytes: lines of up to 4095 letters, each too long to be read as an expression.
+    static std::string largeSet(size_t size) {
+        std::string text;
+        while (text.size() < size)
+            text += std::string(std::min<size_t>(4095, size - text.size() - 1), 'a') + "\n";
+        return text;
     }
 
     // Types `name` into the set's name field and presses return.
@@ -452,6 +461,72 @@ TEST_F(ProblemList, ProblemsTypedDuringAConflictAreKept) {
     EXPECT_EQ(fileText("Algebra.problemlist"), "x\na + 1\na + 2\n");
     EXPECT_TRUE(documents::FileVersionStore::shared().otherVersionsOfItem(url).empty());
     EXPECT_EQ(set->document()->documentState(), unsigned(documents::DocumentStateNormal));
+}
+
+// Mend: a set saved past the largest set that is read could not be opened again ("This Problem Set
+// Cannot Be Read", "+ New Problem" off). A change that would take it past is not saved: the screen says
+// so when the change would be saved and again on leaving, and the file keeps the version last saved,
+// which opens again.
+TEST_F(ProblemList, ASetThatWouldGrowPastTheLargestSaysSoAndOpensAgain) {
+    const std::string text = largeSet(ProblemListDocument::kLargestSet);
+    makeSet(localFolder(), "Big.problemlist", text);
+    auto set = openSet("Big");
+    ASSERT_TRUE(set);
+    tapButton(set->createProblemButton());
+    type("x+1");
+    done();
+    set = current<ProblemListViewController>();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->totalRows(), 1025u);
+    core::LogCapture log;
+    wait(documents::Document::kAutosaveDelay);
+    EXPECT_EQ(offer(), "This Problem Set Cannot Be Saved");
+    const std::string tooLarge = "it would be " + std::to_string(text.size() + 6) + " bytes";
+    EXPECT_NE(offerMessage().find(tooLarge), std::string::npos) << offerMessage();
+    answer("OK");
+    tapButton(set->homeButton());
+    EXPECT_EQ(offer(), "This Problem Set Cannot Be Saved");
+    answer("OK");
+    // Compared, not printed: megabytes.
+    EXPECT_TRUE(fileText("Big.problemlist") == text) << fileText("Big.problemlist").size() << " bytes";
+
+    set = openSet("Big");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(offer(), "");
+    EXPECT_EQ(set->totalRows(), 1024u);
+    EXPECT_TRUE(set->createProblemButton()->isEnabled());
+}
+
+// A set in conflict that the player takes past the largest set before the conflict is settled: what
+// makes it too large is not kept as the newest version, which would put a set too large to be read in
+// the file. The screen says so, and the newest version that can be read wins.
+TEST_F(ProblemList, AConflictSettledPastTheLargestLeavesASetThatOpens) {
+    const std::string text = largeSet(ProblemListDocument::kLargestSet - 6);
+    makeSet(localFolder(), "Big.problemlist", text);
+    const std::filesystem::path url = localFolder() / "Big.problemlist";
+    auto set = openSet("Big");
+    ASSERT_TRUE(set);
+    const std::shared_ptr<ProblemListDocument> document = set->document();
+    tapButton(set->createProblemButton());
+    // "x + 1" takes the set to the largest, and meets another copy's save.
+    document->addProblem(ExprTextReader::parseString("x+1"));
+    ASSERT_TRUE(documents::testing::writeInAnotherProcess(url, "theirs\n"));
+    core::LogCapture log;
+    wait(documents::FolderWatch::kPollInterval);
+    ASSERT_TRUE(document->documentState() & documents::DocumentStateInConflict);
+    type("y+1");
+    done();
+    EXPECT_EQ(offer(), "This Problem Set Cannot Be Saved");
+    const std::string tooLarge = "it would be " + std::to_string(ProblemListDocument::kLargestSet + 6) + " bytes";
+    EXPECT_NE(offerMessage().find(tooLarge), std::string::npos) << offerMessage();
+    answer("OK");
+    // Compared, not printed: megabytes.
+    EXPECT_TRUE(fileText("Big.problemlist") == text + "x + 1\n")
+        << fileText("Big.problemlist").size() << " bytes";
+    EXPECT_TRUE(documents::FileVersionStore::shared().otherVersionsOfItem(url).empty());
+    set = current<ProblemListViewController>();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->totalRows(), 1025u);
 }
 
 // The cloud folder the two copies of TwoCopiesShareASetEachSeeingTheOthersProblems share.
