@@ -8,6 +8,8 @@
 #include "platform/documents/FileVersionStore.h"
 
 #include <cerrno>
+#include <set>
+#include <vector>
 
 namespace documents {
 
@@ -34,11 +36,11 @@ void Document::setDocumentState(unsigned state) {
 }
 
 void Document::open(Completion completion) {
-    read(std::move(completion));
+    read(Reading::Replace, std::move(completion));
 }
 
 void Document::revert(Completion completion) {
-    read(std::move(completion));
+    read(Reading::Replace, std::move(completion));
 }
 
 Document::ContentsReader Document::contentsReader() const {
@@ -49,14 +51,75 @@ std::size_t Document::maximumFileSize() const {
     return kAnySize;
 }
 
-void Document::read(Completion completion) {
+void Document::watchFile() {
+    if (m_watch)
+        return;
+    std::vector<std::filesystem::path> files = {m_fileURL};
+    // A link is saved through: the file it leads to is the one others replace.
+    std::error_code code;
+    if (std::filesystem::path target = std::filesystem::canonical(m_fileURL, code);
+        !code && target != m_fileURL)
+        files.push_back(std::move(target));
+    // The document owns the watch: its handler never outlives it.
+    m_watch = std::make_unique<FolderWatch>([this, files](const std::set<std::filesystem::path>& changed) {
+        for (const std::filesystem::path& file : files) {
+            if (changed.contains(file) || changed.contains(file.parent_path())) {
+                lookForChangeElsewhere();
+                return;
+            }
+        }
+    });
+    for (const std::filesystem::path& file : files)
+        m_watch->add(file.parent_path());
+}
+
+void Document::lookForChangeElsewhere() {
+    // A reading under way looks once it is taken.
+    if (m_reading > 0)
+        return;
+    const std::weak_ptr<Document> weakSelf = weak_from_this();
+    FileQueue::shared().async([file = m_file, url = m_fileURL, weakSelf, readings = m_readings] {
+        // On the file queue, after the saves asked for before: the document's own writes are the version
+        // it knows.
+        const core::Result<FileStamp> current = stampOf(url);
+        // A file gone is nothing new to read; the next save says it is gone.
+        if (!file->stamp || !current || *current == *file->stamp)
+            return;
+        core::DispatchQueue::main()->async([weakSelf, readings] {
+            const std::shared_ptr<Document> document = weakSelf.lock();
+            // A reading asked for or taken meanwhile has the word on the file.
+            if (document && document->m_readings == readings)
+                document->fileChangedElsewhere();
+        });
+    });
+}
+
+void Document::fileChangedElsewhere() {
+    // A document that holds no contents has none to bring up to date.
+    if (!m_hasContents)
+        return;
+    if (hasUnsavedChanges()) {
+        // Changes waiting for their autosave are saved now, and meet the other version: a conflict, with
+        // them kept beside it. Changes a save has tried already are kept or wait for the next save.
+        if (m_autosaveScheduled)
+            autosave();
+        return;
+    }
+    setDocumentState(m_state | DocumentStateEditingDisabled);
+    read(Reading::Reload, {});
+}
+
+void Document::read(Reading reading, Completion completion) {
+    watchFile();
+    ++m_reading;
+    ++m_readings;
     const std::weak_ptr<Document> weakSelf = weak_from_this();
     FileQueue::shared().async([url = m_fileURL, maxBytes = maximumFileSize(), reader = contentsReader(),
-                               readers = m_readers, weakSelf, completion = std::move(completion)] {
+                               readers = m_readers, weakSelf, reading, completion = std::move(completion)] {
         core::Result<StampedContents> file = readFileWithStamp(url, maxBytes);
         // Versions of the file still waiting for a choice between them leave the document in conflict.
         const bool inConflict = !FileVersionStore::shared().unresolvedConflictVersionsOfItem(url).empty();
-        FileQueue::shared().besides(*readers, [file = std::move(file), reader, inConflict, weakSelf,
+        FileQueue::shared().besides(*readers, [file = std::move(file), reader, inConflict, weakSelf, reading,
                                                completion](std::stop_token stop) mutable {
             core::Result<ReadFile> read = [&]() -> core::Result<ReadFile> {
                 if (!file)
@@ -66,21 +129,33 @@ void Document::read(Completion completion) {
                     return contents.error();
                 return ReadFile{std::move(*contents), file->stamp};
             }();
-            core::DispatchQueue::main()->async([weakSelf, read = std::move(read), inConflict,
+            core::DispatchQueue::main()->async([weakSelf, read = std::move(read), inConflict, reading,
                                                 completion = std::move(completion)]() mutable {
-                if (const std::shared_ptr<Document> document = weakSelf.lock())
-                    document->didRead(std::move(read), inConflict, completion);
+                if (const std::shared_ptr<Document> document = weakSelf.lock()) {
+                    --document->m_reading;
+                    ++document->m_readings;
+                    document->didRead(std::move(read), inConflict, reading, completion);
+                }
             });
         });
     });
 }
 
-void Document::didRead(core::Result<ReadFile> read, bool inConflict, const Completion& completion) {
+void Document::didRead(core::Result<ReadFile> read, bool inConflict, Reading reading,
+                       const Completion& completion) {
+    if (reading == Reading::Reload && hasUnsavedChanges()) {
+        // Edited while the other version was being read: the edits meet it as a conflict, as they would
+        // have before.
+        setDocumentState(m_state & ~DocumentStateEditingDisabled);
+        autosave();
+        return;
+    }
     core::Status loaded = read ? loadFromContents(std::move(read->contents), fileType()) : core::Status(read.error());
     if (!loaded) {
         core::log(core::LogLevel::Error, "cannot read the document " + m_fileURL.string() + ": " +
                                              loaded.error().description);
         m_lastError = loaded.error();
+        setDocumentState(m_state & ~DocumentStateEditingDisabled);
         if (completion)
             completion(false);
         return;
@@ -91,14 +166,20 @@ void Document::didRead(core::Result<ReadFile> read, bool inConflict, const Compl
     m_hasContents = true;
     m_lastError.reset();
     m_changeCount = 0;
-    const unsigned settled = m_state & ~(DocumentStateClosed | DocumentStateSavingError | DocumentStateInConflict);
+    const unsigned settled = m_state & ~(DocumentStateClosed | DocumentStateSavingError |
+                                         DocumentStateInConflict | DocumentStateEditingDisabled);
     setDocumentState(inConflict ? settled | DocumentStateInConflict : settled);
+    // The file may have changed again since it was read.
+    lookForChangeElsewhere();
     if (completion)
         completion(true);
 }
 
 core::Result<FileStamp> Document::write(FileRecord& record, const std::filesystem::path& url,
-                                        SaveOperation operation, std::string_view bytes) {
+                                        SaveOperation operation, std::string_view bytes,
+                                        std::size_t maxBytes) {
+    if (bytes.size() > maxBytes)
+        return tooLargeToWrite(url, bytes.size(), maxBytes);
     if (operation == SaveOperation::ForCreating) {
         core::Result<FileStamp> created = createFileAtomically(url, bytes);
         if (created)
@@ -128,12 +209,14 @@ core::Result<FileStamp> Document::write(FileRecord& record, const std::filesyste
 }
 
 void Document::save(SaveOperation operation, Completion completion) {
+    watchFile();
     std::string bytes = contentsForType(fileType());
     const int savedChanges = m_changeCount;
     const std::weak_ptr<Document> weakSelf = weak_from_this();
-    FileQueue::shared().async([file = m_file, url = m_fileURL, operation, bytes = std::move(bytes), weakSelf,
-                               savedChanges, completion = std::move(completion)] {
-        core::Result<FileStamp> written = write(*file, url, operation, bytes);
+    FileQueue::shared().async([file = m_file, url = m_fileURL, operation, bytes = std::move(bytes),
+                               maxBytes = maximumFileSize(), weakSelf, savedChanges,
+                               completion = std::move(completion)] {
+        core::Result<FileStamp> written = write(*file, url, operation, bytes, maxBytes);
         core::DispatchQueue::main()->async([weakSelf, written = std::move(written), savedChanges, completion] {
             if (const std::shared_ptr<Document> document = weakSelf.lock())
                 document->didSave(written, savedChanges, completion);
@@ -183,8 +266,11 @@ void Document::scheduleAutosave() {
         return;
     m_autosaveScheduled = true;
     const std::weak_ptr<Document> weakSelf = weak_from_this();
-    core::DispatchQueue::main()->after(core::fromSeconds(kAutosaveDelay), [weakSelf] {
-        if (const std::shared_ptr<Document> document = weakSelf.lock())
+    const unsigned autosaves = m_autosaves;
+    core::DispatchQueue::main()->after(core::fromSeconds(kAutosaveDelay), [weakSelf, autosaves] {
+        const std::shared_ptr<Document> document = weakSelf.lock();
+        // One brought forward has done its work.
+        if (document && document->m_autosaves == autosaves)
             document->autosave();
     });
 }
@@ -192,6 +278,7 @@ void Document::scheduleAutosave() {
 // In conflict too: the write then keeps the document's bytes as a version of the file, so that what
 // was typed after the conflict arose is there when it is settled.
 void Document::autosave() {
+    ++m_autosaves;
     m_autosaveScheduled = false;
     if (hasUnsavedChanges() && m_hasContents)
         save(SaveOperation::ForOverwriting, {});
@@ -202,8 +289,9 @@ void Document::saveNow() {
         return;
     const std::string bytes = contentsForType(fileType());
     core::Result<FileStamp> written = documentsError(kDocumentsErrorNotRead, "not written");
-    FileQueue::shared().sync(
-        [&] { written = write(*m_file, m_fileURL, SaveOperation::ForOverwriting, bytes); });
+    FileQueue::shared().sync([&] {
+        written = write(*m_file, m_fileURL, SaveOperation::ForOverwriting, bytes, maximumFileSize());
+    });
     didSave(written, m_changeCount, {});
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Result.h"
 #include "platform/documents/FileOperations.h"
+#include "platform/documents/FolderWatch.h"
 
 #include <any>
 #include <cstddef>
@@ -30,9 +31,10 @@ enum class ChangeKind { Done, Undone, Cleared };
 // The flags of a document's state; Normal is none of them.
 enum DocumentState : unsigned {
     DocumentStateNormal = 0,
-    DocumentStateClosed = 1 << 0,      // not read yet (or its reading failed)
-    DocumentStateInConflict = 1 << 1,  // another copy wrote the file since this one read it
-    DocumentStateSavingError = 1 << 2, // the last save failed
+    DocumentStateClosed = 1 << 0,          // not read yet (or its reading failed)
+    DocumentStateInConflict = 1 << 1,      // another copy wrote the file since this one read it
+    DocumentStateSavingError = 1 << 2,     // the last save failed
+    DocumentStateEditingDisabled = 1 << 3, // reading its file again after another's change
 };
 
 // The contents of one file, kept in memory by a subclass that turns them into bytes and back.
@@ -46,15 +48,23 @@ enum DocumentState : unsigned {
 // once no unresolved version is left.
 //
 // Only a regular file within the kind's size (maximumFileSize) is read: a FIFO, a device or a file
-// too large is refused at once, without blocking on it. The bytes read are turned into the
-// document's contents off the main thread and beside the file queue (contentsReader), one read of a
-// document after the other: a large file holds up neither the main thread nor other files' work. The
-// main thread only takes the result.
+// too large is refused at once, without blocking on it. Nor is more than that size ever written: what a
+// document writes, it reads again; a save of more fails and leaves the file as it was. The bytes read
+// are turned into the document's contents off the main thread and beside the file queue
+// (contentsReader), one read of a document after the other: a large file holds up neither the main
+// thread nor other files' work. The main thread only takes the result.
 //
 // Changes are counted; a document with changes saves itself soon after each change and when the
 // application terminates, in conflict too: its save then keeps what it holds as one more version for
 // whoever settles the conflict. Every change of state is posted as kStateChangedNotification, with
 // the document as sender, on the main thread.
+//
+// Once it reads or writes its file, a document watches it (FolderWatch), so that a change made by
+// another copy of the program is seen within a poll: a document without unsaved changes reads the file
+// again, its editing disabled meanwhile (two changes of state, the second with the new contents); one
+// with unsaved changes brings their autosave forward, which meets the other version as a conflict.
+// Edits made while the file is read again are not dropped either: they meet the new version the same
+// way. Its own saves are no change: each is the version it wrote last.
 //
 // Main thread only.
 class Document : public std::enable_shared_from_this<Document> {
@@ -121,13 +131,23 @@ private:
     };
 
     static core::Result<FileStamp> write(FileRecord& record, const std::filesystem::path& url,
-                                         SaveOperation operation, std::string_view bytes);
-    void read(Completion completion);
+                                         SaveOperation operation, std::string_view bytes,
+                                         std::size_t maxBytes);
+    enum class Reading {
+        Replace, // the contents become the file's, dropping the changes not saved
+        Reload,  // after another's change: changes made meanwhile stay, and meet it as a conflict
+    };
+    void read(Reading reading, Completion completion);
     struct ReadFile {
         Contents contents;
         FileStamp stamp;
     };
-    void didRead(core::Result<ReadFile> read, bool inConflict, const Completion& completion);
+    void didRead(core::Result<ReadFile> read, bool inConflict, Reading reading, const Completion& completion);
+    // Starts watching the file (and the file it leads to, when it is a link), once.
+    void watchFile();
+    // Asks the file queue whether the file is another version than the one read or written last.
+    void lookForChangeElsewhere();
+    void fileChangedElsewhere();
     void didSave(const core::Result<FileStamp>& written, int savedChanges, const Completion& completion);
     void scheduleAutosave();
     void autosave();
@@ -138,10 +158,16 @@ private:
     std::shared_ptr<FileRecord> m_file = std::make_shared<FileRecord>();
     // Where the bytes read are turned into contents, one read after the other.
     std::shared_ptr<core::OperationQueue> m_readers;
+    std::unique_ptr<FolderWatch> m_watch;
+    // Readings asked for and not yet taken: each looks for a change of its own once taken.
+    int m_reading = 0;
+    // Readings asked for or taken, so far: a look at the file from before the last is out of date.
+    unsigned m_readings = 0;
     unsigned m_state = DocumentStateClosed;
     int m_changeCount = 0;
     bool m_hasContents = false;
     bool m_autosaveScheduled = false;
+    unsigned m_autosaves = 0; // autosaves done, so that one brought forward is not done again
     std::optional<core::Error> m_lastError;
     core::NotificationCenter::Observation m_terminationObservation;
 };

@@ -54,6 +54,17 @@ protected:
 class DocumentTest : public ::testing::Test {
 protected:
     void settle() { testing::settle(loop); }
+    // Lets the watch of every document be looked at, and what it starts run.
+    void poll() {
+        loop.advanceBy(core::fromSeconds(FolderWatch::kPollInterval));
+        settle();
+    }
+    // The same while a reading waits at a gate: the main loop and the file queue only.
+    void pollWhileHeld() {
+        loop.advanceBy(core::fromSeconds(FolderWatch::kPollInterval));
+        FileQueue::shared().sync([] {});
+        loop.runUntilIdle();
+    }
 
     std::optional<std::string> file() const {
         core::Result<std::string> read = core::readFile(url);
@@ -179,6 +190,10 @@ public:
             m_open = true;
         }
         m_opened.notify_all();
+    }
+    void close() {
+        std::lock_guard lock(m_mutex);
+        m_open = false;
     }
     // Whether it was opened, rather than the reading stopped.
     bool pass(std::stop_token stop) {
@@ -453,6 +468,140 @@ TEST_F(DocumentTest, ChangesMadeInConflictAreKeptAsVersions) {
     EXPECT_EQ(kept, (std::vector<std::string>{"mine", "mine, then more", "mine, to the end"}));
     EXPECT_EQ(file(), "theirs");
     ASSERT_TRUE(FileVersionStore::shared().removeOtherVersionsOfItem(url).ok());
+}
+
+std::vector<std::string> keptVersionsOf(const std::filesystem::path& url) {
+    std::vector<std::string> kept;
+    for (const FileVersion& version : FileVersionStore::shared().unresolvedConflictVersionsOfItem(url))
+        kept.push_back(core::readFile(version.url).value());
+    return kept;
+}
+
+// Another program's hand on the file of an open document, seen at the next look at the watch: a new
+// version is read again when nothing is unsaved, and meets the unsaved changes as a conflict otherwise;
+// the document's own saves and a file that went away are no new version.
+TEST_F(DocumentTest, AnotherProgramsChangeIsReadOrMeetsTheChangesNotSaved) {
+    struct Case {
+        const char* name;
+        bool linked; // the document's file is a link to one in another folder
+        bool edited; // "mine" is not saved when the other program's hand comes
+        std::function<void(TextDocument&, const std::filesystem::path& file)> meanwhile;
+        std::string text;
+        std::optional<std::string> after;
+        std::vector<std::string> kept;
+        std::vector<unsigned> states;
+    };
+    const auto theirSave = [](TextDocument&, const std::filesystem::path& file) {
+        EXPECT_TRUE(testing::writeInAnotherProcess(file, "theirs"));
+    };
+    const auto theirWriteInPlace = [](TextDocument&, const std::filesystem::path& file) {
+        std::ofstream(file) << "theirs";
+    };
+    const auto ownSave = [this](TextDocument& document, const std::filesystem::path&) {
+        EXPECT_TRUE(save(document, SaveOperation::ForOverwriting));
+    };
+    const auto removal = [](TextDocument&, const std::filesystem::path& file) {
+        std::filesystem::remove(file);
+    };
+    const std::vector<unsigned> reread = {DocumentStateEditingDisabled, DocumentStateNormal};
+    const unsigned conflict = DocumentStateSavingError | DocumentStateInConflict;
+    const Case cases[] = {
+        {"their save", false, false, theirSave, "theirs", "theirs", {}, reread},
+        {"their write in place", false, false, theirWriteInPlace, "theirs", "theirs", {}, reread},
+        {"their save through a link", true, false, theirSave, "theirs", "theirs", {}, reread},
+        {"their save over changes not saved", false, true, theirSave, "mine", "theirs", {"mine"}, {conflict}},
+        {"its own save", false, true, ownSave, "mine", "mine", {}, {}},
+        {"a removal", false, false, removal, "old", std::nullopt, {}, {}},
+    };
+    const std::filesystem::path elsewhere = folder.path() / "elsewhere" / "set";
+    std::filesystem::create_directories(elsewhere.parent_path());
+    core::LogCapture log;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove(url);
+        const std::filesystem::path file = test.linked ? elsewhere : url;
+        ASSERT_TRUE(core::writeFileAtomically(file, "old").ok());
+        if (test.linked)
+            std::filesystem::create_symlink(elsewhere, url);
+        auto document = TextDocument::make(url);
+        ASSERT_TRUE(open(*document));
+        if (test.edited)
+            document->edit("mine");
+        const testing::StatesHeard heard(*document);
+        test.meanwhile(*document, file);
+        poll();
+        EXPECT_EQ(document->text, test.text);
+        EXPECT_EQ(this->file(), test.after);
+        EXPECT_EQ(keptVersionsOf(file), test.kept);
+        EXPECT_EQ(heard.states, test.states);
+        ASSERT_TRUE(FileVersionStore::shared().removeOtherVersionsOfItem(file).ok());
+    }
+}
+
+// A new version that comes while the file is being read is read in its turn; edits made while the new
+// version is being read are not dropped by it, but meet it as a conflict.
+TEST_F(DocumentTest, NoChangeIsMissedOrDroppedWhileTheFileIsRead) {
+    ASSERT_TRUE(core::writeFileAtomically(url, "old").ok());
+    const auto gate = std::make_shared<Gate>();
+    auto document = HeldDocument::make(url, gate);
+    std::optional<bool> opened;
+    document->open([&](bool success) { opened = success; });
+    // "old" is read and waits at the gate while the other program saves.
+    FileQueue::shared().sync([] {});
+    ASSERT_TRUE(testing::writeInAnotherProcess(url, "theirs"));
+    pollWhileHeld();
+    EXPECT_FALSE(opened);
+    gate->open();
+    settle();
+    EXPECT_EQ(opened, true);
+    EXPECT_EQ(document->text, "theirs");
+
+    gate->close();
+    ASSERT_TRUE(testing::writeInAnotherProcess(url, "theirs again"));
+    pollWhileHeld();
+    EXPECT_EQ(document->documentState(), unsigned(DocumentStateEditingDisabled));
+    document->edit("mine");
+    core::LogCapture log;
+    gate->open();
+    settle();
+    EXPECT_EQ(document->text, "mine");
+    EXPECT_EQ(file(), "theirs again");
+    EXPECT_EQ(keptVersionsOf(url), std::vector<std::string>{"mine"});
+    EXPECT_EQ(document->documentState(), unsigned(DocumentStateSavingError | DocumentStateInConflict));
+    ASSERT_TRUE(FileVersionStore::shared().removeOtherVersionsOfItem(url).ok());
+}
+
+// Mend: a save wrote whatever the document held, so a document grown past the largest file its kind
+// reads wrote a file it then refused to read. Such a save fails, whichever way it comes, and the file
+// keeps the version it had; the changes wait for a save that fits.
+TEST_F(DocumentTest, NothingLargerThanItReadsIsWritten) {
+    ASSERT_TRUE(core::writeFileAtomically(url, "old").ok());
+    auto document = HeldDocument::make(url);
+    ASSERT_TRUE(open(*document));
+    document->edit(std::string(1001, 'x'));
+    core::LogCapture log;
+    EXPECT_FALSE(save(*document, SaveOperation::ForOverwriting));
+    ASSERT_TRUE(document->lastError());
+    EXPECT_EQ(document->lastError()->code, kDocumentsErrorTooLarge);
+    const std::string& why = document->lastError()->description;
+    EXPECT_NE(why.find("it would be 1001 bytes, more than the 1000"), std::string::npos) << why;
+    EXPECT_EQ(document->documentState(), unsigned(DocumentStateSavingError));
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    loop.advanceBy(core::fromSeconds(Document::kAutosaveDelay));
+    core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationWillTerminateNotification));
+    settle();
+    EXPECT_EQ(file(), "old");
+
+    const std::filesystem::path created = folder.path() / "new";
+    auto large = HeldDocument::make(created);
+    large->edit(std::string(1001, 'x'));
+    EXPECT_FALSE(save(*large, SaveOperation::ForCreating));
+    EXPECT_FALSE(std::filesystem::exists(created));
+
+    document->edit(std::string(1000, 'x'));
+    EXPECT_TRUE(save(*document, SaveOperation::ForOverwriting));
+    EXPECT_EQ(file(), std::string(1000, 'x'));
+    EXPECT_EQ(document->documentState(), unsigned(DocumentStateNormal));
 }
 
 } // namespace

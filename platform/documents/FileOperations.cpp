@@ -47,6 +47,12 @@ core::Error documentsError(DocumentsErrorCode code, std::string description) {
     return core::Error{std::string(kDocumentsErrorDomain), code, std::move(description), {}};
 }
 
+core::Error tooLargeToWrite(const std::filesystem::path& path, std::size_t size, std::size_t maxBytes) {
+    return documentsError(kDocumentsErrorTooLarge, "will not write " + path.string() + ": it would be " +
+                                                       std::to_string(size) + " bytes, more than the " +
+                                                       std::to_string(maxBytes) + " that can be read back");
+}
+
 core::Result<FileStamp> stampOf(const std::filesystem::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)

@@ -17,9 +17,12 @@ enum DocumentsErrorCode : long {
     kDocumentsErrorFileChanged = 4, // someone else wrote the file since the document read it
     kDocumentsErrorUnreadable = 5,  // the contents are not what the document's kind reads
     kDocumentsErrorStopped = 6,     // the reading was stopped before its end (the application ends)
+    kDocumentsErrorTooLarge = 7,    // a save would write more than the document's kind reads
 };
 
 core::Error documentsError(DocumentsErrorCode code, std::string description);
+// Why `size` bytes are not written to `path`: more than `maxBytes`, the most that is read back.
+core::Error tooLargeToWrite(const std::filesystem::path& path, std::size_t size, std::size_t maxBytes);
 
 // Which file a path names and which of its versions: a file replaced by another (an atomic write,
 // someone else's save) or written again has another stamp.

@@ -1,16 +1,9 @@
 #include "platform/documents/MetadataQuery.h"
 
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/Log.h"
-#include "platform/core/Timer.h"
 #include "platform/documents/FileQueue.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace documents {
 
@@ -18,9 +11,6 @@ namespace {
 
 // Folders below the scope searched at most this deep.
 constexpr int kMaximumDepth = 8;
-
-constexpr uint32_t kWatchedEvents =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
 
 struct Found {
     std::vector<MetadataQuery::Item> items;
@@ -68,45 +58,24 @@ MetadataQuery::~MetadataQuery() {
 void MetadataQuery::start(Handler handler) {
     stop();
     m_handler = std::move(handler);
-    m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_watch < 0)
-        core::log(core::LogLevel::Error, std::string("cannot watch for changes: ") + std::strerror(errno));
+    // Any change in the tree may change the results: it is searched again (searches are queued, never
+    // run here, so the watch is not torn down under its own handler).
+    m_watch = std::make_unique<FolderWatch>(
+        [this](const std::set<std::filesystem::path>&) { search(Event::Updated); });
     // The scope is watched before it is searched, so that nothing changes unseen in between.
     watchFolders({m_scope});
-    const std::weak_ptr<MetadataQuery> weakSelf = weak_from_this();
-    m_pollTimer = core::Timer::schedule(core::fromSeconds(kPollInterval), core::Timer::Repeat::Repeating,
-                                        [weakSelf](core::Timer&) {
-                                            if (const std::shared_ptr<MetadataQuery> query = weakSelf.lock())
-                                                query->poll();
-                                        });
     search(Event::GatheringFinished);
 }
 
 void MetadataQuery::stop() {
     ++m_generation;
     m_handler = nullptr;
-    if (m_pollTimer)
-        m_pollTimer->invalidate();
-    m_pollTimer = nullptr;
-    if (m_watch >= 0)
-        ::close(m_watch);
-    m_watch = -1;
-    m_watched.clear();
+    m_watch = nullptr;
 }
 
 void MetadataQuery::poll() {
-    if (m_watch < 0)
-        return;
-    bool changed = false;
-    alignas(inotify_event) char buffer[16384];
-    for (;;) {
-        const ssize_t count = ::read(m_watch, buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        changed = true;
-    }
-    if (changed)
-        search(Event::Updated);
+    if (m_watch)
+        m_watch->poll();
 }
 
 void MetadataQuery::search(Event event) {
@@ -134,15 +103,11 @@ void MetadataQuery::search(Event event) {
 }
 
 bool MetadataQuery::watchFolders(const std::vector<std::filesystem::path>& folders) {
-    if (m_watch < 0)
+    if (!m_watch)
         return false;
     bool added = false;
-    for (const std::filesystem::path& folder : folders) {
-        // Watching a folder watched already answers its watch again.
-        const int watch = ::inotify_add_watch(m_watch, folder.c_str(), kWatchedEvents);
-        if (watch >= 0 && m_watched.insert(watch).second)
-            added = true;
-    }
+    for (const std::filesystem::path& folder : folders)
+        added = m_watch->add(folder) || added;
     return added;
 }
 

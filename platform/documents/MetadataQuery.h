@@ -1,16 +1,13 @@
 #pragma once
 
+#include "platform/documents/FolderWatch.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
-
-namespace core {
-class Timer;
-}
 
 namespace documents {
 
@@ -19,8 +16,9 @@ namespace documents {
 // change, also by the hand of another program (an inotify watch). Hidden folders (a leading point) are
 // not searched; a hidden file is reported with its flag.
 //
-// Changes are picked up from the watch a few times a second on the main queue (or at once with
-// poll()); the tree is then searched again on the file queue, and the results come on the main queue.
+// Changes are picked up from the watch (FolderWatch) a few times a second on the main queue (or at once
+// with poll()); the tree is then searched again on the file queue, and the results come on the main
+// queue.
 //
 // Main thread only.
 class MetadataQuery : public std::enable_shared_from_this<MetadataQuery> {
@@ -36,7 +34,7 @@ public:
     using Handler = std::function<void(Event event, const std::vector<Item>& results)>;
 
     // How often the watch is looked at.
-    static constexpr double kPollInterval = 0.25;
+    static constexpr double kPollInterval = FolderWatch::kPollInterval;
 
     static std::shared_ptr<MetadataQuery> create(std::filesystem::path scope, std::string nameSuffix);
     ~MetadataQuery();
@@ -65,9 +63,7 @@ private:
     const std::string m_nameSuffix;
     Handler m_handler;
     std::vector<Item> m_results;
-    int m_watch = -1;        // the inotify descriptor while started
-    std::set<int> m_watched; // its watches
-    std::shared_ptr<core::Timer> m_pollTimer;
+    std::unique_ptr<FolderWatch> m_watch; // while started
     unsigned m_generation = 0; // bumped by stop(): searches of an earlier run report nothing
 };
 

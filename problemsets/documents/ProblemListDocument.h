@@ -12,7 +12,9 @@ using ProblemList = std::vector<ExprPtr>;
 
 // A problem set: the ordered problems of one file, kept in memory, edited one change at a time. The
 // file is the set's text (ProblemSetText); bytes that are not UTF-8 are not a problem set, nor is a
-// file larger than kLargestSet: reading them fails, so the document never writes over such a file.
+// file larger than kLargestSet: reading them fails, so the document never writes over such a file. Nor
+// does it write one: a set grown past kLargestSet is not saved, and its file keeps the version last
+// saved.
 // Reading runs off the main thread, and so does freeing a list that was read, whoever lets go of it
 // last: a large set takes longer than a frame. A set read with a byte-order mark is written with one.
 //
@@ -23,8 +25,9 @@ using ProblemList = std::vector<ExprPtr>;
 // Main thread only.
 class ProblemListDocument : public QVDocument {
 public:
-    // The largest set file read: room for a hundred thousand problems of the kind players type, while
-    // the most problems a file this large can hold are still read in seconds and held in memory.
+    // The largest set file read, and written: room for a hundred thousand problems of the kind players
+    // type, while the most problems a file this large can hold are still read in seconds and held in
+    // memory.
     static constexpr std::size_t kLargestSet = std::size_t(4) << 20;
 
     static std::string filenameExtension() { return "problemlist"; }

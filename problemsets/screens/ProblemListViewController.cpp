@@ -36,6 +36,31 @@ const void* senderOf(const std::shared_ptr<ProblemListDocument>& document) {
     return static_cast<const documents::Document*>(document.get());
 }
 
+// Its last save was refused: with its changes the set would be larger than a set that can be read.
+bool tooLargeToSave(const ProblemListDocument& document) {
+    const std::optional<core::Error>& error = document.lastError();
+    return (document.documentState() & documents::DocumentStateSavingError) && error &&
+           error->domain == documents::kDocumentsErrorDomain &&
+           error->code == documents::kDocumentsErrorTooLarge;
+}
+
+void showCannotSave(const ProblemListDocument& document, const core::Error& why) {
+    ui::AlertView::create("This Problem Set Cannot Be Saved",
+                          "\"" + document.displayName() + "\" keeps the version last saved. " +
+                              why.description + ".",
+                          {}, "OK")
+        ->show();
+}
+
+// Saves the set, and tells the player when it has grown too large to be: its file keeps the version
+// last saved.
+void saveTellingWhenTooLarge(const std::shared_ptr<ProblemListDocument>& document) {
+    document->save(documents::SaveOperation::ForOverwriting, [document](bool saved) {
+        if (!saved && tooLargeToSave(*document))
+            showCannotSave(*document, *document->lastError());
+    });
+}
+
 } // namespace
 
 std::shared_ptr<ProblemListViewController> ProblemListViewController::spawnFromXib() {
@@ -159,7 +184,7 @@ void ProblemListViewController::viewWillDisappear(bool animated) {
     // A set that was never read (or could not be) is not written over, and one without changes needs
     // no writing.
     if (m_document && m_document->hasContents() && m_document->hasUnsavedChanges())
-        m_document->save(documents::SaveOperation::ForOverwriting, {});
+        saveTellingWhenTooLarge(m_document);
 }
 
 void ProblemListViewController::documentStateChanged() {
@@ -167,8 +192,13 @@ void ProblemListViewController::documentStateChanged() {
         return;
     m_problems = m_document->problems();
     reloadCollection();
-    if (m_document->documentState() & documents::DocumentStateInConflict)
+    const unsigned state = m_document->documentState();
+    // A document reading another copy's change is settled once it has read it, which may leave the
+    // conflict or bring one.
+    if ((state & documents::DocumentStateInConflict) && !(state & documents::DocumentStateEditingDisabled))
         resolveConflict();
+    else if (tooLargeToSave(*m_document))
+        showCannotSave(*m_document, *m_document->lastError());
 }
 
 void ProblemListViewController::resolveConflict() {
@@ -176,10 +206,15 @@ void ProblemListViewController::resolveConflict() {
     // What was typed here after the conflict arose, and not yet kept by a save, is the newest version of
     // all: kept with the others, it wins.
     if (m_document->hasContents() && m_document->hasUnsavedChanges()) {
-        if (const core::Status kept = versions.addConflictVersionOfItem(
-                m_document->fileURL(), m_document->text());
-            !kept)
+        const std::string typed = m_document->text();
+        // A set too large to be read again is not kept: the file stays one that can be.
+        if (typed.size() > ProblemListDocument::kLargestSet) {
+            showCannotSave(*m_document, documents::tooLargeToWrite(m_document->fileURL(), typed.size(),
+                                                                   ProblemListDocument::kLargestSet));
+        } else if (const core::Status kept = versions.addConflictVersionOfItem(m_document->fileURL(), typed);
+                   !kept) {
             core::log(core::LogLevel::Error, "cannot keep the set's changes: " + kept.error().description);
+        }
     }
     replaceWithNewestVersion(versions, m_document->fileURL());
     clearConflicts();
@@ -207,7 +242,7 @@ bool ProblemListViewController::textFieldShouldReturn(ui::TextField& field) {
         return true;
     // Edits not written yet go to the file before it moves.
     if (m_document->hasContents() && m_document->hasUnsavedChanges())
-        m_document->save(documents::SaveOperation::ForOverwriting, {});
+        saveTellingWhenTooLarge(m_document);
     const std::weak_ptr<ProblemListViewController> weakSelf = screen();
     store->renameDocument(m_document, field.text(), [weakSelf](std::optional<std::filesystem::path> renamed) {
         const std::shared_ptr<ProblemListViewController> self = weakSelf.lock();

@@ -18,9 +18,11 @@ namespace zm {
 //
 // A set that cannot be read says so, with the reason, and takes no problems; its file is left as it is.
 //
-// While shown it follows its document's state: a document in conflict (another copy of the game wrote
-// the set meanwhile) is settled in favour of the newest version, and the document reads the set again;
-// changes made here that no save could keep yet count as the newest version.
+// While shown it follows its document's state: the problems another copy of the game saved show as the
+// document reads the set again; a document in conflict (the other copy saved while this one had
+// changes) is settled in favour of the newest version, and the document reads the set again; changes
+// made here that no save could keep yet count as the newest version. A set whose changes make it too
+// large to be read again says so: its file keeps the version last saved.
 // Leaving saves the document when it was read and has changes; renaming saves it before the file
 // moves. Every return to the set makes a new screen for the same document, shown at once.
 //
@@ -63,7 +65,7 @@ public:
     void documentListUpdated() override {}
     size_t totalRows() override;
 
-    // A change of the document's state: the problems again, and a conflict settled.
+    // A change of the document's state: the problems again, a conflict settled, a refused save told.
     void documentStateChanged();
     // Forgets the versions of the set kept aside.
     void clearConflicts();

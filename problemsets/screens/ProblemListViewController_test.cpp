@@ -1,8 +1,10 @@
 #include "problemsets/screens/ProblemListViewController.h"
 
+#include "JTMathParser/ExprTextReader.h"
 #include "components/KHProgressHUD/KHProgressHUD.h"
 #include "platform/core/Log.h"
 #include "platform/documents/FileVersionStore.h"
+#include "platform/documents/FolderWatch.h"
 #include "platform/documents/testing/InMemoryFileVersionStore.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/TextField.h"
@@ -11,8 +13,10 @@
 #include "playground/views/ExprView.h"
 #include "playground/views/GenericLabel.h"
 #include "problemsets/documents/VersionConflict.h"
+#include "problemsets/testing/SecondCopy.h"
 #include "problemsets/testing/TypingTesting.h"
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 
@@ -54,6 +58,14 @@ protected:
     std::string fileText(const std::string& name) {
         core::Result<std::string> read = core::readFile(localFolder() / name);
         return read ? *read : "(none)";
+    }
+
+    // A set of `size` bytes: lines of up to 4095 letters, each too long to be read as an expression.
+    static std::string largeSet(size_t size) {
+        std::string text;
+        while (text.size() < size)
+            text += std::string(std::min<size_t>(4095, size - text.size() - 1), 'a') + "\n";
+        return text;
     }
 
     // Types `name` into the set's name field and presses return.
@@ -408,45 +420,37 @@ TEST_F(ProblemList, AConflictEndsWithTheNewestVersion) {
     }
 }
 
-// Two copies of the game on one set: the other writes it while this one has changes; this one's save
-// finds the set changed, keeps its own version, and being the newer it wins.
-TEST_F(ProblemList, TwoCopiesWritingOneSet) {
+// Mend: the screen of a set went on showing what it had read while another copy of the game saved the
+// set, and what was done here next dropped the other copy's problems from the file. The set is read
+// again once the other copy's save is seen, and what is done here next keeps them.
+TEST_F(ProblemList, AnotherCopysSaveShowsAndStays) {
     makeSet(localFolder(), "Algebra.problemlist", "x\ny\n");
     const auto set = openSet("Algebra");
     const std::filesystem::path url = localFolder() / "Algebra.problemlist";
-    ASSERT_TRUE(documents::testing::writeInAnotherProcess(url, "theirs\n"));
-    std::filesystem::last_write_time(url, std::filesystem::last_write_time(url) - std::chrono::seconds(5));
+    ASSERT_TRUE(documents::testing::writeInAnotherProcess(url, "x\ny\nb + 1\n"));
+    wait(documents::FolderWatch::kPollInterval);
+    EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "y", "b + 1"}));
     tapButton(set->topRightButton());
-    core::LogCapture log;
-    tapDelete(*cells(*set)[0]);
-    wait(documents::Document::kAutosaveDelay);
-    wait(1);
-    EXPECT_EQ(shownProblems(*set), std::vector<std::string>{"y"});
-    EXPECT_EQ(fileText("Algebra.problemlist"), "y\n");
-    EXPECT_TRUE(documents::FileVersionStore::shared().otherVersionsOfItem(url).empty());
-    EXPECT_FALSE(set->document()->documentState() & documents::DocumentStateInConflict);
-    // And the set saves again as usual.
     tapDelete(*cells(*set)[0]);
     tapButton(set->homeButton());
-    EXPECT_EQ(fileText("Algebra.problemlist"), "");
+    EXPECT_EQ(fileText("Algebra.problemlist"), "y\nb + 1\n");
+    EXPECT_TRUE(documents::FileVersionStore::shared().otherVersionsOfItem(url).empty());
 }
 
-// Two copies of the game on one set: B saves a problem of its own while A has the set open; A adds
-// "a+1", whose autosave meets B's file while A types "a+2", and only then does A's set screen settle the
-// conflict. The newest version wins, and it is all that A typed.
+// Two copies of the game change one set at once: B saves a problem of its own just after A added
+// "a+1", before A saved it. A's save meets B's version and keeps its own beside it while A types "a+2";
+// A's set screen then settles the conflict. The newest version wins, and it is all that A typed.
 TEST_F(ProblemList, ProblemsTypedDuringAConflictAreKept) {
     makeSet(localFolder(), "Algebra.problemlist", "x\n");
     auto set = openSet("Algebra");
     const std::filesystem::path url = localFolder() / "Algebra.problemlist";
-    ASSERT_TRUE(documents::testing::writeInAnotherProcess(url, "x\nb + 1\n"));
-    std::filesystem::last_write_time(url, std::filesystem::last_write_time(url) - std::chrono::seconds(5));
     core::LogCapture log;
     tapButton(set->createProblemButton());
     type("a+1");
     done();
+    ASSERT_TRUE(documents::testing::writeInAnotherProcess(url, "x\nb + 1\n"));
     tapButton(current<ProblemListViewController>()->createProblemButton());
     keyboardUp();
-    wait(documents::Document::kAutosaveDelay);
     ASSERT_TRUE(set->document()->documentState() & documents::DocumentStateInConflict);
     type("a+2");
     done();
@@ -457,6 +461,155 @@ TEST_F(ProblemList, ProblemsTypedDuringAConflictAreKept) {
     EXPECT_EQ(fileText("Algebra.problemlist"), "x\na + 1\na + 2\n");
     EXPECT_TRUE(documents::FileVersionStore::shared().otherVersionsOfItem(url).empty());
     EXPECT_EQ(set->document()->documentState(), unsigned(documents::DocumentStateNormal));
+}
+
+// Mend: a set saved past the largest set that is read could not be opened again ("This Problem Set
+// Cannot Be Read", "+ New Problem" off). A change that would take it past is not saved: the screen says
+// so when the change would be saved and again on leaving, and the file keeps the version last saved,
+// which opens again.
+TEST_F(ProblemList, ASetThatWouldGrowPastTheLargestSaysSoAndOpensAgain) {
+    const std::string text = largeSet(ProblemListDocument::kLargestSet);
+    makeSet(localFolder(), "Big.problemlist", text);
+    auto set = openSet("Big");
+    ASSERT_TRUE(set);
+    tapButton(set->createProblemButton());
+    type("x+1");
+    done();
+    set = current<ProblemListViewController>();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->totalRows(), 1025u);
+    core::LogCapture log;
+    wait(documents::Document::kAutosaveDelay);
+    EXPECT_EQ(offer(), "This Problem Set Cannot Be Saved");
+    const std::string tooLarge = "it would be " + std::to_string(text.size() + 6) + " bytes";
+    EXPECT_NE(offerMessage().find(tooLarge), std::string::npos) << offerMessage();
+    answer("OK");
+    tapButton(set->homeButton());
+    EXPECT_EQ(offer(), "This Problem Set Cannot Be Saved");
+    answer("OK");
+    // Compared, not printed: megabytes.
+    EXPECT_TRUE(fileText("Big.problemlist") == text) << fileText("Big.problemlist").size() << " bytes";
+
+    set = openSet("Big");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(offer(), "");
+    EXPECT_EQ(set->totalRows(), 1024u);
+    EXPECT_TRUE(set->createProblemButton()->isEnabled());
+}
+
+// A set in conflict that the player takes past the largest set before the conflict is settled: what
+// makes it too large is not kept as the newest version, which would put a set too large to be read in
+// the file. The screen says so, and the newest version that can be read wins.
+TEST_F(ProblemList, AConflictSettledPastTheLargestLeavesASetThatOpens) {
+    const std::string text = largeSet(ProblemListDocument::kLargestSet - 6);
+    makeSet(localFolder(), "Big.problemlist", text);
+    const std::filesystem::path url = localFolder() / "Big.problemlist";
+    auto set = openSet("Big");
+    ASSERT_TRUE(set);
+    const std::shared_ptr<ProblemListDocument> document = set->document();
+    tapButton(set->createProblemButton());
+    // "x + 1" takes the set to the largest, and meets another copy's save.
+    document->addProblem(ExprTextReader::parseString("x+1"));
+    ASSERT_TRUE(documents::testing::writeInAnotherProcess(url, "theirs\n"));
+    core::LogCapture log;
+    wait(documents::FolderWatch::kPollInterval);
+    ASSERT_TRUE(document->documentState() & documents::DocumentStateInConflict);
+    type("y+1");
+    done();
+    EXPECT_EQ(offer(), "This Problem Set Cannot Be Saved");
+    const std::string tooLarge = "it would be " + std::to_string(ProblemListDocument::kLargestSet + 6) + " bytes";
+    EXPECT_NE(offerMessage().find(tooLarge), std::string::npos) << offerMessage();
+    answer("OK");
+    // Compared, not printed: megabytes.
+    EXPECT_TRUE(fileText("Big.problemlist") == text + "x + 1\n")
+        << fileText("Big.problemlist").size() << " bytes";
+    EXPECT_TRUE(documents::FileVersionStore::shared().otherVersionsOfItem(url).empty());
+    set = current<ProblemListViewController>();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->totalRows(), 1025u);
+}
+
+// The cloud folder the two copies of TwoCopiesShareASetEachSeeingTheOthersProblems share.
+constexpr const char* kSharedCloudVariable = "ZEMBRIX_SHARED_CLOUD";
+
+// Two copies of the game, each with its data root, share a cloud folder and the set "Shared" in it. The
+// other copy (another process, below) adds "b+1" while this one shows the set; this one adds "a+1"
+// while the other holds the set open; the other then adds "c+1". Each sees the other's problems as they
+// are saved, and the set ends with all of them.
+TEST_F(ProblemList, TwoCopiesShareASetEachSeeingTheOthersProblems) {
+    useCloud(true);
+    setChoice({true, true, true});
+    makeSet(cloudFolder(), "Shared.problemlist", "x\n");
+    auto set = openSet("Shared");
+    ASSERT_TRUE(set);
+    const std::filesystem::path url = cloudFolder() / "Shared.problemlist";
+    testing::SecondCopy other("SecondCopyOfTheGame.DISABLED_AddsToTheSetTheFirstShows",
+                              {std::string(kSharedCloudVariable) + "=" + (root.path() / "cloud").string()});
+    ASSERT_TRUE(other.heard("saved"));
+    wait(documents::FolderWatch::kPollInterval);
+    EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "b + 1"}));
+
+    tapButton(set->createProblemButton());
+    type("a+1");
+    done();
+    set = current<ProblemListViewController>();
+    ASSERT_TRUE(set);
+    wait(documents::Document::kAutosaveDelay);
+    EXPECT_EQ(core::readFile(url).value(), "x\nb + 1\na + 1\n");
+    other.say("saved");
+    EXPECT_TRUE(other.passed());
+    wait(documents::FolderWatch::kPollInterval);
+    EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "b + 1", "a + 1", "c + 1"}));
+    EXPECT_EQ(core::readFile(url).value(), "x\nb + 1\na + 1\nc + 1\n");
+}
+
+// The other copy: the game's store and a set's document, as its set screen has them, over a data root
+// of its own and the first copy's cloud folder.
+class SecondCopyOfTheGame : public testing::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        const char* cloud = std::getenv(kSharedCloudVariable);
+        ASSERT_TRUE(cloud) << "started by TwoCopiesShareASetEachSeeingTheOthersProblems";
+        core::FileLocations locations = core::FileLocations::shared();
+        locations.cloudContainer = cloud;
+        core::FileLocations::setShared(std::move(locations));
+        setChoice({true, true, true});
+    }
+
+    static std::vector<std::string> texts(const ProblemListDocument& document) {
+        std::vector<std::string> forms;
+        for (size_t i = 0; i < document.totalProblems(); ++i)
+            forms.push_back(document.problemAtIndex(i)->description());
+        return forms;
+    }
+
+    // Adds `problem` and saves, as leaving the set's screen does.
+    void add(ProblemListDocument& document, const std::string& problem) {
+        document.addProblem(ExprTextReader::parseString(problem));
+        document.save(documents::SaveOperation::ForOverwriting, {});
+        settle();
+    }
+};
+
+TEST_F(SecondCopyOfTheGame, DISABLED_AddsToTheSetTheFirstShows) {
+    makeStore();
+    ASSERT_EQ(listed(), std::vector<std::string>{"Shared.problemlist"});
+    const auto document = ProblemListDocument::create(store->documentURLs()[0]);
+    document->open({});
+    settle();
+    ASSERT_EQ(texts(*document), std::vector<std::string>{"x"});
+    add(*document, "b+1");
+    testing::SecondCopy::sayToCaller("saved");
+
+    const documents::testing::StatesHeard heard(*document);
+    ASSERT_TRUE(testing::SecondCopy::heardFromCaller("saved"));
+    host->advance(documents::FolderWatch::kPollInterval);
+    settle();
+    EXPECT_EQ(texts(*document), (std::vector<std::string>{"x", "b + 1", "a + 1"}));
+    EXPECT_EQ(heard.states,
+              (std::vector<unsigned>{documents::DocumentStateEditingDisabled, documents::DocumentStateNormal}));
+    add(*document, "c+1");
 }
 
 TEST_F(ProblemList, TheScreensAtPhoneAndTablet) {

@@ -1,14 +1,17 @@
 #pragma once
 
 // For tests of code that reads and writes documents: waiting, without sleeping, until the file queue
-// and the main loop have both run out of work, and a second program's hand on a shared folder.
+// and the main loop have both run out of work, the states a document goes through, and a second
+// program's hand on a shared folder.
 
 #include "platform/core/MainLoop.h"
+#include "platform/documents/Document.h"
 #include "platform/documents/FileQueue.h"
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <cerrno>
 
@@ -27,6 +30,21 @@ inline void settle(core::MainLoop& loop) {
         loop.runUntilIdle();
     } while (!files.isIdle());
 }
+
+// The states a document goes through from now on, heard from its notices.
+class StatesHeard {
+public:
+    explicit StatesHeard(const Document& document)
+        : m_observation(core::NotificationCenter::defaultCenter().addObserver(
+              std::string(Document::kStateChangedNotification), &document,
+              [this, &document](const core::Notification&) { states.push_back(document.documentState()); })) {
+    }
+
+    std::vector<unsigned> states;
+
+private:
+    core::NotificationCenter::Observation m_observation;
+};
 
 // Plain system calls only: the child of a process with threads may do nothing more (another thread
 // may have held the allocator's lock at the fork, and the child would wait for it forever).
