@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 
 #include "platform/core/FileDescriptor.h"
+#include "platform/core/QuotedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,18 +19,18 @@ namespace core {
 
 namespace {
 
-Error fileError(int code, const std::string& what, const std::filesystem::path& path) {
-    return Error{std::string(kFileErrorDomain),
-                 code,
-                 what + " " + path.string() + ": " + std::strerror(code),
+// "<what> <path>: <why>", with the path quoted by its ends when long, and whole under "path".
+Error fileError(int code, const std::string& what, const std::filesystem::path& path, const std::string& why) {
+    return Error{std::string(kFileErrorDomain), code, what + " " + pathText(path.string()) + ": " + why,
                  {{"path", path.string()}}};
 }
 
+Error fileError(int code, const std::string& what, const std::filesystem::path& path) {
+    return fileError(code, what, path, std::strerror(code));
+}
+
 Error fileError(const std::error_code& code, const std::string& what, const std::filesystem::path& path) {
-    return Error{std::string(kFileErrorDomain),
-                 code.value(),
-                 what + " " + path.string() + ": " + code.message(),
-                 {{"path", path.string()}}};
+    return fileError(code.value(), what, path, code.message());
 }
 
 int writeAll(int fd, std::string_view bytes) {
@@ -60,10 +61,7 @@ const char* kindOfFile(mode_t mode) {
 }
 
 Error notRegularFile(mode_t mode, const std::string& what, const std::filesystem::path& path) {
-    return Error{std::string(kFileErrorDomain),
-                 EINVAL,
-                 what + " " + path.string() + ": it is " + kindOfFile(mode) + ", not a regular file",
-                 {{"path", path.string()}}};
+    return fileError(EINVAL, what, path, std::string("it is ") + kindOfFile(mode) + ", not a regular file");
 }
 
 std::filesystem::path folderOf(const std::filesystem::path& path) {
@@ -253,25 +251,12 @@ int readUpTo(int file, std::size_t limit, std::string& content) {
 }
 
 Error fileTooLarge(std::size_t maxBytes, const std::filesystem::path& path) {
-    return Error{std::string(kFileErrorDomain),
-                 EFBIG,
-                 "cannot read " + path.string() + ": it is larger than " + std::to_string(maxBytes) + " bytes",
-                 {{"path", path.string()}}};
+    return fileError(EFBIG, "cannot read", path, "it is larger than " + std::to_string(maxBytes) + " bytes");
 }
 
 } // namespace
 
-Result<std::string> readFile(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid())
-        return fileError(errno, "cannot open", path);
-    std::string content;
-    if (const int code = readUpTo(file.get(), std::string::npos, content))
-        return fileError(code, "cannot read", path);
-    return content;
-}
-
-Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+Result<FileDescriptor> openRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
     // Non-blocking, so that opening a FIFO with no writer returns at once; what it is is known only
     // once it is open (a check by name first could be raced by a rename).
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -286,11 +271,20 @@ Result<std::string> readRegularFile(const std::filesystem::path& path, std::size
         return fileTooLarge(maxBytes, path);
     const int flags = ::fcntl(file.get(), F_GETFL);
     ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    return file;
+}
+
+Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    Result<FileDescriptor> file = openRegularFile(path, maxBytes);
+    if (!file)
+        return file.error();
+    struct stat info {};
     std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(file->get(), &info) == 0)
+        content.reserve(static_cast<std::size_t>(info.st_size));
     // One byte past the limit tells a file that grew while it was read.
     const std::size_t limit = maxBytes == std::string::npos ? maxBytes : maxBytes + 1;
-    if (const int code = readUpTo(file.get(), limit, content))
+    if (const int code = readUpTo(file->get(), limit, content))
         return fileError(code, "cannot read", path);
     if (content.size() > maxBytes)
         return fileTooLarge(maxBytes, path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/FileDescriptor.h"
 #include "platform/core/Result.h"
 
 #include <filesystem>
@@ -45,13 +46,16 @@ Status moveWithoutReplacing(const std::filesystem::path& from, const std::filesy
 // 100 of them). Answers the name it now has.
 Result<std::filesystem::path> setAsideUnreadable(const std::filesystem::path& file);
 
-Result<std::string> readFile(const std::filesystem::path& path);
-
-// Reads a file that a player or a user's command named, which may be anything: only a regular file
-// (or a link to one) is read; a FIFO, a device, a socket or a folder is refused with what it is, and
-// without blocking on it; a file past `maxBytes` is refused unread (EFBIG), also one that grows past
-// it while it is read.
+// Reads a file that may be anything, whoever named it (a player, a user's command, a setting, a folder
+// a user can write to): only a regular file (or a link to one) is read; a FIFO, a device, a socket or
+// a folder is refused with what it is, and without blocking on it; a file past `maxBytes` is refused
+// unread (EFBIG), also one that grows past it while it is read. Every read of a whole file goes
+// through here, each kind of file with the limit that fits it.
 Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Opens such a file for a reader that takes it in pieces, refused as above; its size was within
+// `maxBytes` when it was opened.
+Result<FileDescriptor> openRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 Status createDirectories(const std::filesystem::path& path);
 

@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/testsupport/FileSizeLimit.h"
+#include "platform/core/testsupport/TestFiles.h"
 
 #include <algorithm>
 #include <fstream>
@@ -25,7 +26,7 @@ TEST(Files, AtomicWriteReplacesTheContentAndLeavesNoTemporaryFile) {
     const fs::path file = folder.path() / "stats.plist";
     ASSERT_TRUE(writeFileAtomically(file, "first"));
     ASSERT_TRUE(writeFileAtomically(file, "second, longer"));
-    EXPECT_EQ(*readFile(file), "second, longer");
+    EXPECT_EQ(*readTestFile(file), "second, longer");
     EXPECT_EQ(entryCount(folder.path()), 1u);
 }
 
@@ -43,7 +44,7 @@ TEST(Files, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
     EXPECT_EQ(status.error().domain, kFileErrorDomain);
     EXPECT_NE(status.error().description.find("cannot write"), std::string::npos)
         << status.error().description;
-    EXPECT_EQ(*readFile(file), "previous content");
+    EXPECT_EQ(*readTestFile(file), "previous content");
     EXPECT_EQ(entryCount(folder.path()), 1u);
 }
 
@@ -54,7 +55,7 @@ TEST(Files, CreatingNeverReplacesAFile) {
     const Status again = createFileAtomically(file, "second");
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().code, EEXIST);
-    EXPECT_EQ(*readFile(file), "first");
+    EXPECT_EQ(*readTestFile(file), "first");
     EXPECT_EQ(entryCount(folder.path()), 1u);
 }
 
@@ -113,10 +114,10 @@ TEST(Files, AtomicWriteThroughALinkReplacesTheFileItLeadsTo) {
 
     ASSERT_TRUE(writeFileAtomically(link, "through the link"));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(*readFile(target), "through the link");
+    EXPECT_EQ(*readTestFile(target), "through the link");
     ASSERT_TRUE(writeFileAtomically(chain, "through two links"));
     EXPECT_TRUE(fs::is_symlink(chain) && fs::is_symlink(link));
-    EXPECT_EQ(*readFile(target), "through two links");
+    EXPECT_EQ(*readTestFile(target), "through two links");
     EXPECT_EQ(entryCount(folder.path() / "sets"), 2u);
     EXPECT_EQ(entryCount(folder.path() / "elsewhere"), 1u);
 
@@ -128,7 +129,7 @@ TEST(Files, AtomicWriteThroughALinkReplacesTheFileItLeadsTo) {
     fs::create_symlink("../elsewhere/new.txt", dangling);
     ASSERT_TRUE(writeFileAtomically(dangling, "new"));
     EXPECT_TRUE(fs::is_symlink(dangling));
-    EXPECT_EQ(*readFile(folder.path() / "elsewhere" / "new.txt"), "new");
+    EXPECT_EQ(*readTestFile(folder.path() / "elsewhere" / "new.txt"), "new");
 }
 
 // What is no regular file is refused for what it is and left as it was, also through a link; so is a
@@ -162,7 +163,7 @@ TEST(Files, MissingFoldersAndFilesAreErrorsNamingThePath) {
     const Status write = writeFileAtomically(folder.path() / "absent" / "f", "x");
     ASSERT_FALSE(write);
     EXPECT_NE(write.error().description.find("absent"), std::string::npos);
-    const Result<std::string> read = readFile(folder.path() / "nothing");
+    const Result<std::string> read = readRegularFile(folder.path() / "nothing", 100);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().userInfo.at("path"), (folder.path() / "nothing").string());
     EXPECT_FALSE(listDirectory(folder.path() / "nothing"));
@@ -203,6 +204,14 @@ TEST(Files, ReadingAUsersFileTakesOnlyARegularFileWithinItsSize) {
         EXPECT_EQ(read.error().code, c.code);
         EXPECT_NE(read.error().description.find(c.said), std::string::npos) << read.error().description;
     }
+    // Said in one short line, a long path quoted by its ends; the error keeps it whole.
+    const fs::path longName = folder.path() / (std::string(200, 'n') + ".fifo");
+    ASSERT_EQ(::mkfifo(longName.c_str(), 0600), 0);
+    const Result<std::string> read = readRegularFile(longName, 100);
+    ASSERT_FALSE(read);
+    EXPECT_LT(read.error().description.size(), 200u) << read.error().description;
+    EXPECT_NE(read.error().description.find("…"), std::string::npos) << read.error().description;
+    EXPECT_EQ(read.error().userInfo.at("path"), longName.string());
 }
 
 TEST(Files, ListingIsSortedAndMarksHiddenEntries) {

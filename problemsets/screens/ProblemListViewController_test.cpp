@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "problemsets/screens/ProblemListViewController.h"
 
 #include "components/KHProgressHUD/KHProgressHUD.h"
@@ -52,7 +53,7 @@ protected:
     }
 
     std::string fileText(const std::string& name) {
-        core::Result<std::string> read = core::readFile(localFolder() / name);
+        core::Result<std::string> read = core::readTestFile(localFolder() / name);
         return read ? *read : "(none)";
     }
 

@@ -3,10 +3,11 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
-#include "platform/core/testsupport/FileSizeLimit.h"
-#include "platform/ui/AlertView.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/testsupport/FileSizeLimit.h"
+#include "platform/core/testsupport/TestFiles.h"
+#include "platform/ui/AlertView.h"
 #include "shell/topics/TopicIdentifiers.h"
 #include "shell/topics/TopicStatsDataController.h"
 
@@ -299,7 +300,7 @@ private:
 // the session is kept in memory, the file on disk stays as it was, and the player is told once.
 TEST_F(ProgressStoreTest, ASaveThatCannotBeWrittenIsToldOnceOnScreen) {
     store().problemCompletedForTopic(kEquations);
-    const std::string before = *core::readFile(file());
+    const std::string before = *core::readTestFile(file());
     const std::filesystem::path folder = file().parent_path();
     enum class Damage { File, Folder, FullDisk };
     for (Damage damage : {Damage::File, Damage::Folder, Damage::FullDisk}) {
@@ -319,7 +320,7 @@ TEST_F(ProgressStoreTest, ASaveThatCannotBeWrittenIsToldOnceOnScreen) {
         EXPECT_EQ(store().totalCompletedForTopic(kEquations, AlgebraDifficultyNovice), 3u);
         held.reset();
         limit.reset();
-        EXPECT_EQ(*core::readFile(file()), before);
+        EXPECT_EQ(*core::readTestFile(file()), before);
         EXPECT_FALSE(log.entries().empty());
         const auto alerts = ui::AlertView::visibleAlerts();
         ASSERT_EQ(alerts.size(), 1u);
