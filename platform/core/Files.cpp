@@ -78,29 +78,59 @@ std::string temporaryPrefix(const std::filesystem::path& path) {
 
 } // namespace
 
-Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path) {
+namespace {
+
+// The file `path` leads to through every link on the way, with what lstat says of it (st_mode 0 for a
+// name that leads nowhere yet).
+struct LinkEnd {
+    std::filesystem::path file;
+    struct stat info {};
+};
+
+Result<LinkEnd> followLinks(const std::filesystem::path& path) {
     // As many links as the system follows in one name.
     constexpr int kMostLinks = 40;
-    std::filesystem::path file = path;
+    LinkEnd end{path};
     for (int links = 0;; ++links) {
-        struct stat info {};
-        if (::lstat(file.c_str(), &info) != 0) {
-            if (errno == ENOENT)
-                return file;
-            return fileError(errno, "cannot look at", path);
+        if (::lstat(end.file.c_str(), &end.info) != 0) {
+            if (errno != ENOENT)
+                return fileError(errno, "cannot look at", path);
+            end.info = {};
+            return end;
         }
-        if (S_ISREG(info.st_mode))
-            return file;
-        if (!S_ISLNK(info.st_mode))
-            return notRegularFile(info.st_mode, "cannot replace", path);
+        if (!S_ISLNK(end.info.st_mode))
+            return end;
         if (links == kMostLinks)
             return fileError(ELOOP, "cannot replace", path);
         std::error_code code;
-        const std::filesystem::path target = std::filesystem::read_symlink(file, code);
+        const std::filesystem::path target = std::filesystem::read_symlink(end.file, code);
         if (code)
             return fileError(code, "cannot follow the link", path);
-        file = target.is_absolute() ? target : folderOf(file) / target;
+        end.file = target.is_absolute() ? target : folderOf(end.file) / target;
     }
+}
+
+// As an editor has it: a file that grants no one a write, or one this user may not write, is not
+// replaced, though the folder would let a rename put a new file in its place (and the new file would
+// then belong to this user).
+bool mayWrite(const LinkEnd& end) {
+    return (end.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::faccessat(AT_FDCWD, end.file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path) {
+    Result<LinkEnd> end = followLinks(path);
+    if (!end)
+        return end.error();
+    if (end->info.st_mode == 0)
+        return std::move(end->file);
+    if (!S_ISREG(end->info.st_mode))
+        return notRegularFile(end->info.st_mode, "cannot replace", path);
+    if (!mayWrite(*end))
+        return fileError(EACCES, "cannot replace", path);
+    return std::move(end->file);
 }
 
 namespace {
@@ -133,8 +163,8 @@ void removeUnlockedTemporaries(const std::filesystem::path& folder,
 
 void removeAbandonedTemporaries(const std::filesystem::path& path) {
     // A write through a link leaves its temporaries beside the file the link leads to.
-    const Result<std::filesystem::path> replaced = fileToReplace(path);
-    const std::filesystem::path& file = replaced ? *replaced : path;
+    const Result<LinkEnd> end = followLinks(path);
+    const std::filesystem::path& file = end ? end->file : path;
     const std::string name = file.filename().string();
     removeUnlockedTemporaries(folderOf(file), [&](std::string_view entry) { return entry == name; });
 }

@@ -18,12 +18,15 @@ inline constexpr std::string_view kFileErrorDomain = "core.file";
 // removes the temporary file and leaves the old file as it was. The folder must exist.
 //
 // A symbolic link stays a link: the file it leads to is replaced, beside it (fileToReplace). Only a
-// regular file is replaced; a folder, a FIFO, a device or a socket is refused with what it is.
+// regular file is replaced; a folder, a FIFO, a device or a socket is refused with what it is. As an
+// editor has it, so is a file this user may not write, or one that grants no one a write (EACCES),
+// though its folder would let the rename put a file of this user's in its place.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The file that a write to `path` replaces: `path` itself, or, when it is a symbolic link, the file it
 // leads to through every link on the way; a name that leads nowhere yet is a new file of that name. A
-// path that leads to something other than a regular file is refused with what it is.
+// path that leads to something other than a regular file is refused with what it is, and a file this
+// user may not write as above.
 Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path);
 
 // Writes a new file the same way, whole or not at all, but never replaces one that is there: the
