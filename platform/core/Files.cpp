@@ -200,23 +200,54 @@ Result<std::filesystem::path> setAsideUnreadable(const std::filesystem::path& fi
 
 namespace {
 
+// A new temporary file beside the file it stands in for, open for writing and locked through an open
+// description of its own, which outlives the writing one's close: whoever clears abandoned temporaries
+// leaves it alone until it is placed.
+struct Temporary {
+    std::string name;
+    FileDescriptor file;
+    FileDescriptor lock;
+};
+
+// Whether `name` names the file open as `file`.
+bool names(const std::string& name, int file) {
+    struct stat named {}, open {};
+    return ::stat(name.c_str(), &named) == 0 && ::fstat(file, &open) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
+Result<Temporary> createTemporary(const std::filesystem::path& path) {
+    // Between its creation and its lock, another process clearing abandoned temporaries can take the new
+    // file for one and remove it: a temporary is kept only once it is locked under its name.
+    constexpr int kAttempts = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        Temporary temporary;
+        temporary.name = (folderOf(path) / (temporaryPrefix(path) + std::string(kTemporaryMark.substr(1)))).string();
+        temporary.file = FileDescriptor(::mkostemp(temporary.name.data(), O_CLOEXEC));
+        if (!temporary.file.valid())
+            return fileError(errno, "cannot create a temporary file beside", path);
+        temporary.lock = FileDescriptor(::open(temporary.name.c_str(), O_RDONLY | O_CLOEXEC));
+        const bool locked = temporary.lock.valid() && ::flock(temporary.lock.get(), LOCK_EX) == 0;
+        if (locked && names(temporary.name, temporary.lock.get()) && names(temporary.name, temporary.file.get()))
+            return temporary;
+        if (names(temporary.name, temporary.file.get()))
+            ::unlink(temporary.name.c_str());
+    }
+    return fileError(EBUSY, "cannot keep a temporary file beside", path);
+}
+
 // Writes the bytes to a new temporary file beside `path`, flushed to the disk, and hands its name to
 // `place`, which puts it where it belongs; the temporary is gone afterwards whatever happened.
 Status writeTemporaryThen(const std::filesystem::path& path, std::string_view bytes,
                           const std::function<int(const char* temporary)>& place) {
-    const std::filesystem::path folder = folderOf(path);
-    std::string temporary = (folder / (temporaryPrefix(path) + std::string(kTemporaryMark.substr(1)))).string();
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.valid())
-        return fileError(errno, "cannot create a temporary file beside", path);
-    // Locked through its own open description, which outlives the writing one's close: whoever clears
-    // abandoned temporaries leaves it alone until it is placed.
-    const FileDescriptor lock(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
-    if (lock.valid())
-        ::flock(lock.get(), LOCK_EX);
+    Result<Temporary> made = createTemporary(path);
+    if (!made)
+        return made.error();
+    Temporary temporary = std::move(made).value();
+    FileDescriptor& file = temporary.file;
 
     auto abandon = [&](int code, const char* what) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.name.c_str());
         return fileError(code, what, path);
     };
     // The new file keeps the permissions of the one it replaces; a new file is readable by all.
@@ -230,11 +261,11 @@ Status writeTemporaryThen(const std::filesystem::path& path, std::string_view by
         return abandon(errno, "cannot flush");
     if (const int code = file.close())
         return abandon(code, "cannot close");
-    if (const int code = place(temporary.c_str()))
+    if (const int code = place(temporary.name.c_str()))
         return abandon(code, code == EEXIST ? "cannot create" : "cannot replace");
 
     // The new name lasts only once the folder's entry is on the disk.
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.valid() || ::fsync(directory.get()) != 0)
         return fileError(errno, "cannot flush the folder of", path);
     return {};

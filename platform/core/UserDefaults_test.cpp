@@ -4,6 +4,7 @@
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/testsupport/FileSizeLimit.h"
+#include "platform/core/testsupport/ProcessThreads.h"
 #include "platform/core/testsupport/TestFiles.h"
 #include "platform/core/testsupport/UnreadableFiles.h"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace core {
 namespace {
@@ -204,6 +207,42 @@ TEST_F(UserDefaultsTest, TemporariesOfAKilledSaveAreRemovedAtStart) {
     expected.push_back("." + name + ".dir123");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
+}
+
+// Two games on one data root, each starting (which clears the temporaries of killed saves) and saving,
+// over and over at the same time: no save fails, and the file is always one whole save, the last one.
+TEST_F(UserDefaultsTest, TwoGamesStartingAndSavingAtOnceNeverFail) {
+    if (threadsOfThisProcess() != 1)
+        GTEST_SKIP() << "needs a process of its own (ctest runs each test so)";
+    ASSERT_TRUE(createDirectories(file().parent_path()));
+    constexpr int kRounds = 200;
+    const auto play = [this](const std::string& game) {
+        int failed = 0;
+        for (int round = 1; round <= kRounds; ++round) {
+            UserDefaults defaults(file());
+            defaults.setObject(Value(game), "game");
+            defaults.setInteger(round, "round");
+            failed += !defaults.synchronize();
+        }
+        return failed;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(std::min(play("second"), 100));
+    EXPECT_EQ(play("first"), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the second game that failed";
+
+    LogCapture log;
+    const UserDefaults after(file());
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(after.integerForKey("round"), kRounds);
+    EXPECT_TRUE(after.stringForKey("game") == "first" || after.stringForKey("game") == "second");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file().parent_path()), {}), 1)
+        << "nothing set aside, no temporary left";
 }
 
 TEST_F(UserDefaultsTest, ObserversHearEveryChangeUntilRemoved) {
