@@ -229,6 +229,48 @@ TEST_F(ProgressStoreTest, UnreadableRecordsAreKeptAsTheyAreUntilProgressTakesThe
               Value(core::Array{Dictionary{{"key", kExponents}, {"value", later}}}));
 }
 
+// A readable record with fields this build cannot read (counts it cannot take, a later build's field,
+// a difficulty that is no text): saves of progress elsewhere write them back unchanged; progress that
+// takes the place of one sets it aside first, with a line.
+TEST_F(ProgressStoreTest, FieldsThatCannotBeReadSurviveEverySave) {
+    const Value equations = Dictionary{
+        {"version", 1},
+        {"difficultyKey", 2},
+        {"completedKey", Dictionary{{"AlgebraDifficultyNovice", "5"},
+                                    {"AlgebraDifficultyMaster", 5.0},
+                                    {"AlgebraDifficultyExpert", -5},
+                                    {"AlgebraDifficultyGuru", int64_t{1099511627776}}}},
+        {"bestTime", 12.5},
+    };
+    defaults().setObject(Dictionary{{kEquations, equations}}, "statsKey");
+    defaults().synchronize();
+    {
+        core::LogCapture log;
+        restart();
+        EXPECT_TRUE(log.contains("progress: keeping what cannot be read of the record of AlgebraTopicEquations as it is"));
+    }
+    EXPECT_EQ(store().difficultyForTopic(kEquations), AlgebraDifficultyNovice);
+    EXPECT_EQ(store().totalCompletedForTopic(kEquations, AlgebraDifficultyNovice), 0u);
+
+    store().problemCompletedForTopic(kExponents);
+    restart();
+    store().selectDifficulty(AlgebraDifficultyMaster, kExponents);
+    EXPECT_EQ(*savedStats()->find(kEquations), equations);
+    EXPECT_FALSE(defaults().contains("unreadableProgress"));
+
+    core::LogCapture log;
+    store().problemCompletedForTopic(kEquations);
+    EXPECT_TRUE(log.contains("progress: what could not be read of AlgebraTopicEquations is kept under unreadableProgress"));
+    restart();
+    EXPECT_EQ(store().totalCompletedForTopic(kEquations, AlgebraDifficultyNovice), 1u);
+    Value expected = equations;
+    expected.asDictionary()->find("completedKey")->asDictionary()->set("AlgebraDifficultyNovice", 1);
+    EXPECT_EQ(*savedStats()->find(kEquations), expected);
+    EXPECT_EQ(defaults().objectForKey("unreadableProgress"),
+              Value(core::Array{Dictionary{
+                  {"key", kEquations}, {"value", Dictionary{{"completedKey", Dictionary{{"AlgebraDifficultyNovice", "5"}}}}}}}));
+}
+
 TEST_F(ProgressStoreTest, ProgressOfTheWrongTypeCountsAsNoneAndIsSetAside) {
     const Value wrong[] = {Value("progress"), Value(core::Array{kEquations}), Value(12)};
     core::Array aside;
