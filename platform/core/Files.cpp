@@ -76,10 +76,6 @@ std::string temporaryPrefix(const std::filesystem::path& path) {
     return "." + name + ".";
 }
 
-} // namespace
-
-namespace {
-
 // The file `path` leads to through every link on the way, with what lstat says of it (st_mode 0 for a
 // name that leads nowhere yet).
 struct LinkEnd {
@@ -125,12 +121,12 @@ Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path) {
     if (!end)
         return end.error();
     if (end->info.st_mode == 0)
-        return std::move(end->file);
+        return end->file;
     if (!S_ISREG(end->info.st_mode))
         return notRegularFile(end->info.st_mode, "cannot replace", path);
     if (!mayWrite(*end))
         return fileError(EACCES, "cannot replace", path);
-    return std::move(end->file);
+    return end->file;
 }
 
 namespace {
