@@ -8,6 +8,7 @@
 #include "analytics/TmClock.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/TestFiles.h"
 
 #include <sqlite3.h>
 #include <functional>
@@ -325,7 +326,7 @@ TEST_F(TMDBTest, ADamagedFileIsSetAsideAndAFreshOneKeepsTheDeviceKey) {
         ASSERT_EQ(sqlite3_open(path.c_str(), &connection), SQLITE_OK);
         sqlite3_exec(connection, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
         sqlite3_close(connection);
-        auto bytes = core::readFile(path).value();
+        auto bytes = core::readTestFile(path).value();
         test.apply(bytes);
         ASSERT_TRUE(core::writeFileAtomically(path, bytes));
 
@@ -336,7 +337,7 @@ TEST_F(TMDBTest, ADamagedFileIsSetAsideAndAFreshOneKeepsTheDeviceKey) {
         auto aside = path;
         aside += ".unreadable";
         ASSERT_TRUE(std::filesystem::exists(aside));
-        EXPECT_EQ(core::readFile(aside).value(), bytes) << "the damaged file is kept as it was";
+        EXPECT_EQ(core::readTestFile(aside).value(), bytes) << "the damaged file is kept as it was";
         if (std::string(test.damage) == "truncated") {
             EXPECT_EQ(reopened.deviceKeys(), (std::vector<TmDeviceKey>{TmDeviceKey("TMID", "KEPT")}));
         }
@@ -362,7 +363,7 @@ TEST_F(TMDBTest, ATruncatedStoreCarriesOverOnlyTheRecordsItHeld) {
         }
         path = original.filePath();
     }
-    const std::string whole = core::readFile(path).value();
+    const std::string whole = core::readTestFile(path).value();
     size_t leftOut = 0;
     for (const double kept : {0.5, 0.7, 0.9}) {
         SCOPED_TRACE(kept);

@@ -76,7 +76,9 @@ void TmCrypto::setPublicKeyPEM(const std::string& pem, const std::string& tag) {
 }
 
 bool TmCrypto::verifyString(std::string_view text, std::string_view signature) const {
-    const auto stored = core::readFile(keyFile(m_publicKeyTag));
+    // A DER public key: a few hundred bytes.
+    constexpr size_t kMostKeyBytes = 64 * 1024;
+    const auto stored = core::readRegularFile(keyFile(m_publicKeyTag), kMostKeyBytes);
     const auto signatureBytes = TmUtils::base64Decode(signature);
     if (!stored || !signatureBytes)
         return false;

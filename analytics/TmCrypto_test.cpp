@@ -3,6 +3,7 @@
 #include "analytics/TmUtils.h"
 #include "platform/core/FileLocations.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/UnreadableFiles.h"
 
 #include <memory>
 
@@ -93,6 +94,22 @@ TEST_F(TmCryptoTest, OnlyASubjectPublicKeyInfoForRsaIsTaken) {
     };
     for (const auto& test : refused)
         EXPECT_EQ(TmCrypto::parsePEM(test.text), std::nullopt) << test.why;
+}
+
+// A key file that is no file to read (a FIFO, a link to a device, one far too large) verifies nothing,
+// at once.
+TEST_F(TmCryptoTest, AKeyFileThatIsNoFileToReadVerifiesNothing) {
+    TmCrypto crypto;
+    crypto.setPublicKeyPEM(keys.publicPEM(), "com.zembrix.receipts");
+    ASSERT_TRUE(crypto.verifyString("receipt", keys.sign("receipt")));
+    const auto folder = core::FileLocations::shared().applicationSupport / "Keys";
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    const std::filesystem::path file = std::filesystem::directory_iterator(folder)->path();
+    for (const core::Unreadable kind : core::kUnreadables) {
+        std::filesystem::remove(file);
+        core::makeUnreadable(file, kind, 64 * 1024);
+        EXPECT_FALSE(crypto.verifyString("receipt", keys.sign("receipt"))) << int(kind);
+    }
 }
 
 } // namespace

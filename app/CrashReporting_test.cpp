@@ -5,6 +5,7 @@
 #include "crashlog/testing/Sanitizers.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/gfx/PngCheck.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST_F(CrashReportingTest, TheGameCrashedOnPurposeSendsItsReportWhenStartedAgain
     EXPECT_TRUE(service.listed("reports").empty());
     startTheGame();
     // The game's screenshot opens as image viewers open it, at the phone's size.
-    const auto shot = core::readFile(home.path() / "again.png");
+    const auto shot = core::readTestFile(home.path() / "again.png");
     ASSERT_TRUE(shot) << shot.error().description;
     const auto png = gfx::checkPng({reinterpret_cast<const std::uint8_t*>(shot.value().data()), shot.value().size()});
     ASSERT_TRUE(png) << png.error().description;

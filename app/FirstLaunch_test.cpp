@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/gfx/Png.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
         arguments.insert(arguments.end(), options.begin(), options.end());
         const testing::ChildResult ran = testing::runChild(arguments);
         ASSERT_TRUE(ran.exitedWith(0)) << ran.status << "\n" << ran.err;
-        const core::Result<std::string> bytes = core::readFile(picture);
+        const core::Result<std::string> bytes = core::readTestFile(picture);
         ASSERT_TRUE(bytes);
         EXPECT_TRUE(gfx::decodePng({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}));
     }

@@ -15,7 +15,7 @@ bool isFile(const std::filesystem::path& path) {
 }
 
 std::optional<core::Dictionary> readDictionary(const std::filesystem::path& path) {
-    const core::Result<std::string> text = core::readFile(path);
+    const core::Result<std::string> text = core::readRegularFile(path, core::kMostResourceFileBytes);
     if (!text)
         return std::nullopt;
     core::Result<core::Value> value = core::parsePropertyList(*text);

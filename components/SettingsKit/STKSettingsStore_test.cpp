@@ -1,5 +1,6 @@
 #include "components/SettingsKit/STKSettingsStoreFile.h"
 #include "components/SettingsKit/STKSettingsStoreUserDefaults.h"
+#include "platform/core/testsupport/TestFiles.h"
 
 #include "platform/core/Files.h"
 #include "platform/core/PropertyList.h"
@@ -15,7 +16,7 @@ namespace {
 class FileStore : public ::testing::Test {
 protected:
     core::Value stored() const {
-        return *core::parsePropertyList(*core::readFile(path));
+        return *core::parsePropertyList(*core::readTestFile(path));
     }
 
     core::TemporaryFolder folder;
@@ -78,7 +79,7 @@ TEST_F(FileStore, AnUnreadableFileSurvivesItsFirstOverwrite) {
     ASSERT_TRUE(store.synchronize());
     std::filesystem::path aside = path;
     aside += ".unreadable";
-    EXPECT_EQ(*core::readFile(aside), "not a property list");
+    EXPECT_EQ(*core::readTestFile(aside), "not a property list");
     EXPECT_EQ(stored(), core::Value(core::Dictionary{{"key", "new"}}));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Encoding.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST(CLGBinaryImage, SpansFromTheFirstLoadToTheEndOfTheExecutableSegment) {
 
 // The build-id of an ELF file on disk, found by its note's bytes.
 std::string buildIdOfFile(const std::string& path) {
-    const std::string bytes = core::readFile(path).value();
+    const std::string bytes = core::readTestFile(path).value();
     const char pattern[] = {4, 0, 0, 0, 20, 0, 0, 0, 3, 0, 0, 0, 'G', 'N', 'U', 0};
     const size_t at = bytes.find(std::string_view(pattern, sizeof pattern));
     return at == std::string::npos ? "" : core::hexString(bytes.substr(at + sizeof pattern, 16));

@@ -2,6 +2,7 @@
 #include "crashlog/testing/Written.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F(CLGLogInfoTest, TheUserLineFillsUnsetFieldsAndTheLogMovesToItsCrashName) 
 }
 
 TEST_F(CLGLogInfoTest, SetUpEmptiesTheRunningLog) {
-    EXPECT_EQ(core::readFile(m_running).value(), "");
+    EXPECT_EQ(core::readTestFile(m_running).value(), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "crashlog/capture/CLGMemory.h"
 #include "crashlog/record/CLGRecordWriter.h"
 #include "platform/core/Files.h"
+#include "platform/core/SystemFacts.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -32,7 +33,7 @@ CLGProcessList::~CLGProcessList() {
 }
 
 std::string CLGProcessName(int32_t pid, const std::filesystem::path& proc) {
-    auto comm = core::readFile(proc / std::to_string(pid) / "comm");
+    auto comm = core::readRegularFile(proc / std::to_string(pid) / "comm", core::kMostSystemFactBytes);
     if (!comm.ok())
         return "unknown";
     std::string name = std::move(comm).value();

@@ -2,6 +2,7 @@
 
 #include "crashlog/log/CLGLog.h"
 #include "platform/core/Digest.h"
+#include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
 
 namespace zm {
@@ -52,7 +53,7 @@ std::optional<CLGIconImage> CLGLargestImageInArray(const std::vector<std::string
             const std::filesystem::path doubled = bundlePath / (name + "@2x.png");
             file = std::filesystem::exists(doubled) ? doubled : bundlePath / (name + ".png");
         }
-        const core::Result<std::string> bytes = core::readFile(file);
+        const core::Result<std::string> bytes = core::readRegularFile(file, core::kMostResourceFileBytes);
         const auto size = bytes ? pngPixelSize(*bytes) : std::nullopt;
         if (!size)
             continue;

@@ -9,6 +9,7 @@
 #include "platform/core/ManualClock.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/testsupport/TestFiles.h"
 
 #include <atomic>
 #include <csignal>
@@ -174,7 +175,7 @@ TEST(CLGSDKController, AFileAboveOneMebibyteIsReplacedByALineGivingItsSize) {
         const auto path = folder.path() / "file";
         ASSERT_TRUE(core::writeFileAtomically(path, std::string(c.size, 'x')));
         EXPECT_TRUE(CLGSDKController::ensureReasonableFileAtPath(path));
-        const std::string kept = core::readFile(path).value();
+        const std::string kept = core::readTestFile(path).value();
         if (c.replacement)
             EXPECT_EQ(kept, *c.replacement);
         else

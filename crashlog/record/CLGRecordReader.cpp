@@ -1,9 +1,9 @@
 #include "crashlog/record/CLGRecordReader.h"
 
 #include "platform/core/Encoding.h"
+#include "platform/core/Files.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace zm {
@@ -190,10 +190,12 @@ bool CLGRecordReader::literal(const char* word) {
 
 core::Dictionary CLGRecordParse(const std::filesystem::path& path) {
     core::Dictionary record;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Far past what a crash writes: its threads' stacks and the images loaded.
+    constexpr size_t kMostRecordBytes = size_t{16} << 20;
+    const core::Result<core::FileDescriptor> file = core::openRegularFile(path, kMostRecordBytes);
     int64_t lines = 0;
-    if (fd >= 0) {
-        CLGRecordReader reader(fd);
+    if (file) {
+        CLGRecordReader reader(file->get());
         while (lines < kMaxObjects) {
             auto line = reader.nextObject();
             if (!line)
@@ -202,7 +204,6 @@ core::Dictionary CLGRecordParse(const std::filesystem::path& path) {
                 record.set(key, member);
             ++lines;
         }
-        close(fd);
     }
     record.set(std::string(kCLGRecordFileLinesKey), lines);
     return record;

@@ -125,7 +125,8 @@ TEST_F(CLGRecordReaderTest, ValuesAcrossTheBufferEdgesAndShortReadsReadWhole) {
     const core::Dictionary expected{{"a", text}, {"b", 123456789012}, {"file_lines", 2}};
     EXPECT_EQ(parse(bytes), expected);
 
-    // Through a pipe the reads come back short, a page or so at a time.
+    // Through a pipe the reads come back short, a page or so at a time (to the reader itself: a record
+    // is read from a regular file only).
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     std::thread writer([&] {
@@ -135,14 +136,17 @@ TEST_F(CLGRecordReaderTest, ValuesAcrossTheBufferEdgesAndShortReadsReadWhole) {
         }
         close(ends[1]);
     });
-    const core::Dictionary piped = CLGRecordParse("/proc/self/fd/" + std::to_string(ends[0]));
+    CLGRecordReader reader(ends[0]);
+    const auto first = reader.nextObject();
+    const auto second = reader.nextObject();
     // Whatever the reader left, so that the writer finishes.
     char rest[4096];
     while (read(ends[0], rest, sizeof rest) > 0) {
     }
     writer.join();
     close(ends[0]);
-    EXPECT_EQ(piped, expected);
+    EXPECT_EQ(first, (core::Dictionary{{"a", text}}));
+    EXPECT_EQ(second, (core::Dictionary{{"b", 123456789012}}));
 }
 
 } // namespace

@@ -93,7 +93,9 @@ std::optional<std::string> ringLog(const CLGCrashFile& file) {
     const core::Value* offset = CLGRecordMember(file.crashData(), "log", "last_offset");
     if (!offset || !offset->isNumber())
         return std::nullopt;
-    auto bytes = core::readFile(file.logFilePath());
+    // The ring holds 64 000 bytes and the last line written.
+    constexpr size_t kMostLogBytes = size_t{1} << 20;
+    auto bytes = core::readRegularFile(file.logFilePath(), kMostLogBytes);
     if (!bytes.ok())
         return std::nullopt;
     const std::string& data = bytes.value();

@@ -8,6 +8,7 @@
 #include "platform/core/Digest.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ protected:
     }
 
     static SessionPointer unpack(const std::filesystem::path& path) {
-        const std::string bytes = core::readFile(path).value();
+        const std::string bytes = core::readTestFile(path).value();
         Session* session =
             crashlog__session__unpack(nullptr, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
         return {session, [](Session* s) { crashlog__session__free_unpacked(s, nullptr); }};

@@ -203,7 +203,9 @@ void CLGClient::submitCLSFileAtPath(const std::filesystem::path& path, const std
         completion(error(CLGClientError::NoURL));
         return;
     }
-    const core::Result<std::string> contents = core::readFile(path);
+    // Far past the session a crash record converts into.
+    constexpr size_t kMostSessionFileBytes = size_t{32} << 20;
+    const core::Result<std::string> contents = core::readRegularFile(path, kMostSessionFileBytes);
     if (!contents) {
         CLGDebugLog("[Crashlog] [Client] Could not read data from %s", path.c_str());
         completion(error(CLGClientError::FileUnreadable));

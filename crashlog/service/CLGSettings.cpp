@@ -66,7 +66,7 @@ void CLGSettings::setUserDesiresReportsAlwaysBeSent(bool always) {
 }
 
 std::unique_ptr<CLGSettings> CLGSettings::initWithCachePath(const std::filesystem::path& path) {
-    core::Result<std::string> bytes = core::readFile(path);
+    core::Result<std::string> bytes = core::readRegularFile(path, core::kMostDictionaryFileBytes);
     if (!bytes)
         return nullptr;
     core::Result<core::Value> document = core::parsePropertyList(*bytes);

@@ -3,13 +3,16 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/QuotedText.h"
+
+#include <cerrno>
 
 namespace core {
 
 namespace {
 
 Result<Dictionary> readDictionary(const std::filesystem::path& file) {
-    Result<std::string> text = readFile(file);
+    Result<std::string> text = readRegularFile(file, kMostDictionaryFileBytes);
     if (!text)
         return text.error();
     Result<Value> value = parsePropertyList(*text);
@@ -45,6 +48,11 @@ Status writeDictionaryFile(const std::filesystem::path& file, const Dictionary& 
     Result<std::string> text = toPropertyList(Value(values));
     if (!text)
         return text.error();
+    if (text->size() > kMostDictionaryFileBytes)
+        return Error{std::string(kFileErrorDomain), EFBIG,
+                     "cannot save " + pathText(file.string()) + ": it would be larger than " +
+                         std::to_string(kMostDictionaryFileBytes) + " bytes, more than is read back",
+                     {{"path", file.string()}}};
     if (Status made = createDirectories(file.parent_path()); !made)
         return made;
     return writeFileAtomically(file, *text);

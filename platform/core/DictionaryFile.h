@@ -3,12 +3,16 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
 namespace core {
 
 // Settings kept as one dictionary in an XML property-list file.
+
+// The largest such file read, and so the largest written: far past any settings a program keeps.
+inline constexpr std::size_t kMostDictionaryFileBytes = std::size_t{4} << 20;
 
 struct DictionaryFileContent {
     Dictionary values;
@@ -25,8 +29,8 @@ struct DictionaryFileContent {
 // not to be written.
 DictionaryFileContent readDictionaryFile(const std::filesystem::path& file, std::string_view owner);
 
-// Writes `values` to `file` atomically (its folder made when missing); on failure the file keeps its
-// previous content and the error is answered.
+// Writes `values` to `file` atomically (its folder made when missing); on failure, also when the file
+// would be larger than can be read back, the file keeps its previous content and the error is answered.
 Status writeDictionaryFile(const std::filesystem::path& file, const Dictionary& values);
 
 } // namespace core

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 namespace core {
+
+// The largest text resource read (an interface file, a strings table, a property list, a page): far
+// past any the resources carry. Pictures have a limit of their own.
+inline constexpr std::size_t kMostResourceFileBytes = std::size_t{16} << 20;
 
 // Where the program keeps its files. Everything the player makes lives under one data root: the
 // folder named by $ZEMBRIX_HOME when it is set, else the XDG folders of the user. The read-only

@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 
 #include "platform/core/FileDescriptor.h"
+#include "platform/core/QuotedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,18 +19,18 @@ namespace core {
 
 namespace {
 
-Error fileError(int code, const std::string& what, const std::filesystem::path& path) {
-    return Error{std::string(kFileErrorDomain),
-                 code,
-                 what + " " + path.string() + ": " + std::strerror(code),
+// "<what> <path>: <why>", with the path quoted by its ends when long, and whole under "path".
+Error fileError(int code, const std::string& what, const std::filesystem::path& path, const std::string& why) {
+    return Error{std::string(kFileErrorDomain), code, what + " " + pathText(path.string()) + ": " + why,
                  {{"path", path.string()}}};
 }
 
+Error fileError(int code, const std::string& what, const std::filesystem::path& path) {
+    return fileError(code, what, path, std::strerror(code));
+}
+
 Error fileError(const std::error_code& code, const std::string& what, const std::filesystem::path& path) {
-    return Error{std::string(kFileErrorDomain),
-                 code.value(),
-                 what + " " + path.string() + ": " + code.message(),
-                 {{"path", path.string()}}};
+    return fileError(code.value(), what, path, code.message());
 }
 
 int writeAll(int fd, std::string_view bytes) {
@@ -60,10 +61,7 @@ const char* kindOfFile(mode_t mode) {
 }
 
 Error notRegularFile(mode_t mode, const std::string& what, const std::filesystem::path& path) {
-    return Error{std::string(kFileErrorDomain),
-                 EINVAL,
-                 what + " " + path.string() + ": it is " + kindOfFile(mode) + ", not a regular file",
-                 {{"path", path.string()}}};
+    return fileError(EINVAL, what, path, std::string("it is ") + kindOfFile(mode) + ", not a regular file");
 }
 
 std::filesystem::path folderOf(const std::filesystem::path& path) {
@@ -78,31 +76,57 @@ std::string temporaryPrefix(const std::filesystem::path& path) {
     return "." + name + ".";
 }
 
-} // namespace
+// The file `path` leads to through every link on the way, with what lstat says of it (st_mode 0 for a
+// name that leads nowhere yet).
+struct LinkEnd {
+    std::filesystem::path file;
+    struct stat info {};
+};
 
-Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path) {
+Result<LinkEnd> followLinks(const std::filesystem::path& path) {
     // As many links as the system follows in one name.
     constexpr int kMostLinks = 40;
-    std::filesystem::path file = path;
+    LinkEnd end{path};
     for (int links = 0;; ++links) {
-        struct stat info {};
-        if (::lstat(file.c_str(), &info) != 0) {
-            if (errno == ENOENT)
-                return file;
-            return fileError(errno, "cannot look at", path);
+        if (::lstat(end.file.c_str(), &end.info) != 0) {
+            if (errno != ENOENT)
+                return fileError(errno, "cannot look at", path);
+            end.info = {};
+            return end;
         }
-        if (S_ISREG(info.st_mode))
-            return file;
-        if (!S_ISLNK(info.st_mode))
-            return notRegularFile(info.st_mode, "cannot replace", path);
+        if (!S_ISLNK(end.info.st_mode))
+            return end;
         if (links == kMostLinks)
             return fileError(ELOOP, "cannot replace", path);
         std::error_code code;
-        const std::filesystem::path target = std::filesystem::read_symlink(file, code);
+        const std::filesystem::path target = std::filesystem::read_symlink(end.file, code);
         if (code)
             return fileError(code, "cannot follow the link", path);
-        file = target.is_absolute() ? target : folderOf(file) / target;
+        end.file = target.is_absolute() ? target : folderOf(end.file) / target;
     }
+}
+
+// As an editor has it: a file that grants no one a write, or one this user may not write, is not
+// replaced, though the folder would let a rename put a new file in its place (and the new file would
+// then belong to this user).
+bool mayWrite(const LinkEnd& end) {
+    return (end.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::faccessat(AT_FDCWD, end.file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path) {
+    Result<LinkEnd> end = followLinks(path);
+    if (!end)
+        return end.error();
+    if (end->info.st_mode == 0)
+        return end->file;
+    if (!S_ISREG(end->info.st_mode))
+        return notRegularFile(end->info.st_mode, "cannot replace", path);
+    if (!mayWrite(*end))
+        return fileError(EACCES, "cannot replace", path);
+    return end->file;
 }
 
 namespace {
@@ -135,8 +159,8 @@ void removeUnlockedTemporaries(const std::filesystem::path& folder,
 
 void removeAbandonedTemporaries(const std::filesystem::path& path) {
     // A write through a link leaves its temporaries beside the file the link leads to.
-    const Result<std::filesystem::path> replaced = fileToReplace(path);
-    const std::filesystem::path& file = replaced ? *replaced : path;
+    const Result<LinkEnd> end = followLinks(path);
+    const std::filesystem::path& file = end ? end->file : path;
     const std::string name = file.filename().string();
     removeUnlockedTemporaries(folderOf(file), [&](std::string_view entry) { return entry == name; });
 }
@@ -172,23 +196,54 @@ Result<std::filesystem::path> setAsideUnreadable(const std::filesystem::path& fi
 
 namespace {
 
+// A new temporary file beside the file it stands in for, open for writing and locked through an open
+// description of its own, which outlives the writing one's close: whoever clears abandoned temporaries
+// leaves it alone until it is placed.
+struct Temporary {
+    std::string name;
+    FileDescriptor file;
+    FileDescriptor lock;
+};
+
+// Whether `name` names the file open as `file`.
+bool names(const std::string& name, int file) {
+    struct stat named {}, open {};
+    return ::stat(name.c_str(), &named) == 0 && ::fstat(file, &open) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
+Result<Temporary> createTemporary(const std::filesystem::path& path) {
+    // Between its creation and its lock, another process clearing abandoned temporaries can take the new
+    // file for one and remove it: a temporary is kept only once it is locked under its name.
+    constexpr int kAttempts = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        Temporary temporary;
+        temporary.name = (folderOf(path) / (temporaryPrefix(path) + std::string(kTemporaryMark.substr(1)))).string();
+        temporary.file = FileDescriptor(::mkostemp(temporary.name.data(), O_CLOEXEC));
+        if (!temporary.file.valid())
+            return fileError(errno, "cannot create a temporary file beside", path);
+        temporary.lock = FileDescriptor(::open(temporary.name.c_str(), O_RDONLY | O_CLOEXEC));
+        const bool locked = temporary.lock.valid() && ::flock(temporary.lock.get(), LOCK_EX) == 0;
+        if (locked && names(temporary.name, temporary.lock.get()) && names(temporary.name, temporary.file.get()))
+            return temporary;
+        if (names(temporary.name, temporary.file.get()))
+            ::unlink(temporary.name.c_str());
+    }
+    return fileError(EBUSY, "cannot keep a temporary file beside", path);
+}
+
 // Writes the bytes to a new temporary file beside `path`, flushed to the disk, and hands its name to
 // `place`, which puts it where it belongs; the temporary is gone afterwards whatever happened.
 Status writeTemporaryThen(const std::filesystem::path& path, std::string_view bytes,
                           const std::function<int(const char* temporary)>& place) {
-    const std::filesystem::path folder = folderOf(path);
-    std::string temporary = (folder / (temporaryPrefix(path) + std::string(kTemporaryMark.substr(1)))).string();
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.valid())
-        return fileError(errno, "cannot create a temporary file beside", path);
-    // Locked through its own open description, which outlives the writing one's close: whoever clears
-    // abandoned temporaries leaves it alone until it is placed.
-    const FileDescriptor lock(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
-    if (lock.valid())
-        ::flock(lock.get(), LOCK_EX);
+    Result<Temporary> made = createTemporary(path);
+    if (!made)
+        return made.error();
+    Temporary temporary = std::move(made).value();
+    FileDescriptor& file = temporary.file;
 
     auto abandon = [&](int code, const char* what) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.name.c_str());
         return fileError(code, what, path);
     };
     // The new file keeps the permissions of the one it replaces; a new file is readable by all.
@@ -202,11 +257,11 @@ Status writeTemporaryThen(const std::filesystem::path& path, std::string_view by
         return abandon(errno, "cannot flush");
     if (const int code = file.close())
         return abandon(code, "cannot close");
-    if (const int code = place(temporary.c_str()))
+    if (const int code = place(temporary.name.c_str()))
         return abandon(code, code == EEXIST ? "cannot create" : "cannot replace");
 
     // The new name lasts only once the folder's entry is on the disk.
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.valid() || ::fsync(directory.get()) != 0)
         return fileError(errno, "cannot flush the folder of", path);
     return {};
@@ -253,25 +308,12 @@ int readUpTo(int file, std::size_t limit, std::string& content) {
 }
 
 Error fileTooLarge(std::size_t maxBytes, const std::filesystem::path& path) {
-    return Error{std::string(kFileErrorDomain),
-                 EFBIG,
-                 "cannot read " + path.string() + ": it is larger than " + std::to_string(maxBytes) + " bytes",
-                 {{"path", path.string()}}};
+    return fileError(EFBIG, "cannot read", path, "it is larger than " + std::to_string(maxBytes) + " bytes");
 }
 
 } // namespace
 
-Result<std::string> readFile(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid())
-        return fileError(errno, "cannot open", path);
-    std::string content;
-    if (const int code = readUpTo(file.get(), std::string::npos, content))
-        return fileError(code, "cannot read", path);
-    return content;
-}
-
-Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+Result<FileDescriptor> openRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
     // Non-blocking, so that opening a FIFO with no writer returns at once; what it is is known only
     // once it is open (a check by name first could be raced by a rename).
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -286,11 +328,20 @@ Result<std::string> readRegularFile(const std::filesystem::path& path, std::size
         return fileTooLarge(maxBytes, path);
     const int flags = ::fcntl(file.get(), F_GETFL);
     ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    return file;
+}
+
+Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    Result<FileDescriptor> file = openRegularFile(path, maxBytes);
+    if (!file)
+        return file.error();
+    struct stat info {};
     std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(file->get(), &info) == 0)
+        content.reserve(static_cast<std::size_t>(info.st_size));
     // One byte past the limit tells a file that grew while it was read.
     const std::size_t limit = maxBytes == std::string::npos ? maxBytes : maxBytes + 1;
-    if (const int code = readUpTo(file.get(), limit, content))
+    if (const int code = readUpTo(file->get(), limit, content))
         return fileError(code, "cannot read", path);
     if (content.size() > maxBytes)
         return fileTooLarge(maxBytes, path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/FileDescriptor.h"
 #include "platform/core/Result.h"
 
 #include <filesystem>
@@ -17,12 +18,15 @@ inline constexpr std::string_view kFileErrorDomain = "core.file";
 // removes the temporary file and leaves the old file as it was. The folder must exist.
 //
 // A symbolic link stays a link: the file it leads to is replaced, beside it (fileToReplace). Only a
-// regular file is replaced; a folder, a FIFO, a device or a socket is refused with what it is.
+// regular file is replaced; a folder, a FIFO, a device or a socket is refused with what it is. As an
+// editor has it, so is a file this user may not write, or one that grants no one a write (EACCES),
+// though its folder would let the rename put a file of this user's in its place.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The file that a write to `path` replaces: `path` itself, or, when it is a symbolic link, the file it
 // leads to through every link on the way; a name that leads nowhere yet is a new file of that name. A
-// path that leads to something other than a regular file is refused with what it is.
+// path that leads to something other than a regular file is refused with what it is, and a file this
+// user may not write as above.
 Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path);
 
 // Writes a new file the same way, whole or not at all, but never replaces one that is there: the
@@ -45,13 +49,16 @@ Status moveWithoutReplacing(const std::filesystem::path& from, const std::filesy
 // 100 of them). Answers the name it now has.
 Result<std::filesystem::path> setAsideUnreadable(const std::filesystem::path& file);
 
-Result<std::string> readFile(const std::filesystem::path& path);
-
-// Reads a file that a player or a user's command named, which may be anything: only a regular file
-// (or a link to one) is read; a FIFO, a device, a socket or a folder is refused with what it is, and
-// without blocking on it; a file past `maxBytes` is refused unread (EFBIG), also one that grows past
-// it while it is read.
+// Reads a file that may be anything, whoever named it (a player, a user's command, a setting, a folder
+// a user can write to): only a regular file (or a link to one) is read; a FIFO, a device, a socket or
+// a folder is refused with what it is, and without blocking on it; a file past `maxBytes` is refused
+// unread (EFBIG), also one that grows past it while it is read. Every read of a whole file goes
+// through here, each kind of file with the limit that fits it.
 Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Opens such a file for a reader that takes it in pieces, refused as above; its size was within
+// `maxBytes` when it was opened.
+Result<FileDescriptor> openRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 Status createDirectories(const std::filesystem::path& path);
 

@@ -1,14 +1,18 @@
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/testsupport/FileSizeLimit.h"
+#include "platform/core/testsupport/ProcessThreads.h"
+#include "platform/core/testsupport/TestFiles.h"
 
 #include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace core {
@@ -25,7 +29,7 @@ TEST(Files, AtomicWriteReplacesTheContentAndLeavesNoTemporaryFile) {
     const fs::path file = folder.path() / "stats.plist";
     ASSERT_TRUE(writeFileAtomically(file, "first"));
     ASSERT_TRUE(writeFileAtomically(file, "second, longer"));
-    EXPECT_EQ(*readFile(file), "second, longer");
+    EXPECT_EQ(*readTestFile(file), "second, longer");
     EXPECT_EQ(entryCount(folder.path()), 1u);
 }
 
@@ -43,7 +47,7 @@ TEST(Files, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
     EXPECT_EQ(status.error().domain, kFileErrorDomain);
     EXPECT_NE(status.error().description.find("cannot write"), std::string::npos)
         << status.error().description;
-    EXPECT_EQ(*readFile(file), "previous content");
+    EXPECT_EQ(*readTestFile(file), "previous content");
     EXPECT_EQ(entryCount(folder.path()), 1u);
 }
 
@@ -54,7 +58,7 @@ TEST(Files, CreatingNeverReplacesAFile) {
     const Status again = createFileAtomically(file, "second");
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().code, EEXIST);
-    EXPECT_EQ(*readFile(file), "first");
+    EXPECT_EQ(*readTestFile(file), "first");
     EXPECT_EQ(entryCount(folder.path()), 1u);
 }
 
@@ -113,10 +117,10 @@ TEST(Files, AtomicWriteThroughALinkReplacesTheFileItLeadsTo) {
 
     ASSERT_TRUE(writeFileAtomically(link, "through the link"));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(*readFile(target), "through the link");
+    EXPECT_EQ(*readTestFile(target), "through the link");
     ASSERT_TRUE(writeFileAtomically(chain, "through two links"));
     EXPECT_TRUE(fs::is_symlink(chain) && fs::is_symlink(link));
-    EXPECT_EQ(*readFile(target), "through two links");
+    EXPECT_EQ(*readTestFile(target), "through two links");
     EXPECT_EQ(entryCount(folder.path() / "sets"), 2u);
     EXPECT_EQ(entryCount(folder.path() / "elsewhere"), 1u);
 
@@ -128,7 +132,7 @@ TEST(Files, AtomicWriteThroughALinkReplacesTheFileItLeadsTo) {
     fs::create_symlink("../elsewhere/new.txt", dangling);
     ASSERT_TRUE(writeFileAtomically(dangling, "new"));
     EXPECT_TRUE(fs::is_symlink(dangling));
-    EXPECT_EQ(*readFile(folder.path() / "elsewhere" / "new.txt"), "new");
+    EXPECT_EQ(*readTestFile(folder.path() / "elsewhere" / "new.txt"), "new");
 }
 
 // What is no regular file is refused for what it is and left as it was, also through a link; so is a
@@ -157,12 +161,72 @@ TEST(Files, AtomicWriteReplacesOnlyARegularFile) {
     EXPECT_EQ(entryCount(folder.path()), 4u) << "no temporary left";
 }
 
+// As an editor has it, a file the user may not write is not replaced, though its folder would let a
+// rename put a new file in its place: here one that grants no one a write (so even for root), named or
+// reached through a link.
+TEST(Files, AtomicWriteRefusesAFileTheUserMayNotWrite) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "set.problemlist";
+    ASSERT_TRUE(writeFileAtomically(file, "theirs"));
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const fs::path link = folder.path() / "out.png";
+    fs::create_symlink(file, link);
+    for (const fs::path& path : {file, link}) {
+        const Status written = writeFileAtomically(path, "mine");
+        ASSERT_FALSE(written) << path;
+        EXPECT_EQ(written.error().code, EACCES);
+        EXPECT_EQ(written.error().description, "cannot replace " + path.string() + ": Permission denied");
+        EXPECT_FALSE(fileToReplace(path)) << path;
+    }
+    EXPECT_EQ(*readTestFile(file), "theirs");
+    EXPECT_EQ(entryCount(folder.path()), 2u) << "no temporary left";
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_TRUE(writeFileAtomically(link, "mine"));
+}
+
+// Run as another user, the write replaces that user's own file in a folder both may write to, but not
+// a file only its owner may write: tried in a child that gives up root for another user.
+TEST(Files, AnotherUsersFileIsNotReplacedThroughASharedFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes a file of another user's";
+    if (threadsOfThisProcess() != 1)
+        GTEST_SKIP() << "needs a process of its own (ctest runs each test so)";
+    constexpr uid_t kOther = 65534; // nobody
+    TemporaryFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    const fs::path roots = folder.path() / "root.plist";
+    const fs::path others = folder.path() / "nobody.plist";
+    ASSERT_TRUE(writeFileAtomically(roots, "root's"));
+    ASSERT_TRUE(writeFileAtomically(others, "nobody's"));
+    ASSERT_EQ(::chown(others.c_str(), kOther, kOther), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+            ::setresuid(kOther, kOther, kOther) != 0)
+            ::_exit(4);
+        const Status taken = writeFileAtomically(roots, "taken");
+        const bool refused = !taken && taken.error().code == EACCES;
+        ::_exit((refused ? 0 : 1) | (writeFileAtomically(others, "nobody's, again") ? 0 : 2));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: root's file replaced; 2: its own refused; 4: still root";
+    EXPECT_EQ(*readTestFile(roots), "root's");
+    struct stat info {};
+    ASSERT_EQ(::stat(roots.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(*readTestFile(others), "nobody's, again");
+}
+
 TEST(Files, MissingFoldersAndFilesAreErrorsNamingThePath) {
     TemporaryFolder folder;
     const Status write = writeFileAtomically(folder.path() / "absent" / "f", "x");
     ASSERT_FALSE(write);
     EXPECT_NE(write.error().description.find("absent"), std::string::npos);
-    const Result<std::string> read = readFile(folder.path() / "nothing");
+    const Result<std::string> read = readRegularFile(folder.path() / "nothing", 100);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().userInfo.at("path"), (folder.path() / "nothing").string());
     EXPECT_FALSE(listDirectory(folder.path() / "nothing"));
@@ -203,6 +267,14 @@ TEST(Files, ReadingAUsersFileTakesOnlyARegularFileWithinItsSize) {
         EXPECT_EQ(read.error().code, c.code);
         EXPECT_NE(read.error().description.find(c.said), std::string::npos) << read.error().description;
     }
+    // Said in one short line, a long path quoted by its ends; the error keeps it whole.
+    const fs::path longName = folder.path() / (std::string(200, 'n') + ".fifo");
+    ASSERT_EQ(::mkfifo(longName.c_str(), 0600), 0);
+    const Result<std::string> read = readRegularFile(longName, 100);
+    ASSERT_FALSE(read);
+    EXPECT_LT(read.error().description.size(), 200u) << read.error().description;
+    EXPECT_NE(read.error().description.find("…"), std::string::npos) << read.error().description;
+    EXPECT_EQ(read.error().userInfo.at("path"), longName.string());
 }
 
 TEST(Files, ListingIsSortedAndMarksHiddenEntries) {

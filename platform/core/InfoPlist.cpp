@@ -24,7 +24,7 @@ SharedInfo& sharedInfo() {
 } // namespace
 
 Result<Dictionary> readInfoDictionary(const std::filesystem::path& path) {
-    const Result<std::string> text = readFile(path);
+    const Result<std::string> text = readRegularFile(path, kMostResourceFileBytes);
     if (!text)
         return text.error();
     Result<Value> value = parsePropertyList(*text);

@@ -340,7 +340,7 @@ const StringsTable& Localization::table(std::string_view name) const {
         const std::filesystem::path file = folder / fileName;
         if (!std::filesystem::is_regular_file(file, code))
             continue;
-        Result<std::string> bytes = readFile(file);
+        Result<std::string> bytes = readRegularFile(file, kMostResourceFileBytes);
         Result<StringsTable> parsed = bytes ? parseStringsFile(*bytes) : Result<StringsTable>(bytes.error());
         if (parsed) {
             strings = std::move(parsed).value();

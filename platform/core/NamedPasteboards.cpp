@@ -3,6 +3,7 @@
 #include "platform/core/Encoding.h"
 #include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
+#include "platform/core/QuotedText.h"
 
 namespace core {
 
@@ -33,7 +34,7 @@ std::optional<std::string> NamedPasteboards::string(std::string_view name) const
     const auto file = fileOf(name);
     if (!file)
         return std::nullopt;
-    Result<std::string> text = readFile(*file);
+    Result<std::string> text = readRegularFile(*file, kMostPasteboardBytes);
     if (!text)
         return std::nullopt;
     return std::move(text.value());
@@ -42,7 +43,10 @@ std::optional<std::string> NamedPasteboards::string(std::string_view name) const
 Status NamedPasteboards::setString(std::string_view name, std::string_view text) const {
     const auto file = fileOf(name);
     if (!file)
-        return Error{std::string(kPasteboardErrorDomain), 1, "no pasteboard can be named \"" + std::string(name) + "\"", {}};
+        return Error{std::string(kPasteboardErrorDomain), 1, "no pasteboard can be named " + quotedText(name), {}};
+    if (text.size() > kMostPasteboardBytes)
+        return Error{std::string(kPasteboardErrorDomain), 2,
+                     "a pasteboard keeps at most " + std::to_string(kMostPasteboardBytes) + " bytes", {}};
     if (Status made = createDirectories(m_folder); !made)
         return made;
     return writeFileAtomically(*file, text);

@@ -1,6 +1,7 @@
 #include "platform/core/NamedPasteboards.h"
 
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/UnreadableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,21 @@ TEST(NamedPasteboards, NoNameReachesOutsideItsFolder) {
     EXPECT_FALSE(pasteboards.setString("", "x").ok());
     EXPECT_FALSE(pasteboards.setString(std::string(300, 'n'), "x").ok());
     EXPECT_EQ(pasteboards.string(std::string(300, 'n')), std::nullopt);
+}
+
+// A pasteboard whose file is no file to read holds nothing up: it reads as never written. A text past
+// the longest a pasteboard keeps is refused, so that what is kept is always read back.
+TEST(NamedPasteboards, AFileThatCannotBeReadIsNoTextAndATooLongTextIsRefused) {
+    TemporaryFolder root;
+    const NamedPasteboards pasteboards(root.path());
+    for (const Unreadable kind : kUnreadables) {
+        const std::string name = "board" + std::to_string(int(kind));
+        makeUnreadable(root.path() / (name + ".pasteboard"), kind, kMostPasteboardBytes);
+        EXPECT_EQ(pasteboards.string(name), std::nullopt) << name;
+    }
+    EXPECT_FALSE(pasteboards.setString("long", std::string(kMostPasteboardBytes + 1, 'x')).ok());
+    ASSERT_TRUE(pasteboards.setString("long", std::string(kMostPasteboardBytes, 'x')).ok());
+    EXPECT_EQ(pasteboards.string("long")->size(), kMostPasteboardBytes);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ SystemFacts SystemFacts::read(const std::filesystem::path& productName) {
         facts.systemVersion = names.release;
         facts.osVersion = names.version;
     }
-    const auto product = readFile(productName);
+    const auto product = readRegularFile(productName, kMostSystemFactBytes);
     facts.model = product ? trimmed(*product) : std::string();
     if (facts.model.empty())
         facts.model = "unknown";

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 namespace core {
+
+// The largest file of the system's own (under /sys or /proc) read for one fact: a fact is a line.
+inline constexpr std::size_t kMostSystemFactBytes = 4096;
 
 // The machine and the system the program runs on, in the words the components ask for them: the
 // hardware name ("hw.machine"), the product name ("hw.model"), the system version and the system's

@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/UnreadableFiles.h"
 
 #include <sys/utsname.h>
 
@@ -33,6 +34,11 @@ TEST(SystemFacts, TheModelIsTheFirmwaresProductNameElseUnknown) {
             ASSERT_TRUE(writeFileAtomically(file, test.content).ok());
         }
         EXPECT_EQ(SystemFacts::read(file).model, test.model);
+    }
+    for (const Unreadable kind : kUnreadables) {
+        std::filesystem::remove(file);
+        makeUnreadable(file, kind, kMostSystemFactBytes);
+        EXPECT_EQ(SystemFacts::read(file).model, "unknown") << int(kind);
     }
 }
 

@@ -1,14 +1,20 @@
+#include "platform/core/DictionaryFile.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/testsupport/FileSizeLimit.h"
+#include "platform/core/testsupport/ProcessThreads.h"
+#include "platform/core/testsupport/TestFiles.h"
+#include "platform/core/testsupport/UnreadableFiles.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace core {
 namespace {
@@ -78,7 +84,7 @@ TEST_F(UserDefaultsTest, ASaveThatFailsHalfWayKeepsThePreviousFile) {
     UserDefaults defaults(file());
     defaults.setObject(Value("kept"), "statsKey");
     ASSERT_TRUE(defaults.synchronize());
-    const std::string before = *readFile(file());
+    const std::string before = *readTestFile(file());
 
     defaults.setObject(Value(std::string(8192, 'x')), "statsKey");
     LogCapture log;
@@ -89,7 +95,7 @@ TEST_F(UserDefaultsTest, ASaveThatFailsHalfWayKeepsThePreviousFile) {
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(log.entries().size(), 1u);
-    EXPECT_EQ(*readFile(file()), before);
+    EXPECT_EQ(*readTestFile(file()), before);
     EXPECT_EQ(UserDefaults(file()).stringForKey("statsKey"), "kept");
 }
 
@@ -113,10 +119,10 @@ TEST_F(UserDefaultsTest, UnreadableFilesAreMovedAsideUnderNumberedNamesNeverOver
         defaults.setBool(true, "firstRun");
         EXPECT_TRUE(defaults.synchronize());
     }
-    EXPECT_EQ(*readFile(aside(".unreadable")), bad[0]);
-    EXPECT_EQ(*readFile(aside(".unreadable.2")), bad[1]);
+    EXPECT_EQ(*readTestFile(aside(".unreadable")), bad[0]);
+    EXPECT_EQ(*readTestFile(aside(".unreadable.2")), bad[1]);
     EXPECT_TRUE(std::filesystem::is_directory(aside(".unreadable.3")));
-    EXPECT_EQ(*readFile(aside(".unreadable.4")), bad[2]);
+    EXPECT_EQ(*readTestFile(aside(".unreadable.4")), bad[2]);
     EXPECT_TRUE(UserDefaults(file()).boolForKey("firstRun"));
 }
 
@@ -134,7 +140,50 @@ TEST_F(UserDefaultsTest, AnUnreadableFileThatCannotBeSetAsideIsNeverWritten) {
     EXPECT_NE(log.entries()[0].message.find("cannot be set aside"), std::string::npos);
     defaults.setBool(true, "firstRun");
     EXPECT_FALSE(defaults.synchronize());
-    EXPECT_EQ(*readFile(file()), "damaged");
+    EXPECT_EQ(*readTestFile(file()), "damaged");
+}
+
+// A settings file that is no file to read (a FIFO, a link to a device, one far too large) holds up
+// nothing: the game starts with empty settings, and the thing is set aside as a damaged file is, with
+// one line saying why; the next save makes a fresh file that the next start reads.
+TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsSetAsideAtOnce) {
+    ASSERT_TRUE(createDirectories(file().parent_path()));
+    std::filesystem::path aside = file();
+    aside += ".unreadable";
+    for (const Unreadable kind : kUnreadables) {
+        SCOPED_TRACE(int(kind));
+        std::filesystem::remove(file());
+        std::filesystem::remove(aside);
+        const char* saying = makeUnreadable(file(), kind, kMostDictionaryFileBytes);
+        {
+            LogCapture log;
+            UserDefaults defaults(file());
+            EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+            ASSERT_EQ(log.entries().size(), 1u);
+            const std::string line = log.entries()[0].message;
+            EXPECT_NE(line.find(saying), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
+            defaults.setBool(true, "firstRun");
+            EXPECT_TRUE(defaults.synchronize());
+        }
+        EXPECT_TRUE(UserDefaults(file()).boolForKey("firstRun"));
+    }
+}
+
+// What is saved can be read back: settings past the largest file read are not written, and the file
+// keeps what it had.
+TEST_F(UserDefaultsTest, SettingsTooLargeToReadBackAreNotSaved) {
+    UserDefaults defaults(file());
+    defaults.setBool(true, "firstRun");
+    ASSERT_TRUE(defaults.synchronize());
+    const std::string before = *readTestFile(file());
+    defaults.setObject(Value(Bytes(kMostDictionaryFileBytes * 3 / 4 + 1)), "huge");
+    LogCapture log;
+    EXPECT_FALSE(defaults.synchronize());
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_NE(log.entries()[0].message.find("larger than"), std::string::npos) << log.entries()[0].message;
+    EXPECT_EQ(*readTestFile(file()), before);
 }
 
 TEST_F(UserDefaultsTest, TemporariesOfAKilledSaveAreRemovedAtStart) {
@@ -158,6 +207,42 @@ TEST_F(UserDefaultsTest, TemporariesOfAKilledSaveAreRemovedAtStart) {
     expected.push_back("." + name + ".dir123");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
+}
+
+// Two games on one data root, each starting (which clears the temporaries of killed saves) and saving,
+// over and over at the same time: no save fails, and the file is always one whole save, the last one.
+TEST_F(UserDefaultsTest, TwoGamesStartingAndSavingAtOnceNeverFail) {
+    if (threadsOfThisProcess() != 1)
+        GTEST_SKIP() << "needs a process of its own (ctest runs each test so)";
+    ASSERT_TRUE(createDirectories(file().parent_path()));
+    constexpr int kRounds = 200;
+    const auto play = [this](const std::string& game) {
+        int failed = 0;
+        for (int round = 1; round <= kRounds; ++round) {
+            UserDefaults defaults(file());
+            defaults.setObject(Value(game), "game");
+            defaults.setInteger(round, "round");
+            failed += !defaults.synchronize();
+        }
+        return failed;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(std::min(play("second"), 100));
+    EXPECT_EQ(play("first"), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the second game that failed";
+
+    LogCapture log;
+    const UserDefaults after(file());
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(after.integerForKey("round"), kRounds);
+    EXPECT_TRUE(after.stringForKey("game") == "first" || after.stringForKey("game") == "second");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file().parent_path()), {}), 1)
+        << "nothing set aside, no temporary left";
 }
 
 TEST_F(UserDefaultsTest, ObserversHearEveryChangeUntilRemoved) {

@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/documents/Document.h"
 
 #include "platform/core/ApplicationEvents.h"
@@ -67,7 +68,7 @@ protected:
     }
 
     std::optional<std::string> file() const {
-        core::Result<std::string> read = core::readFile(url);
+        core::Result<std::string> read = core::readTestFile(url);
         return read ? std::optional<std::string>(*read) : std::nullopt;
     }
 
@@ -317,7 +318,7 @@ TEST_F(DocumentTest, ReadingOneDocumentHoldsUpNoOtherFileWork) {
 
     core::LogCapture log;
     core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationWillTerminateNotification));
-    EXPECT_EQ(core::readFile(other).value(), "written at termination");
+    EXPECT_EQ(core::readTestFile(other).value(), "written at termination");
     EXPECT_TRUE(FileQueue::shared().isIdle()) << "the slow reading has ended";
     settle();
     EXPECT_EQ(slowOpened, false);
@@ -428,7 +429,7 @@ TEST_F(DocumentTest, AConflictKeepsTheDocumentsBytesAsAVersionUntilSettled) {
     FileVersionStore& versions = FileVersionStore::shared();
     const std::vector<FileVersion> kept = versions.unresolvedConflictVersionsOfItem(url);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(core::readFile(kept[0].url).value(), "mine");
+    EXPECT_EQ(core::readTestFile(kept[0].url).value(), "mine");
     EXPECT_EQ(file(), "theirs");
 
     // Read again while the version waits, the document stays in conflict; once it is settled, not.
@@ -464,7 +465,7 @@ TEST_F(DocumentTest, ChangesMadeInConflictAreKeptAsVersions) {
     core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationWillTerminateNotification));
     std::vector<std::string> kept;
     for (const FileVersion& version : FileVersionStore::shared().unresolvedConflictVersionsOfItem(url))
-        kept.push_back(core::readFile(version.url).value());
+        kept.push_back(core::readTestFile(version.url).value());
     EXPECT_EQ(kept, (std::vector<std::string>{"mine", "mine, then more", "mine, to the end"}));
     EXPECT_EQ(file(), "theirs");
     ASSERT_TRUE(FileVersionStore::shared().removeOtherVersionsOfItem(url).ok());
@@ -473,7 +474,7 @@ TEST_F(DocumentTest, ChangesMadeInConflictAreKeptAsVersions) {
 std::vector<std::string> keptVersionsOf(const std::filesystem::path& url) {
     std::vector<std::string> kept;
     for (const FileVersion& version : FileVersionStore::shared().unresolvedConflictVersionsOfItem(url))
-        kept.push_back(core::readFile(version.url).value());
+        kept.push_back(core::readTestFile(version.url).value());
     return kept;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/documents/FileOperations.h"
 
 #include "platform/core/Files.h"
@@ -11,7 +12,7 @@ namespace documents {
 namespace {
 
 std::string contents(const std::filesystem::path& path) {
-    core::Result<std::string> read = core::readFile(path);
+    core::Result<std::string> read = core::readTestFile(path);
     return read ? *read : "(none)";
 }
 

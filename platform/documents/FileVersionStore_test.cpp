@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/documents/FileVersionStore.h"
 
 #include "platform/core/Files.h"
@@ -9,7 +10,7 @@ namespace documents {
 namespace {
 
 std::string contents(const std::filesystem::path& path) {
-    core::Result<std::string> read = core::readFile(path);
+    core::Result<std::string> read = core::readTestFile(path);
     return read ? *read : "(none)";
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Png.h"
 #include "platform/gfx/Svg.h"
 
@@ -63,7 +64,7 @@ std::shared_ptr<const Image> load(const std::filesystem::path& directory, float 
         if (!std::filesystem::is_regular_file(file, error)) {
             continue;
         }
-        core::Result<std::string> content = core::readFile(file);
+        core::Result<std::string> content = core::readRegularFile(file, kMaxImageFileBytes);
         if (!content) {
             core::logf(core::LogLevel::Warning, "image %s: %s", file.c_str(),
                        content.error().description.c_str());

@@ -3,6 +3,7 @@
 // Test helpers for the PNG files that tests write.
 
 #include "platform/core/Files.h"
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Png.h"
 #include "platform/gfx/PngCheck.h"
@@ -25,7 +26,7 @@ namespace gfx::testing_png {
 // That the file is a PNG file that libpng reads to its end, every chunk sound, and that it holds
 // exactly the image's pixels.
 inline ::testing::AssertionResult pngFileShows(const std::filesystem::path& file, const Image& image) {
-    const auto bytes = core::readFile(file);
+    const auto bytes = core::readTestFile(file);
     if (!bytes)
         return ::testing::AssertionFailure() << bytes.error().description;
     const auto png =

@@ -1,7 +1,9 @@
 #include "platform/host/TouchScript.h"
 
+#include "platform/core/Files.h"
+#include "platform/core/QuotedText.h"
+
 #include <charconv>
-#include <sstream>
 
 namespace host {
 
@@ -45,6 +47,18 @@ std::optional<ScriptTarget> target(std::string_view word) {
     return ScriptTarget{core::Point{*x, *y}, {}, 1};
 }
 
+// The words of a line, as the C locale's white space parts them.
+std::vector<std::string_view> wordsOf(std::string_view line) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    std::vector<std::string_view> words;
+    for (size_t start = line.find_first_not_of(kSpace); start != std::string_view::npos;) {
+        const size_t end = std::min(line.find_first_of(kSpace, start), line.size());
+        words.push_back(line.substr(start, end - start));
+        start = line.find_first_not_of(kSpace, end);
+    }
+    return words;
+}
+
 } // namespace
 
 const char* const kTouchScriptHelp =
@@ -67,25 +81,25 @@ const char* const kTouchScriptHelp =
 
 core::Result<std::vector<ScriptCommand>> parseTouchScript(std::string_view text) {
     std::vector<ScriptCommand> commands;
-    std::istringstream lines{std::string(text)};
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
+    int number = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
         // A comment starts with a "#" at the start of a word ("@x#2" is a target).
-        for (size_t mark = line.find('#'); mark != std::string::npos; mark = line.find('#', mark + 1)) {
+        for (size_t mark = line.find('#'); mark != std::string_view::npos; mark = line.find('#', mark + 1)) {
             if (mark == 0 || line[mark - 1] == ' ' || line[mark - 1] == '\t') {
-                line.erase(mark);
+                line = line.substr(0, mark);
                 break;
             }
         }
-        std::istringstream words(line);
-        std::vector<std::string> parts;
-        for (std::string word; words >> word;)
-            parts.push_back(word);
+        const std::vector<std::string_view> parts = wordsOf(line);
         if (parts.empty())
             continue;
 
-        ScriptCommand command{ScriptVerb::Tap, {}, 0, 30, {}, number, line};
-        const std::string& verb = parts[0];
+        ScriptCommand command{ScriptVerb::Tap, {}, 0, 30, {}, number, std::string(line)};
+        const std::string_view verb = parts[0];
         size_t targets = 0;
         if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
             command.verb = verb == "tap"    ? ScriptVerb::Tap
@@ -94,7 +108,7 @@ core::Result<std::vector<ScriptCommand>> parseTouchScript(std::string_view text)
                                             : ScriptVerb::Up;
             targets = 1;
             if (parts.size() != 2)
-                return scriptError(number, verb + " takes one target");
+                return scriptError(number, std::string(verb) + " takes one target");
         } else if (verb == "drag") {
             command.verb = ScriptVerb::Drag;
             // The last word is the number of moves of each stretch when it is no target.
@@ -102,7 +116,7 @@ core::Result<std::vector<ScriptCommand>> parseTouchScript(std::string_view text)
             if (words >= 4 && !target(parts.back())) {
                 const std::optional<int> steps = host::number<int>(parts.back());
                 if (!steps || *steps < 1 || *steps > 10000)
-                    return scriptError(number, "\"" + parts.back() + "\" is no number of moves (1 to 10000)");
+                    return scriptError(number, core::quotedText(parts.back()) + " is no number of moves (1 to 10000)");
                 command.steps = *steps;
                 --words;
             }
@@ -124,17 +138,28 @@ core::Result<std::vector<ScriptCommand>> parseTouchScript(std::string_view text)
             if (command.name.find_first_of("/\\") != std::string::npos || command.name.starts_with('.'))
                 return scriptError(number, "a shot's name is a plain file name");
         } else {
-            return scriptError(number, "unknown command \"" + verb + "\"");
+            return scriptError(number, "unknown command " + core::quotedText(verb));
         }
         for (size_t i = 1; i <= targets; ++i) {
             std::optional<ScriptTarget> parsed = target(parts[i]);
             if (!parsed)
-                return scriptError(number, "\"" + parts[i] + "\" is no target (X,Y or @TEXT or @TEXT#N)");
+                return scriptError(number, core::quotedText(parts[i]) + " is no target (X,Y or @TEXT or @TEXT#N)");
             command.targets.push_back(std::move(*parsed));
         }
         commands.push_back(std::move(command));
     }
     return commands;
+}
+
+core::Result<std::vector<ScriptCommand>> readTouchScript(const std::filesystem::path& file) {
+    const core::Result<std::string> text = core::readRegularFile(file, kMostTouchScriptBytes);
+    if (!text)
+        return text.error();
+    auto parsed = parseTouchScript(*text);
+    if (!parsed)
+        return core::Error{parsed.error().domain, parsed.error().code,
+                           core::pathText(file.string()) + ": " + parsed.error().description, {}};
+    return parsed;
 }
 
 } // namespace host

@@ -3,6 +3,8 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Result.h"
 
+#include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +46,16 @@ struct ScriptCommand {
 //   wait SECONDS                game time passes
 //   shot [NAME]                 a picture now
 //
-// A TARGET is "X,Y" or "@TEXT[#N]". A line that is none of these is an error naming the line.
+// A TARGET is "X,Y" or "@TEXT[#N]". A line that is none of these is an error naming the line, and
+// quoting what it could not read by its ends.
 core::Result<std::vector<ScriptCommand>> parseTouchScript(std::string_view text);
+
+// The longest script file read: far past any a person writes.
+inline constexpr std::size_t kMostTouchScriptBytes = std::size_t{1} << 20;
+
+// Reads and parses the script in `file`, read as a user's file is (core::readRegularFile): a file
+// that cannot be read whole is an error, never an empty script. A bad line's error names the file.
+core::Result<std::vector<ScriptCommand>> readTouchScript(const std::filesystem::path& file);
 
 // The language above as a harness's --help tells it, with the pictures a script leaves; each harness
 // adds what its "@TEXT" targets name.

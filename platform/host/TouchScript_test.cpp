@@ -1,5 +1,9 @@
 #include "platform/host/TouchScript.h"
 
+#include "platform/core/Files.h"
+#include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/UnreadableFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace host {
@@ -52,6 +56,40 @@ TEST(TouchScript, ABadLineIsNamed) {
         ASSERT_FALSE(script) << line;
         EXPECT_TRUE(script.error().description.starts_with("line 2: ")) << script.error().description;
     }
+}
+
+// What a bad line holds is quoted by its ends: a line of a megabyte makes a short error.
+TEST(TouchScript, ABadLineIsQuotedByItsEnds) {
+    for (const std::string& line : {std::string(1 << 20, '\0'), "tap " + std::string(1 << 20, 'x'),
+                                    "drag @a @b " + std::string(1 << 20, '9')}) {
+        const auto script = parseTouchScript("tap @1\n" + line);
+        ASSERT_FALSE(script);
+        EXPECT_TRUE(script.error().description.starts_with("line 2: ")) << script.error().description;
+        EXPECT_LT(script.error().description.size(), 300u);
+        EXPECT_NE(script.error().description.find("(1048576 bytes)"), std::string::npos)
+            << script.error().description;
+    }
+}
+
+// A script file is read as a user's file is: what is no regular file, or past the longest script, is
+// an error saying why, never an empty script; a bad line's error names the file.
+TEST(TouchScript, AScriptFileIsReadWholeOrRefused) {
+    core::TemporaryFolder folder;
+    for (const core::Unreadable kind : core::kUnreadables) {
+        const auto file = folder.path() / std::to_string(int(kind));
+        const char* saying = core::makeUnreadable(file, kind, kMostTouchScriptBytes);
+        const auto script = readTouchScript(file);
+        ASSERT_FALSE(script) << int(kind);
+        EXPECT_NE(script.error().description.find(saying), std::string::npos) << script.error().description;
+    }
+    const auto good = folder.path() / "good.script";
+    ASSERT_TRUE(core::writeFileAtomically(good, "tap @+\nshot\n"));
+    const auto script = readTouchScript(good);
+    ASSERT_TRUE(script) << script.error().description;
+    EXPECT_EQ(script->size(), 2u);
+    const auto bad = folder.path() / "bad.script";
+    ASSERT_TRUE(core::writeFileAtomically(bad, "tap @+\njump\n"));
+    EXPECT_EQ(readTouchScript(bad).error().description, bad.string() + ": line 2: unknown command \"jump\"");
 }
 
 TEST(TouchScript, AHashInsideATargetIsNoComment) {

@@ -1,6 +1,7 @@
 #include "platform/net/NetworkFacts.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/SystemFacts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -87,7 +88,7 @@ std::optional<MacAddress> macAddress(std::string_view interface, const std::file
     // The name becomes one component of a path: nothing that could lead elsewhere.
     if (interface.empty() || interface == "." || interface == ".." || interface.find('/') != std::string_view::npos)
         return std::nullopt;
-    const auto text = core::readFile(sysClassNet / interface / "address");
+    const auto text = core::readRegularFile(sysClassNet / interface / "address", core::kMostSystemFactBytes);
     if (!text)
         return std::nullopt;
     return parseMac(*text);

@@ -465,7 +465,7 @@ std::filesystem::path InterfaceLoader::pathFor(std::string_view name) const {
 
 core::Result<core::Value> InterfaceLoader::read(std::string_view name) const {
     const std::filesystem::path path = pathFor(name);
-    core::Result<std::string> text = core::readFile(path);
+    core::Result<std::string> text = core::readRegularFile(path, core::kMostResourceFileBytes);
     if (!text)
         return interfaceError(kInterfaceErrorUnreadable, path.string(), text.error().description);
     core::Result<core::Value> document = core::parseJson(*text);

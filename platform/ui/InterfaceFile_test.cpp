@@ -1,4 +1,7 @@
+#include "platform/core/FileLocations.h"
 #include "platform/core/Json.h"
+#include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/UnreadableFiles.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/CollectionView.h"
@@ -282,6 +285,21 @@ TEST_F(InterfaceFiles, AFailedLoadKeepsTheOwnersView) {
                               *owner);
     EXPECT_FALSE(loaded.ok());
     EXPECT_EQ(owner->view(), before);
+}
+
+// An interface file that is no file to read (resources may come from a folder a user names) is an
+// unreadable file, at once.
+TEST_F(InterfaceFiles, AnInterfaceFileThatIsNoFileToReadIsRefusedAtOnce) {
+    core::TemporaryFolder folder;
+    InterfaceLoader files({folder.path(), Idiom::Phone, nullptr}, registry);
+    for (const core::Unreadable kind : core::kUnreadables) {
+        const std::string name = "Screen" + std::to_string(int(kind));
+        const char* saying = core::makeUnreadable(folder.path() / (name + ".json"), kind, core::kMostResourceFileBytes);
+        const auto made = files.instantiateInitialViewController(name);
+        ASSERT_FALSE(made.ok()) << name;
+        EXPECT_EQ(made.error().code, kInterfaceErrorUnreadable);
+        EXPECT_NE(made.error().description.find(saying), std::string::npos) << made.error().description;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/ui/Label.h"
 
 #include "platform/core/Files.h"
@@ -77,7 +78,7 @@ TEST(Label, AnItalicLettersInkShowsWholeAtEveryScale) {
         const std::filesystem::path file = folder.path() / "frame.png";
         gfx::testing_png::writeCheckedPng(file, gfx::Image(std::shared_ptr<gfx::Bitmap>(frame->copy(0, 0, width, height)),
                                                            test.deviceScale));
-        const auto bytes = core::readFile(file);
+        const auto bytes = core::readTestFile(file);
         ASSERT_TRUE(bytes);
         const auto read = gfx::checkPng(
             {reinterpret_cast<const std::uint8_t*>(bytes.value().data()), bytes.value().size()});

@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Encoding.h"
+#include "platform/core/FileLocations.h"
 #include "platform/core/Files.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -189,7 +190,7 @@ void WebView::finishLoading(std::uint64_t load) {
     const std::shared_ptr<WebViewDelegate> delegate = m_delegate.lock();
     if (url.scheme == "file") {
         const std::optional<std::string> path = core::percentUnescape(url.path);
-        core::Result<std::string> page = path ? core::readFile(*path)
+        core::Result<std::string> page = path ? core::readRegularFile(*path, core::kMostResourceFileBytes)
                                               : core::Result<std::string>(core::Error{
                                                     std::string(kWebErrorDomain), 2, "bad file address", {}});
         if (!page) {

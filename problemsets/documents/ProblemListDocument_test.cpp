@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "problemsets/documents/ProblemListDocument.h"
 
 #include "JTMathParser/ExprTextReader.h"
@@ -23,7 +24,7 @@ protected:
     void settle() { documents::testing::settle(loop); }
 
     std::optional<std::string> file() const {
-        core::Result<std::string> read = core::readFile(url);
+        core::Result<std::string> read = core::readTestFile(url);
         return read ? std::optional<std::string>(*read) : std::nullopt;
     }
 
@@ -176,7 +177,7 @@ TEST_F(ProblemListDocumentTest, ASetThatIsALinkIsSavedThroughIt) {
         ASSERT_TRUE(save(*document, documents::SaveOperation::ForOverwriting)) << problem;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(url));
-    EXPECT_EQ(core::readFile(target).value(), "x\ny\nz\n");
+    EXPECT_EQ(core::readTestFile(target).value(), "x\ny\nz\n");
 }
 
 TEST_F(ProblemListDocumentTest, ANewSetSavedBeforeItWasReadIsAnEmptyFile) {

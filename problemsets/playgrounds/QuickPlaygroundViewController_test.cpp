@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "problemsets/playgrounds/QuickPlaygroundViewController.h"
 
 #include "JTMathParser/ExprTextReader.h"
@@ -197,7 +198,7 @@ TEST_F(ProblemEdit, DoneAndCancelOnEveryPath) {
         std::string file;
         for (const std::string& problem : test.after)
             file += problem + "\n";
-        EXPECT_EQ(core::readFile(localFolder() / "Algebra.problemlist").value(), file);
+        EXPECT_EQ(core::readTestFile(localFolder() / "Algebra.problemlist").value(), file);
     }
 }
 

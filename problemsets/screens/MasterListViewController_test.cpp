@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "problemsets/screens/MasterListViewController.h"
 
 #include "components/KHProgressHUD/KHProgressHUD.h"
@@ -57,7 +58,7 @@ TEST_F(MasterList, TheFirstNewSetIsProblemSetAndOpensAtOnce) {
     const auto set = current<ProblemListViewController>();
     ASSERT_TRUE(set);
     EXPECT_EQ(set->document()->fileURL(), localFolder() / "ProblemSet.problemlist");
-    EXPECT_EQ(core::readFile(localFolder() / "ProblemSet.problemlist").value(), "");
+    EXPECT_EQ(core::readTestFile(localFolder() / "ProblemSet.problemlist").value(), "");
     EXPECT_EQ(set->textField()->text(), "ProblemSet");
     EXPECT_EQ(set->startSetButton()->currentTitle(), "Start ProblemSet");
     EXPECT_EQ(set->totalRows(), 0u);

@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "problemsets/screens/ProblemListViewController.h"
 
 #include "JTMathParser/ExprTextReader.h"
@@ -56,7 +57,7 @@ protected:
     }
 
     std::string fileText(const std::string& name) {
-        core::Result<std::string> read = core::readFile(localFolder() / name);
+        core::Result<std::string> read = core::readTestFile(localFolder() / name);
         return read ? *read : "(none)";
     }
 
@@ -555,12 +556,12 @@ TEST_F(ProblemList, TwoCopiesShareASetEachSeeingTheOthersProblems) {
     set = current<ProblemListViewController>();
     ASSERT_TRUE(set);
     wait(documents::Document::kAutosaveDelay);
-    EXPECT_EQ(core::readFile(url).value(), "x\nb + 1\na + 1\n");
+    EXPECT_EQ(core::readTestFile(url).value(), "x\nb + 1\na + 1\n");
     other.say("saved");
     EXPECT_TRUE(other.passed());
     wait(documents::FolderWatch::kPollInterval);
     EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "b + 1", "a + 1", "c + 1"}));
-    EXPECT_EQ(core::readFile(url).value(), "x\nb + 1\na + 1\nc + 1\n");
+    EXPECT_EQ(core::readTestFile(url).value(), "x\nb + 1\na + 1\nc + 1\n");
 }
 
 // The other copy: the game's store and a set's document, as its set screen has them, over a data root

@@ -1,3 +1,4 @@
+#include "platform/core/testsupport/TestFiles.h"
 #include "problemsets/store/QVDocumentDataController.h"
 
 #include "platform/core/ApplicationEvents.h"
@@ -163,7 +164,7 @@ TEST_F(Store, MovesAndCopiesGiveClashingNamesTheNextNumber) {
     makeStore();
     answer("Use iCloud");
     EXPECT_EQ(listed(), (std::vector<std::string>{"Algebra(2).problemlist", "Algebra.problemlist"}));
-    EXPECT_EQ(core::readFile(cloudFolder() / "Algebra(2).problemlist").value(), "device\n");
+    EXPECT_EQ(core::readTestFile(cloudFolder() / "Algebra(2).problemlist").value(), "device\n");
 
     // Back on the device, keeping a copy: both come back beside a set made there meanwhile.
     makeSet(localFolder(), "Algebra.problemlist", "new on the device\n");
@@ -173,7 +174,7 @@ TEST_F(Store, MovesAndCopiesGiveClashingNamesTheNextNumber) {
     answer("Keep a Local Copy");
     EXPECT_EQ(filesIn(localFolder()),
               (std::vector<std::string>{"Algebra(2).problemlist", "Algebra(3).problemlist", "Algebra.problemlist"}));
-    EXPECT_EQ(core::readFile(localFolder() / "Algebra.problemlist").value(), "new on the device\n");
+    EXPECT_EQ(core::readTestFile(localFolder() / "Algebra.problemlist").value(), "new on the device\n");
     EXPECT_EQ(filesIn(cloudFolder()), (std::vector<std::string>{"Algebra(2).problemlist", "Algebra.problemlist"}));
 }
 
@@ -255,7 +256,7 @@ TEST_F(Store, ARenameStaysInTheFolderAndInSight) {
         settle();
         ASSERT_TRUE(renamed);
         EXPECT_EQ(*renamed, localFolder() / test.file);
-        EXPECT_EQ(core::readFile(*renamed).value(), "x\n");
+        EXPECT_EQ(core::readTestFile(*renamed).value(), "x\n");
         current = *renamed;
     }
     EXPECT_EQ(filesIn(localFolder()), std::vector<std::string>{"Hidden.problemlist"});
@@ -310,7 +311,7 @@ TEST_F(Store, ASetThatCouldNotMoveMovesAtTheNextRefreshAndReplacesNothing) {
     core::LogCapture log;
     release.set_value();
     settle();
-    EXPECT_EQ(core::readFile(cloudFolder() / "Algebra.problemlist").value(), "theirs\n");
+    EXPECT_EQ(core::readTestFile(cloudFolder() / "Algebra.problemlist").value(), "theirs\n");
     EXPECT_EQ(filesIn(localFolder()), std::vector<std::string>{"Algebra.problemlist"});
     EXPECT_EQ(listed(), std::vector<std::string>{"Algebra.problemlist"});
 
@@ -318,7 +319,7 @@ TEST_F(Store, ASetThatCouldNotMoveMovesAtTheNextRefreshAndReplacesNothing) {
     settle();
     EXPECT_EQ(filesIn(localFolder()), std::vector<std::string>{});
     EXPECT_EQ(listed(), (std::vector<std::string>{"Algebra(2).problemlist", "Algebra.problemlist"}));
-    EXPECT_EQ(core::readFile(cloudFolder() / "Algebra(2).problemlist").value(), "mine\n");
+    EXPECT_EQ(core::readTestFile(cloudFolder() / "Algebra(2).problemlist").value(), "mine\n");
     EXPECT_TRUE(log.contains("Failed to move " + (localFolder() / "Algebra.problemlist").string() + " to " +
                              (cloudFolder() / "Algebra.problemlist").string() + ": cannot move " +
                              (localFolder() / "Algebra.problemlist").string() + " to " +

@@ -9,6 +9,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/documents/testing/DocumentTesting.h"
 #include "problemsets/documents/ProblemListDocument.h"
 #include "problemsets/store/QVDocumentDataController.h"
@@ -103,7 +104,7 @@ TEST(SaveKills, ASetKilledMidSaveStaysWholeAndItsTemporariesGoAtTheNextLaunch) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ::close(pipe[0]);
-        const core::Result<std::string> file = core::readFile(url);
+        const core::Result<std::string> file = core::readTestFile(url);
         ASSERT_TRUE(file.ok());
         ASSERT_TRUE(*file == texts[0] || *file == texts[1]) << "kill " << kill << " left " << file->size() << " bytes";
     }

@@ -5,6 +5,7 @@
 #include "analytics/testing/AnalyticsServiceProcess.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/ui/Window.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/ProblemSetStore.h"
@@ -160,7 +161,7 @@ TEST_F(AppDelegateTest, TheAlertSoundIsLoadedAtLaunchAndPlayedOnRequest) {
 
     // The window's player needs a real sound file under that name.
     const core::Result<std::string> wav =
-        core::readFile(core::FileLocations::shared().resources / "sounds" / "alert.wav");
+        core::readTestFile(core::FileLocations::shared().resources / "sounds" / "alert.wav");
     ASSERT_TRUE(wav.ok());
     EXPECT_EQ(wav->substr(0, 4), "RIFF");
     EXPECT_EQ(wav->substr(8, 4), "WAVE");

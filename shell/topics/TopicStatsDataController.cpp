@@ -53,6 +53,10 @@ TopicStatsDataController::TopicStatsDataController(core::UserDefaults& defaults)
                     m_viewedTopics = viewedTopicsFrom(*entry.value.asArray());
                 } else if (std::optional<TopicStats> stats = TopicStats::decode(entry.value);
                            stats && entry.key != kViewedTopicsKey) {
+                    if (stats->keepsUnread())
+                        core::logf(core::LogLevel::Warning,
+                                   "progress: keeping what cannot be read of the record of %s as it is",
+                                   entry.key.c_str());
                     m_topicStats.insert_or_assign(entry.key, std::move(*stats));
                 } else {
                     core::logf(core::LogLevel::Warning, "progress: keeping the unreadable record of %s as it is",
@@ -88,7 +92,9 @@ void TopicStatsDataController::save() {
         }
         entries.set(key, std::move(value));
     };
-    for (const auto& [topic, stats] : m_topicStats) {
+    for (auto& [topic, stats] : m_topicStats) {
+        if (std::optional<core::Value> replaced = stats.takeReplaced())
+            setAside(topic, *replaced);
         // A record nothing was done with yet does not take the place of one this version cannot read.
         if (stats == TopicStats() && m_unread.contains(topic))
             continue;
@@ -117,7 +123,7 @@ void TopicStatsDataController::setAside(const std::string& key, const core::Valu
     }
     aside.push_back(core::Dictionary{{"key", key}, {"value", value}});
     m_defaults.setObject(std::move(aside), kSetAsideKey);
-    core::logf(core::LogLevel::Warning, "progress: the unreadable record of %s is kept under %s", key.c_str(),
+    core::logf(core::LogLevel::Warning, "progress: what could not be read of %s is kept under %s", key.c_str(),
                std::string(kSetAsideKey).c_str());
 }
 

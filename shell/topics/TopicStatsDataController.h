@@ -24,10 +24,10 @@ class Expr;
 // difficulty, and the topics whose help has been opened automatically once. It also holds the
 // fixed list of topics, knows how many solved problems a topic needs, and chooses the generator of
 // a topic's next problem. Every change is written back to the settings store in full and
-// synchronised at once. What it cannot read (a later version's record, a value of the wrong type) is
-// written back unchanged; when the player's own progress must take its place, it is first set aside
-// under "unreadableProgress", so no version of the game erases another's progress. When a save fails
-// the player is told once, on screen, that progress cannot be saved. Main thread only.
+// synchronised at once. What it cannot read (a later version's record, a later build's field, a value
+// of the wrong type) is written back unchanged; when the player's own progress must take its place, it
+// is first set aside under "unreadableProgress", so no version of the game erases another's progress.
+// When a save fails the player is told once, on screen, that progress cannot be saved. Main thread only.
 class TopicStatsDataController {
 public:
     static constexpr std::string_view kCannotSaveTitle = "Progress Cannot Be Saved";

@@ -3,10 +3,11 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
-#include "platform/core/testsupport/FileSizeLimit.h"
-#include "platform/ui/AlertView.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/testsupport/FileSizeLimit.h"
+#include "platform/core/testsupport/TestFiles.h"
+#include "platform/ui/AlertView.h"
 #include "shell/topics/TopicIdentifiers.h"
 #include "shell/topics/TopicStatsDataController.h"
 
@@ -228,6 +229,48 @@ TEST_F(ProgressStoreTest, UnreadableRecordsAreKeptAsTheyAreUntilProgressTakesThe
               Value(core::Array{Dictionary{{"key", kExponents}, {"value", later}}}));
 }
 
+// A readable record with fields this build cannot read (counts it cannot take, a later build's field,
+// a difficulty that is no text): saves of progress elsewhere write them back unchanged; progress that
+// takes the place of one sets it aside first, with a line.
+TEST_F(ProgressStoreTest, FieldsThatCannotBeReadSurviveEverySave) {
+    const Value equations = Dictionary{
+        {"version", 1},
+        {"difficultyKey", 2},
+        {"completedKey", Dictionary{{"AlgebraDifficultyNovice", "5"},
+                                    {"AlgebraDifficultyMaster", 5.0},
+                                    {"AlgebraDifficultyExpert", -5},
+                                    {"AlgebraDifficultyGuru", int64_t{1099511627776}}}},
+        {"bestTime", 12.5},
+    };
+    defaults().setObject(Dictionary{{kEquations, equations}}, "statsKey");
+    defaults().synchronize();
+    {
+        core::LogCapture log;
+        restart();
+        EXPECT_TRUE(log.contains("progress: keeping what cannot be read of the record of AlgebraTopicEquations as it is"));
+    }
+    EXPECT_EQ(store().difficultyForTopic(kEquations), AlgebraDifficultyNovice);
+    EXPECT_EQ(store().totalCompletedForTopic(kEquations, AlgebraDifficultyNovice), 0u);
+
+    store().problemCompletedForTopic(kExponents);
+    restart();
+    store().selectDifficulty(AlgebraDifficultyMaster, kExponents);
+    EXPECT_EQ(*savedStats()->find(kEquations), equations);
+    EXPECT_FALSE(defaults().contains("unreadableProgress"));
+
+    core::LogCapture log;
+    store().problemCompletedForTopic(kEquations);
+    EXPECT_TRUE(log.contains("progress: what could not be read of AlgebraTopicEquations is kept under unreadableProgress"));
+    restart();
+    EXPECT_EQ(store().totalCompletedForTopic(kEquations, AlgebraDifficultyNovice), 1u);
+    Value expected = equations;
+    expected.asDictionary()->find("completedKey")->asDictionary()->set("AlgebraDifficultyNovice", 1);
+    EXPECT_EQ(*savedStats()->find(kEquations), expected);
+    EXPECT_EQ(defaults().objectForKey("unreadableProgress"),
+              Value(core::Array{Dictionary{
+                  {"key", kEquations}, {"value", Dictionary{{"completedKey", Dictionary{{"AlgebraDifficultyNovice", "5"}}}}}}}));
+}
+
 TEST_F(ProgressStoreTest, ProgressOfTheWrongTypeCountsAsNoneAndIsSetAside) {
     const Value wrong[] = {Value("progress"), Value(core::Array{kEquations}), Value(12)};
     core::Array aside;
@@ -299,7 +342,7 @@ private:
 // the session is kept in memory, the file on disk stays as it was, and the player is told once.
 TEST_F(ProgressStoreTest, ASaveThatCannotBeWrittenIsToldOnceOnScreen) {
     store().problemCompletedForTopic(kEquations);
-    const std::string before = *core::readFile(file());
+    const std::string before = *core::readTestFile(file());
     const std::filesystem::path folder = file().parent_path();
     enum class Damage { File, Folder, FullDisk };
     for (Damage damage : {Damage::File, Damage::Folder, Damage::FullDisk}) {
@@ -319,7 +362,7 @@ TEST_F(ProgressStoreTest, ASaveThatCannotBeWrittenIsToldOnceOnScreen) {
         EXPECT_EQ(store().totalCompletedForTopic(kEquations, AlgebraDifficultyNovice), 3u);
         held.reset();
         limit.reset();
-        EXPECT_EQ(*core::readFile(file()), before);
+        EXPECT_EQ(*core::readTestFile(file()), before);
         EXPECT_FALSE(log.entries().empty());
         const auto alerts = ui::AlertView::visibleAlerts();
         ASSERT_EQ(alerts.size(), 1u);

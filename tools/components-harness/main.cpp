@@ -5,11 +5,11 @@
 // headless with a touch script and a picture per command.
 
 #include "components/SettingsKit/STKAppSettingsViewController.h"
-#include "platform/core/Files.h"
 #include "platform/core/HelpOption.h"
 #include "platform/core/SteadyClock.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScriptPlayer.h"
+#include "platform/host/TouchScript.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -85,13 +85,10 @@ int play(const host::HarnessRunOptions& options, zm::HarnessStore store) {
 int runHeadless(const host::HarnessRunOptions& options, zm::HarnessStore store) {
     std::vector<host::ScriptCommand> script;
     if (options.script) {
-        const core::Result<std::string> text = core::readFile(*options.script);
-        if (!text)
-            return fail(text.error().description);
-        auto parsed = host::parseTouchScript(*text);
-        if (!parsed)
-            return fail(*options.script + ": " + parsed.error().description);
-        script = std::move(parsed).value();
+        auto read = host::readTouchScript(*options.script);
+        if (!read)
+            return fail(read.error().description);
+        script = std::move(read).value();
     }
     host::HeadlessHost host(options.device);
     host.window().setRootViewController(makeRoot(store));

@@ -1,5 +1,6 @@
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testsupport/TestFiles.h"
 #include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/JpegTesting.h"
@@ -41,8 +42,8 @@ Outcome run(const core::TemporaryFolder& folder, const std::vector<std::string>&
     Outcome result;
     const int status = std::system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = core::readFile(out).value();
-    result.err = core::readFile(err).value();
+    result.out = core::readTestFile(out).value();
+    result.err = core::readTestFile(err).value();
     return result;
 }
 
@@ -400,7 +401,7 @@ TEST(PixPipelineTool, TakesSixteenBitAndCmykPicturesAsViewersShowThem) {
     for (const Case& c : cases) {
         const Outcome ran = run(folder, {at("empty.plist"), at(c.input), at("out.png")});
         ASSERT_EQ(ran.status, 0) << c.input << ": " << ran.err;
-        const auto written = core::readFile(folder.path() / "out.png");
+        const auto written = core::readTestFile(folder.path() / "out.png");
         ASSERT_TRUE(written);
         const auto png = gfx::checkPng(
             {reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
@@ -517,7 +518,7 @@ TEST(PixPipelineTool, TheReadmesExamplesRunOnTheSamples) {
     for (const std::vector<std::string>& example : examples) {
         const Outcome ran = run(folder, example);
         ASSERT_EQ(ran.status, 0) << ran.err;
-        const auto written = core::readFile(folder.path() / "out.png");
+        const auto written = core::readTestFile(folder.path() / "out.png");
         ASSERT_TRUE(written);
         const auto png = gfx::checkPng(
             {reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});

@@ -3,9 +3,9 @@
 // command.
 
 #include "JTMathParser/ExprTextReader.h"
-#include "platform/core/Files.h"
 #include "platform/core/HelpOption.h"
 #include "platform/core/SteadyClock.h"
+#include "platform/host/TouchScript.h"
 #include "platform/host/WindowHost.h"
 #include "tools/playground-harness/HarnessOptions.h"
 #include "tools/playground-harness/HarnessStage.h"
@@ -50,13 +50,7 @@ int playLongDivision(const zm::HarnessOptions& options, const std::shared_ptr<zm
 core::Result<std::vector<host::ScriptCommand>> readScript(const zm::HarnessOptions& options) {
     if (!options.script)
         return std::vector<host::ScriptCommand>{};
-    const core::Result<std::string> text = core::readFile(*options.script);
-    if (!text)
-        return text.error();
-    auto parsed = host::parseTouchScript(*text);
-    if (!parsed)
-        return core::Error{"Harness", 1, *options.script + ": " + parsed.error().description, {}};
-    return parsed;
+    return host::readTouchScript(*options.script);
 }
 
 int runHeadless(const zm::HarnessOptions& options, const zm::ExprPtr& expr) {

@@ -6,6 +6,7 @@
 // 1; wrong arguments answer 2.
 #include "platform/core/Files.h"
 #include "platform/core/HelpOption.h"
+#include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/PngCheck.h"
 
 #include <cstdio>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     if (files.empty())
         return usage();
     for (const std::string& file : files) {
-        const auto bytes = core::readFile(file);
+        const auto bytes = core::readRegularFile(file, gfx::kMaxImageFileBytes);
         if (!bytes) {
             std::cerr << "png-check: " << file << ": " << bytes.error().description << "\n";
             return 1;
