@@ -1,3 +1,4 @@
+#include "JTMathParser/ExprTextReader.h"
 #include "model/steps/StepReplace.h"
 #include "model/testing/Trees.h"
 #include "platform/ui/ViewAnimation.h"
@@ -492,6 +493,59 @@ TEST_P(LinesThroughAFraction, TakeTheOutermostCrossedPieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayByTouch, LinesThroughAFraction, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A move whose result 32 bits cannot hold is refused as one the rules refuse: the terms shake, the
+// alert is asked for once, the expression stays as it was. Each gesture as a player makes it. Carried
+// across "=", -2147483648 would arrive as its negative: like a 0, it finds no way across, and the
+// drag changes nothing without a sound.
+struct OutOfRangeCase {
+    const char* name;
+    const char* problem;
+    void (*gesture)(PlayStage&);
+    int alerts = 1;
+};
+
+void tapFirstOperator(PlayStage& stage) {
+    stage.tap(stage.centerOf(stage.expr()->getOps().front().get()));
+}
+void tapFirstTerm(PlayStage& stage) {
+    stage.tap(stage.centerOf(stage.expr()->getSolos().front().get()));
+}
+void lineDownThroughBothTerms(PlayStage& stage) {
+    const core::Rect upper = termBox(stage, 0), lower = termBox(stage, 1);
+    stage.pressAndMove({upper.midX(), upper.minY() - 10}, {lower.midX(), lower.maxY() + 10}, 80);
+    stage.host.touchUp({lower.midX(), lower.maxY() + 10});
+    stage.settle();
+}
+void dragSecondTermRightwards(PlayStage& stage) {
+    const core::Point from = stage.centerOf(stage.expr()->getSolos()[1].get());
+    stage.drag(from, {from.x + 300, from.y}, 40);
+}
+
+const OutOfRangeCase kOutOfRangeCases[] = {
+    {"AddingPastTheLargest", "2147483647 + 1", tapFirstOperator},
+    {"MultiplyingPastTheLargest", "65536 * 65536", tapFirstOperator},
+    {"NegatingTheSmallest", "-1 * -2147483648", tapFirstOperator},
+    {"CancellingTheSmallestOverMinusOne", "-2147483648 / -1", lineDownThroughBothTerms},
+    {"SplittingTheSmallest", "-2147483648 + x", tapFirstTerm},
+    {"CarryingTheSmallestAcross", "x + -2147483648 = 0", dragSecondTermRightwards, 0},
+};
+
+class MovesPast32Bits : public ::testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(MovesPast32Bits, AreRefusedAndChangeNothing) {
+    const OutOfRangeCase& c = GetParam();
+    PlayStage stage;
+    bool failed = false;
+    stage.start(ExprTextReader::parseString(c.problem, failed));
+    ASSERT_EQ(stage.text(), c.problem);
+    c.gesture(stage);
+    EXPECT_EQ(stage.text(), c.problem);
+    EXPECT_EQ(stage.delegate->count("didErrorStep"), c.alerts);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayByTouch, MovesPast32Bits, ::testing::ValuesIn(kOutOfRangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayByTouch, AnEquationIsSolvedByCarryingTermsAcross) {

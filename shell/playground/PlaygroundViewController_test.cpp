@@ -281,14 +281,19 @@ TEST_F(PlaygroundScreen, UndoAndRestartStayOffWhileHelpShows) {
     EXPECT_TRUE(screen->undoButton()->isEnabled());
 }
 
+// Refused by the order of operations, or for a sum 32 bits cannot hold.
 TEST_F(PlaygroundScreen, ARefusedMovePlaysTheAlert) {
     ASSERT_TRUE(open(AlgebraTopicOrderOfOperations));
-    play(sum({num(1), prod({num(2), num(3)})}));
-    const size_t before = host->playedSounds().size();
-    tapOperator(0);
-    ASSERT_EQ(host->playedSounds().size(), before + 1);
-    EXPECT_EQ(host->playedSounds().back(), "alert");
-    EXPECT_EQ(text(), "1 + 2 * 3");
+    for (const ExprPtr& problem :
+         {ExprPtr(sum({num(1), prod({num(2), num(3)})})), ExprPtr(sum({num(2147483647), num(1)}))}) {
+        play(problem);
+        const std::string shown = text();
+        const size_t before = host->playedSounds().size();
+        tapOperator(0);
+        ASSERT_EQ(host->playedSounds().size(), before + 1) << shown;
+        EXPECT_EQ(host->playedSounds().back(), "alert");
+        EXPECT_EQ(text(), shown);
+    }
 }
 
 TEST_F(PlaygroundScreen, TopicsGoesBackToTheCarousel) {
