@@ -9,10 +9,10 @@
 #include "shell/generator/testing/PosedProblems.h"
 #include "shell/topics/TopicIdentifiers.h"
 #include "tools/line-sweep/LineSweep.h"
+#include "tools/sweep-options/SweepOptions.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -56,27 +56,20 @@ struct Options {
     size_t problems = 100;
     size_t lines = 30;
     uint64_t seed = 1;
-    size_t shard = 0, shards = 1;
+    zm::Shard shard;
 };
-
-template <class Number> bool readNumber(const std::string& text, Number& number) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
     Options options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         const std::string value = i + 1 < arguments.size() ? arguments[i + 1] : "";
-        const size_t slash = value.find('/');
-        if ((word == "--problems" && readNumber(value, options.problems)) ||
-            (word == "--lines" && readNumber(value, options.lines)) ||
-            (word == "--seed" && readNumber(value, options.seed))) {
+        if ((word == "--problems" && zm::readNumber(value, options.problems)) ||
+            (word == "--lines" && zm::readNumber(value, options.lines)) ||
+            (word == "--seed" && zm::readNumber(value, options.seed))) {
             ++i;
-        } else if (word == "--shard" && slash != std::string::npos &&
-                   readNumber(value.substr(0, slash), options.shard) &&
-                   readNumber(value.substr(slash + 1), options.shards) && options.shard < options.shards) {
+        } else if (word == "--shard" && zm::readShard(value)) {
+            options.shard = *zm::readShard(value);
             ++i;
         } else {
             std::cerr << "line-sweep: cannot use \"" << word << (value.empty() ? "" : " " + value) << "\"\n"
@@ -175,7 +168,7 @@ Played playApart(const PosedGenerator& generator, uint64_t seed, const ui::Devic
             size_t* counts[] = {&played.tally.lines,      &played.tally.steps,  &played.tally.refused,
                                 &played.tally.valuesKept, &played.tally.noLine, &played.tally.helpMoves};
             for (size_t i = 0; i < std::size(counts); ++i)
-                readNumber(record[i + 1], *counts[i]);
+                zm::readNumber(record[i + 1], *counts[i]);
         }
     }
     std::free(buffer);
@@ -238,7 +231,7 @@ int main(int argc, char** argv) {
     for (const PosedGenerator& generator : linedGenerators()) {
         Tally tally;
         for (uint64_t seed = options->seed; seed < options->seed + options->problems; ++seed) {
-            if (number++ % options->shards != options->shard)
+            if (!options->shard.takes(number++))
                 continue;
             const ui::Device device{seed % 2 ? ui::Idiom::Phone : ui::Idiom::Tablet, 1};
             const Played played = playApart(generator, seed, device, options->lines);
