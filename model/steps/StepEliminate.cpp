@@ -290,7 +290,11 @@ StepEliminateQuick::stepEliminateQuickFromExprs(const std::vector<ExprPtr>& expr
         return nullptr;
     const Working& wa = *workingA;
     const Working& wc = *workingC;
-    if (wa.copy->isEquivalent(*wc.copy) && a->varIsNum() && c->varIsNum() && wa.negative)
+    // -n over n is -1 over 1; side by side, as factors of one product, the two are not, and the
+    // split by their common factor below keeps their value.
+    const ExprPtr& numerator = fraction->firstExpr();
+    const bool acrossTheBar = numerator->hasExpr(a.get()) != numerator->hasExpr(c.get());
+    if (acrossTheBar && wa.copy->isEquivalent(*wc.copy) && a->varIsNum() && c->varIsNum() && wa.negative)
         return std::make_shared<StepEliminateQuick>(a, ExprSoloist::soloWithCoef(-1), c,
                                                     ExprSoloist::soloWithCoef(1));
 
