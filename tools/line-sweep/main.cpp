@@ -41,7 +41,7 @@ constexpr const char* kHelp =
     "process of its own: a line that crashes the game is counted, with the playground-harness command\n"
     "that replays it, and the sweep goes on.\n\n"
     "Options:\n"
-    "  --problems N  problems of each generator (default 100), seeds S to S + N - 1\n"
+    "  --problems N  problems of each generator (default 160), seeds S to S + N - 1\n"
     "  --lines N     lines at most on each problem (default 30)\n"
     "  --seed S      the first seed (default 1): the same seeds pose the same problems and draw the\n"
     "                same lines\n"
@@ -53,7 +53,7 @@ constexpr const char* kHelp =
     "then the totals. Answers 1 when a line crashed the game or a step changed a value.\n";
 
 struct Options {
-    size_t problems = 100;
+    size_t problems = 160;
     size_t lines = 30;
     uint64_t seed = 1;
     zm::Shard shard;
