@@ -120,7 +120,12 @@ ExprPtr ExprSoloist::insertExpr(const ExprPtr& expr, TransitionRecord* bag, Arit
 }
 
 ExprPtr ExprSoloist::getNegativeWithBaggage(TransitionRecord* bag) {
-    auto negative = soloWithCoef(wrappingNeg(m_coef), m_var, m_exponent);
+    const std::optional<int32_t> coef = checkedNeg(m_coef);
+    if (!coef) {
+        recordOutOfRange(bag);
+        return nullptr;
+    }
+    auto negative = soloWithCoef(*coef, m_var, m_exponent);
     recordPosition(bag, negative, self(), AnchorCenter);
     return negative;
 }
@@ -136,11 +141,15 @@ ExprPtr ExprSoloist::addExpr(const ExprPtr& right, const std::shared_ptr<OpPlus>
     if (!alike && !eitherZero)
         return nullptr;
 
-    const int32_t sum = wrappingAdd(m_coef, other->coef());
+    const std::optional<int32_t> sum = checkedAdd(m_coef, other->coef());
+    if (!sum) {
+        recordOutOfRange(bag);
+        return nullptr;
+    }
     ExprPtr result;
-    if (sum != 0 || varIsNum()) {
+    if (*sum != 0 || varIsNum()) {
         const ExprSoloist& shape = m_coef != 0 ? *this : *other;
-        result = soloWithCoef(sum, shape.var(), shape.exponent());
+        result = soloWithCoef(*sum, shape.var(), shape.exponent());
         recordPosition(bag, result, plus);
     } else {
         result = soloWithCoef(0);
@@ -180,9 +189,13 @@ ExprPtr ExprSoloist::multiplyExpr(const ExprPtr& right, const std::shared_ptr<Op
     } else if (isPowerOfNumber(*this) || isPowerOfNumber(*other)) {
         return nullptr;
     } else {
+        const std::optional<int32_t> product = checkedMul(m_coef, other->coef());
+        if (!product) {
+            recordOutOfRange(bag);
+            return nullptr;
+        }
         const ExprSoloist& shape = varIsNotNum() ? *this : *other;
-        result = soloWithCoef(wrappingMul(m_coef, other->coef()), shape.var(),
-                              shape.varIsNum() ? 1 : shape.exponent());
+        result = soloWithCoef(*product, shape.var(), shape.varIsNum() ? 1 : shape.exponent());
     }
     recordPosition(bag, result, times);
     if (times) {
@@ -288,7 +301,9 @@ std::vector<std::shared_ptr<ExprProduct>> ExprSoloist::getFactorizedProductPairs
     } else if (m_exponent != 1) {
         // A power of a number has no pairs of plain numbers that keep its value.
     } else if (m_coef < -1) {
-        pairOf(-1, soloWithCoef(wrappingNeg(m_coef)));
+        // -2147483648 has none: it is -1 times a number past 32 bits.
+        if (const std::optional<int32_t> magnitude = checkedNeg(m_coef))
+            pairOf(-1, soloWithCoef(*magnitude));
     } else if (m_coef > 0) {
         for (const auto& [small, large] : divisorPairs(m_coef))
             pairOf(small, soloWithCoef(large));

@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArithmeticCase{num(0), var("x", 2), "x^2"}, ArithmeticCase{var("x", 2), num(0), "x^2"},
                       ArithmeticCase{term(0, "x"), num(5), "5"},
                       ArithmeticCase{term(2, "x", 2), term(5, "x", 2), "7x^2"},
-                      ArithmeticCase{num(kMax), num(1), "-2147483648"},
-                      ArithmeticCase{var("x"), num(2), nullptr}, ArithmeticCase{var("x"), var("y"), nullptr},
+                      // A sum past 32 bits is refused, never wrapped round.
+                      ArithmeticCase{num(kMax), num(1), nullptr}, ArithmeticCase{var("x"), num(2), nullptr},
+                      ArithmeticCase{var("x"), var("y"), nullptr},
                       ArithmeticCase{var("x", 2), var("x"), nullptr},
                       ArithmeticCase{var("x"), sum({num(1), num(2)}), nullptr},
                       // A power of a number is no coefficient: 3^2 + 3^2 is 18, not 6^2.
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{num(2), term(3, "x"), "6x"}, ArithmeticCase{num(3), term(2, "x", 2), "6x^2"},
         ArithmeticCase{num(2), term(3, "x", 2), "6x^2"}, ArithmeticCase{num(5), num(7), "35"},
         ArithmeticCase{num(0), var("x"), "0x"}, ArithmeticCase{num(0), term(3, "x"), "0"},
-        ArithmeticCase{num(65536), num(65536), "0"}, ArithmeticCase{var("x"), var("y"), nullptr},
+        ArithmeticCase{num(65536), num(65536), nullptr}, ArithmeticCase{var("x"), var("y"), nullptr},
         ArithmeticCase{var("x"), var("x"), nullptr}, ArithmeticCase{term(2, "x"), term(3, "x"), nullptr},
         ArithmeticCase{term(3, "num", 3), var("x"), nullptr},
         // 3^2 * 2x is 18x: the exponent of a number factor must not be dropped.
@@ -183,7 +184,8 @@ TEST(ExprSoloist, NegationIsANewTermGrowingOutOfTheOld) {
     EXPECT_EQ(negative->description(), "-3x^2");
     EXPECT_EQ(x->coef(), 3);
     EXPECT_THAT(bag.records, ElementsAre(Position(negative, x)));
-    EXPECT_EQ(num(kMin)->getNegativeWithBaggage(nullptr)->description(), "-2147483648");
+    // The smallest value has no negative in 32 bits.
+    EXPECT_EQ(num(kMin)->getNegativeWithBaggage(nullptr), nullptr);
 }
 
 TEST(ExprSoloist, SubstitutionCopiesTheExpression) {
@@ -239,9 +241,10 @@ TEST(ExprSoloist, FactorPairs) {
     auto thirtySix = pairTexts(*num(36));
     EXPECT_EQ(thirtySix.size(), 5u);
     EXPECT_EQ(thirtySix.back(), "6 * 6");
-    // The largest values end (the divisor test runs in 64 bits) and negate with wrap-around.
+    // The largest values end (the divisor test runs in 64 bits); the smallest is -1 times a number
+    // past 32 bits, so it has no pair.
     EXPECT_THAT(pairTexts(*num(kMax)), ElementsAre("1 * 2147483647"));
-    EXPECT_THAT(pairTexts(*num(kMin)), ElementsAre("-1 * -2147483648"));
+    EXPECT_THAT(pairTexts(*num(kMin)), IsEmpty());
 }
 
 TEST(ExprSoloist, DigitEntry) {

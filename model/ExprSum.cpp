@@ -101,10 +101,11 @@ ExprPtr ExprSum::getSimplifiedExpr() {
         std::vector<std::shared_ptr<ExprSoloist>> combined;
         for (size_t i = 0; i < terms.size(); ++i) {
             for (size_t j = i + 1; j < terms.size() && !used[i]; ++j) {
-                if (!used[j] && areLike(*terms[i], *terms[j])) {
+                // Like terms whose sum 32 bits cannot hold stay apart.
+                const std::optional<int32_t> coef = checkedAdd(terms[i]->coef(), terms[j]->coef());
+                if (!used[j] && coef && areLike(*terms[i], *terms[j])) {
                     combined.push_back(
-                        ExprSoloist::soloWithCoef(wrappingAdd(terms[i]->coef(), terms[j]->coef()),
-                                                  terms[i]->var(), terms[i]->exponent()));
+                        ExprSoloist::soloWithCoef(*coef, terms[i]->var(), terms[i]->exponent()));
                     used[i] = used[j] = true;
                 }
             }

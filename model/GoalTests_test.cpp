@@ -156,6 +156,9 @@ TEST(Simplification, CollectsAndMultipliesOut) {
         {sum({prod({num(3), sum({num(4), term(8, "a")})}), prod({sum({num(4), num(4)}), term(-3, "a")})}),
          "12 + 0a"},
         {sum({prod({num(2), sum({var("x"), num(1)})}), var("x"), num(1)}), "3x + 3"},
+        // What 32 bits cannot hold stays as it is rather than wrapping round.
+        {sum({num(2147483647), num(1), num(2)}), "2147483647 + 3"},
+        {prod({num(65536), num(65536)}), "65536 * 65536"},
     };
     for (const auto& [tree, text] : cases) {
         ExprPtr simplified = tree->getSimplifiedExpr();

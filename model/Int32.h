@@ -1,21 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace zm {
 
-// Coefficient arithmetic is 32-bit and wraps around like the machine's, defined for every input.
+// Coefficient arithmetic is 32-bit. A result that 32 bits cannot hold is no result: the move that
+// needs it is refused like one the rules refuse, never carried out with a changed value.
 
-inline int32_t wrappingAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+inline std::optional<int32_t> checkedAdd(int32_t a, int32_t b) {
+    int32_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return std::nullopt;
+    return sum;
 }
 
-inline int32_t wrappingMul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+inline std::optional<int32_t> checkedMul(int32_t a, int32_t b) {
+    int32_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return std::nullopt;
+    return product;
 }
 
-inline int32_t wrappingNeg(int32_t a) {
-    return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
+// Only the smallest value, -2147483648, has no negative.
+inline std::optional<int32_t> checkedNeg(int32_t a) {
+    return checkedMul(a, -1);
 }
 
 } // namespace zm

@@ -24,6 +24,11 @@ inline void recordFail(TransitionRecord* bag, const std::shared_ptr<Expr>& expr)
         bag->addFailForExpr(expr);
 }
 
+inline void recordOutOfRange(TransitionRecord* bag) {
+    if (bag)
+        bag->addOutOfRange();
+}
+
 inline bool recordHasPosition(TransitionRecord* bag, const ModelObject* obj) {
     return bag && obj && bag->hasPositionForObj(*obj);
 }

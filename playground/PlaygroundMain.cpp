@@ -15,6 +15,7 @@
 #include "playground/views/ExprViewQuotient.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zm {
 
@@ -405,15 +406,18 @@ void PlaygroundMain::acceptDrawing(DrawingView& drawing) {
     drawing.clear();
     if (hits.empty())
         return;
-    // A term inside another crossed piece goes with that piece.
-    std::vector<ExprPtr> crossed;
+    std::vector<ExprPtr> pieces;
     for (const std::shared_ptr<ExprView>& hit : hits) {
         if (ExprPtr expr = hit->getExpr())
-            crossed.push_back(std::move(expr));
+            pieces.push_back(std::move(expr));
     }
-    std::erase_if(crossed, [&](const ExprPtr& expr) {
-        return std::ranges::any_of(crossed,
-                                   [&](const ExprPtr& other) { return other->isAncestorOfExpr(expr.get()); });
+    // A piece inside another crossed piece goes with that piece. Each is tested against every piece
+    // crossed, so the ones kept go to a list of their own: compacting the list under test would
+    // leave emptied places in it.
+    std::vector<ExprPtr> crossed;
+    std::ranges::copy_if(pieces, std::back_inserter(crossed), [&](const ExprPtr& expr) {
+        return std::ranges::none_of(
+            pieces, [&](const ExprPtr& other) { return other->isAncestorOfExpr(expr.get()); });
     });
     std::shared_ptr<Step> step = StepEliminateQuick::stepEliminateQuickFromExprs(crossed);
     if (!step)

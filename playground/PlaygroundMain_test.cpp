@@ -1,3 +1,4 @@
+#include "JTMathParser/ExprTextReader.h"
 #include "model/steps/StepReplace.h"
 #include "model/testing/Trees.h"
 #include "platform/ui/ViewAnimation.h"
@@ -388,12 +389,7 @@ TEST(PlayByTouch, ALineThroughEqualTermsAboveAndBelowCancelsThem) {
     const core::Point start{upper.midX(), upper.minY() - 10};
     const core::Point end{lower.midX(), lower.maxY() + 10};
     // The first move, a few points from the start, is over nothing: the line begins there.
-    stage.host.touchDown(start);
-    for (int i = 1; i <= 80; ++i) {
-        stage.host.advance(1.0 / 60);
-        const float t = float(i) / 80;
-        stage.host.touchMove({start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t});
-    }
+    stage.pressAndMove(start, end, 80);
     EXPECT_TRUE(stage.playgroundView->drawingView()->isDisplayed());
     // The line shows in red, the terms it crosses in the highlight colour.
     const auto drawn = stage.render("play-line-drawn");
@@ -408,6 +404,149 @@ TEST(PlayByTouch, ALineThroughEqualTermsAboveAndBelowCancelsThem) {
     EXPECT_FALSE(stage.playgroundView->drawingView()->isDisplayed());
     EXPECT_EQ(stage.text(), "5");
 }
+
+// Lines through a fraction, and what lifting the finger makes of them: of the pieces the line
+// crossed, those inside another crossed piece go with it. Which lie inside which is decided on the
+// pieces as the line crossed them, in any order: a term before its sum, the sum before its term,
+// twins (equal pieces, different nodes) told apart.
+using Line = std::pair<core::Point, core::Point>;
+
+struct LineCase {
+    const char* name;
+    ExprPtr (*problem)();
+    // The line's ends, from where the problem's pieces stand on screen.
+    Line (*line)(const PlayStage&);
+    std::vector<std::string> crossed;
+    std::string after;
+};
+
+ExprPtr sumsOverSums() {
+    return quot(sum({num(6), num(46)}), sum({num(14), num(22)}));
+}
+
+ExprPtr twinSums() {
+    return quot(sum({num(3), num(3)}), sum({num(3), num(3)}));
+}
+
+// Where the tree's term at `index` (of its terms, left to right) or its operator at `index` is hit.
+core::Rect termBox(const PlayStage& stage, size_t index) {
+    return stage.main().mainExprView()->viewWithExpr(stage.expr()->getSolos()[index].get())->getHitbox();
+}
+core::Rect opBox(const PlayStage& stage, size_t index) {
+    return stage.main().mainExprView()->viewWithOp(stage.expr()->getOps()[index].get())->getHitbox();
+}
+
+// The lines, from where the terms of a fraction of two sums of two terms stand: along the
+// denominator either way, from under its "+" up through its first term, and from below right of its
+// last term up to above left of the numerator's first.
+Line alongTheDenominator(const PlayStage& stage) {
+    const core::Rect first = termBox(stage, 2), last = termBox(stage, 3);
+    return {{first.minX() - 15, first.midY()}, {last.maxX() + 15, last.midY()}};
+}
+Line backAlongTheDenominator(const PlayStage& stage) {
+    const auto [start, end] = alongTheDenominator(stage);
+    return {end, start};
+}
+Line upFromUnderTheDenominatorsSign(const PlayStage& stage) {
+    const core::Rect plus = opBox(stage, 1), first = termBox(stage, 2);
+    return {{plus.midX(), plus.maxY() + 10}, {first.midX(), first.minY() - 10}};
+}
+Line upThroughTheFraction(const PlayStage& stage) {
+    const core::Rect first = termBox(stage, 0), last = termBox(stage, 3);
+    return {{last.maxX() + 5, last.maxY() + 10}, {first.minX() - 5, first.minY() - 10}};
+}
+
+constexpr const char* kUnchanged = "(6 + 46) / (14 + 22)";
+
+const LineCase kLineCases[] = {
+    {"AcrossASumsSign", sumsOverSums, alongTheDenominator, {"14", "14 + 22", "22"}, kUnchanged},
+    {"BackAcrossASumsSign", sumsOverSums, backAlongTheDenominator, {"22", "14 + 22", "14"}, kUnchanged},
+    {"TheSumBeforeItsTerm", sumsOverSums, upFromUnderTheDenominatorsSign, {"14 + 22", "14"}, kUnchanged},
+    // A term, its sum, then a piece outside that sum: the line of the reported crash.
+    {"ATermItsSumThenTheOtherSide",
+     sumsOverSums,
+     upThroughTheFraction,
+     {"22", "14 + 22", "6 + 46", "6"},
+     kUnchanged},
+    {"TwinSumsAndTwinTerms", twinSums, upThroughTheFraction, {"3", "3 + 3", "3 + 3", "3"}, "1"},
+};
+
+class LinesThroughAFraction : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LinesThroughAFraction, TakeTheOutermostCrossedPieces) {
+    const LineCase& c = GetParam();
+    PlayStage stage;
+    stage.start(c.problem());
+    const std::string before = stage.text();
+    const auto [start, end] = c.line(stage);
+    stage.pressAndMove(start, end, 80);
+    ASSERT_TRUE(stage.playgroundView->drawingView()->isDisplayed()) << "the finger took a term";
+    std::vector<std::string> crossed;
+    for (const auto& hit : stage.playgroundView->drawingView()->getHits(*stage.main().mainExprView()))
+        crossed.push_back(hit->getExpr()->description());
+    EXPECT_EQ(crossed, c.crossed);
+    stage.host.touchUp(end);
+    stage.settle();
+    EXPECT_EQ(stage.text(), c.after);
+    // Pieces that cancel nothing shake, with the alert.
+    EXPECT_EQ(stage.delegate->count("didErrorStep"), c.after == before ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayByTouch, LinesThroughAFraction, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A move whose result 32 bits cannot hold is refused as one the rules refuse: the terms shake, the
+// alert is asked for once, the expression stays as it was. Each gesture as a player makes it. Carried
+// across "=", -2147483648 would arrive as its negative: like a 0, it finds no way across, and the
+// drag changes nothing without a sound.
+struct OutOfRangeCase {
+    const char* name;
+    const char* problem;
+    void (*gesture)(PlayStage&);
+    int alerts = 1;
+};
+
+void tapFirstOperator(PlayStage& stage) {
+    stage.tap(stage.centerOf(stage.expr()->getOps().front().get()));
+}
+void tapFirstTerm(PlayStage& stage) {
+    stage.tap(stage.centerOf(stage.expr()->getSolos().front().get()));
+}
+void lineDownThroughBothTerms(PlayStage& stage) {
+    const core::Rect upper = termBox(stage, 0), lower = termBox(stage, 1);
+    stage.pressAndMove({upper.midX(), upper.minY() - 10}, {lower.midX(), lower.maxY() + 10}, 80);
+    stage.host.touchUp({lower.midX(), lower.maxY() + 10});
+    stage.settle();
+}
+void dragSecondTermRightwards(PlayStage& stage) {
+    const core::Point from = stage.centerOf(stage.expr()->getSolos()[1].get());
+    stage.drag(from, {from.x + 300, from.y}, 40);
+}
+
+const OutOfRangeCase kOutOfRangeCases[] = {
+    {"AddingPastTheLargest", "2147483647 + 1", tapFirstOperator},
+    {"MultiplyingPastTheLargest", "65536 * 65536", tapFirstOperator},
+    {"NegatingTheSmallest", "-1 * -2147483648", tapFirstOperator},
+    {"CancellingTheSmallestOverMinusOne", "-2147483648 / -1", lineDownThroughBothTerms},
+    {"SplittingTheSmallest", "-2147483648 + x", tapFirstTerm},
+    {"CarryingTheSmallestAcross", "x + -2147483648 = 0", dragSecondTermRightwards, 0},
+};
+
+class MovesPast32Bits : public ::testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(MovesPast32Bits, AreRefusedAndChangeNothing) {
+    const OutOfRangeCase& c = GetParam();
+    PlayStage stage;
+    bool failed = false;
+    stage.start(ExprTextReader::parseString(c.problem, failed));
+    ASSERT_EQ(stage.text(), c.problem);
+    c.gesture(stage);
+    EXPECT_EQ(stage.text(), c.problem);
+    EXPECT_EQ(stage.delegate->count("didErrorStep"), c.alerts);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayByTouch, MovesPast32Bits, ::testing::ValuesIn(kOutOfRangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayByTouch, AnEquationIsSolvedByCarryingTermsAcross) {
     PlayStage stage;

@@ -124,7 +124,12 @@ std::vector<ProximityAlarm> ProximityAlarm::getTransposeAlarmsForExpr(const Expr
         target = {-kFarAway, 0, equals.minX() + kFarAway, kFarAway};
         direction = {-1, 0};
     }
-    return {ProximityAlarm(target, direction, StepTranspose::stepTransposeWithExpr(expr, type))};
+    auto transpose = StepTranspose::stepTransposeWithExpr(expr, type);
+    // Nor for a term that would arrive as a value 32 bits cannot hold (-2147483648 as a summand): like
+    // a 0, it has no way across.
+    if (equation && stepExceedsRange(*transpose, *equation))
+        return {};
+    return {ProximityAlarm(target, direction, std::move(transpose))};
 }
 
 } // namespace zm

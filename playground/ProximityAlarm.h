@@ -38,7 +38,8 @@ public:
     // thin strip beyond each end of the list (not at an end that borders "=").
     static std::vector<ProximityAlarm>
     getCommuteAlarmsForView(const ExprView& agent, const std::vector<std::shared_ptr<ExprView>>& views);
-    // Everything beyond the "=" from the side the expression stands on; none for a zero term.
+    // Everything beyond the "=" from the side the expression stands on; none for a zero term, nor for
+    // a term whose carrying across has a result 32 bits cannot hold.
     static std::vector<ProximityAlarm>
     getTransposeAlarmsForExpr(const ExprPtr& expr, const ExprViewEquation& eqView, ArithmeticType type);
 

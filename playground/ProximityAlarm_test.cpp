@@ -92,7 +92,7 @@ TEST_F(ProximityAlarmTest, ARightSideTermGoesLeftAcross) {
     EXPECT_EQ(alarms[2].direction().x, -1);
 }
 
-TEST_F(ProximityAlarmTest, FractionsSingleTermsZerosAndDeepTermsFollowTheTable) {
+TEST_F(ProximityAlarmTest, FractionsSingleTermsZerosTheSmallestAndDeepTermsFollowTheTable) {
     {
         auto numerator = var("x"), denominator = num(3);
         auto root = eq(quot(numerator, denominator), num(6));
@@ -114,6 +114,22 @@ TEST_F(ProximityAlarmTest, FractionsSingleTermsZerosAndDeepTermsFollowTheTable) 
         const auto alarms = alarmsOf(*root, zero);
         ASSERT_EQ(alarms.size(), 1u);
         EXPECT_TRUE(commute(alarms[0]));
+    }
+    {
+        // As a summand, -2147483648 would arrive as its negative, which 32 bits cannot hold: like a 0
+        // it has no way across. As a factor it arrives dividing, and keeps its way.
+        auto smallest = num(-2147483647 - 1), x = var("x");
+        auto root = eq(sum({x, smallest}), num(5));
+        const auto alarms = alarmsOf(*root, smallest);
+        ASSERT_FALSE(alarms.empty());
+        for (const ProximityAlarm& alarm : alarms)
+            EXPECT_TRUE(commute(alarm));
+        auto factor = num(-2147483647 - 1);
+        auto product = eq(prod({x->copy(), factor}), num(5));
+        const auto factorAlarms = alarmsOf(*product, factor);
+        ASSERT_FALSE(factorAlarms.empty());
+        ASSERT_TRUE(transpose(factorAlarms.back()));
+        EXPECT_EQ(transpose(factorAlarms.back())->sym(), ArithmeticTypeMultiply);
     }
     {
         auto x = var("x"), one = num(1);

@@ -1,5 +1,7 @@
 #include "model/steps/Step.h"
 
+#include "model/TransitionRecord.h"
+
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -32,18 +34,45 @@ std::string Step::description() const {
     return std::string("<").append(name).append(">");
 }
 
-ExprPtr applyToIdCopy(const Step& step, const Expr& tree) {
+namespace {
+
+// The record of a trial that listens only for a result past 32 bits. It holds no positions, so the
+// trial takes the same road as one without a record.
+class RangeWatch final : public TransitionRecord {
+public:
+    void addPositionForObj(const ModelObjectPtr&, const ModelObjectPtr&, Anchor) override {}
+    void addCondemned(const ModelObjectPtr&, const ModelObjectPtr&) override {}
+    void addFailForExpr(const std::shared_ptr<Expr>&) override {}
+    void setAgentExpr(const std::shared_ptr<Expr>&) override {}
+    bool hasPositionForObj(const ModelObject&) const override { return false; }
+    void addOutOfRange() override { m_exceeded = true; }
+
+    bool exceeded() const { return m_exceeded; }
+
+private:
+    bool m_exceeded = false;
+};
+
+} // namespace
+
+ExprPtr applyToIdCopy(const Step& step, const Expr& tree, TransitionRecord* bag) {
     ExprPtr copy = tree.copy();
     if (!copy)
         return nullptr;
     copy->deepCopyExprIDsFromExpr(tree);
     StepPtr retargeted = step.remakeStepFromExprIDsUsingExpr(copy);
-    return retargeted ? retargeted->applyToExpr(copy, nullptr) : nullptr;
+    return retargeted ? retargeted->applyToExpr(copy, bag) : nullptr;
 }
 
 bool stepChangesExpr(const Step& step, const Expr& tree) {
     ExprPtr result = applyToIdCopy(step, tree);
     return result && !result->isExactMatch(tree);
+}
+
+bool stepExceedsRange(const Step& step, const Expr& tree) {
+    RangeWatch watch;
+    applyToIdCopy(step, tree, &watch);
+    return watch.exceeded();
 }
 
 } // namespace zm

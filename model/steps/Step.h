@@ -37,11 +37,16 @@ protected:
 };
 
 // The trial of a step on a private copy of its tree: copy the tree, stamp the copy with the tree's
-// ids, re-target the step onto the copy and apply it there without a record. Answers the expression
-// reached, or null when the step cannot be re-targeted; `tree` is left as it was.
-ExprPtr applyToIdCopy(const Step& step, const Expr& tree);
+// ids, re-target the step onto the copy and apply it there, with `bag` as its record (none by
+// default). Answers the expression reached, or null when the step cannot be re-targeted; `tree` is
+// left as it was.
+ExprPtr applyToIdCopy(const Step& step, const Expr& tree, TransitionRecord* bag = nullptr);
 
 // Whether the trial of `step` changes `tree` (its result is not an exact match of it).
 bool stepChangesExpr(const Step& step, const Expr& tree);
+
+// Whether the trial of `step` is refused because a result it computes has no 32-bit form, as
+// 2147483647 + 1 has none: a move the help never plays.
+bool stepExceedsRange(const Step& step, const Expr& tree);
 
 } // namespace zm

@@ -7,6 +7,7 @@
 #include "model/Recording.h"
 #include "model/steps/StepText.h"
 
+#include <optional>
 #include <tuple>
 
 namespace zm {
@@ -152,9 +153,12 @@ ExprPtr StepEliminate::applyToExpr(const ExprPtr& root, TransitionRecord* bag) {
     }
     // The denominator is -1: it moves into the numerator as a sign.
     if (m_numerWinner) {
-        auto negative = ExprSoloist::soloWithCoef(wrappingNeg(m_numerWinner->coef()), m_numerWinner->var(),
-                                                  m_numerWinner->exponent());
-        recordPosition(bag, negative, n);
+        ExprPtr negative = m_numerWinner->getNegativeWithBaggage(bag);
+        if (!negative) {
+            recordFail(bag, n);
+            recordFail(bag, d);
+            return root;
+        }
         ExprPtr killed = orRoot(root->killExpr(d, bag));
         ExprPtr result = killed->replaceExpr(n, negative, bag);
         condemnInPlace(bag, n);
@@ -230,11 +234,16 @@ struct Working {
     bool strippedVariable = false;
 };
 
-Working workingCopy(const ExprSoloist& term, bool stripVariable) {
+// None for a coefficient whose magnitude 32 bits cannot hold (-2147483648).
+std::optional<Working> workingCopy(const ExprSoloist& term, bool stripVariable) {
     Working working{std::static_pointer_cast<ExprSoloist>(term.copy())};
     working.negative = term.coef() < 0;
-    if (working.negative)
-        working.copy->setCoef(wrappingNeg(term.coef()));
+    if (working.negative) {
+        const std::optional<int32_t> magnitude = checkedNeg(term.coef());
+        if (!magnitude)
+            return std::nullopt;
+        working.copy->setCoef(*magnitude);
+    }
     if (stripVariable && term.varIsNotNum()) {
         working.strippedVariable = true;
         working.copy->setVar(kNumVar);
@@ -275,12 +284,17 @@ StepEliminateQuick::stepEliminateQuickFromExprs(const std::vector<ExprPtr>& expr
         return nullptr;
 
     const bool namesDiffer = a->var() != c->var();
-    Working wa = workingCopy(*a, namesDiffer);
-    Working wc = workingCopy(*c, namesDiffer);
-    auto negated = [](const ExprSoloist& term) {
-        return ExprSoloist::soloWithCoef(wrappingNeg(term.coef()), term.var(), term.exponent());
-    };
-    if (wa.copy->isEquivalent(*wc.copy) && a->varIsNum() && c->varIsNum() && wa.negative)
+    const std::optional<Working> workingA = workingCopy(*a, namesDiffer);
+    const std::optional<Working> workingC = workingCopy(*c, namesDiffer);
+    if (!workingA || !workingC)
+        return nullptr;
+    const Working& wa = *workingA;
+    const Working& wc = *workingC;
+    // -n over n is -1 over 1; side by side, as factors of one product, the two are not, and the
+    // split by their common factor below keeps their value.
+    const ExprPtr& numerator = fraction->firstExpr();
+    const bool acrossTheBar = numerator->hasExpr(a.get()) != numerator->hasExpr(c.get());
+    if (acrossTheBar && wa.copy->isEquivalent(*wc.copy) && a->varIsNum() && c->varIsNum() && wa.negative)
         return std::make_shared<StepEliminateQuick>(a, ExprSoloist::soloWithCoef(-1), c,
                                                     ExprSoloist::soloWithCoef(1));
 
@@ -299,17 +313,19 @@ StepEliminateQuick::stepEliminateQuickFromExprs(const std::vector<ExprPtr>& expr
     }
     if (!best) {
         if (wa.negative && wc.negative)
-            return std::make_shared<StepEliminateQuick>(a, negated(*a), c, negated(*c));
+            return std::make_shared<StepEliminateQuick>(a, a->getNegativeWithBaggage(nullptr), c,
+                                                        c->getNegativeWithBaggage(nullptr));
         return nullptr;
     }
     if (!cofA || !cofC)
         return nullptr;
+    // Factors of magnitudes, so each has a negative.
     if (wa.negative && wc.negative)
-        best->setCoef(wrappingNeg(best->coef()));
+        best->setCoef(-best->coef());
     if (wa.negative && !wc.negative)
-        cofA->setCoef(wrappingNeg(cofA->coef()));
+        cofA->setCoef(-cofA->coef());
     if (wc.negative && !wa.negative)
-        cofC->setCoef(wrappingNeg(cofC->coef()));
+        cofC->setCoef(-cofC->coef());
     // A cofactor that takes a term's variable back takes its exponent too, so the value is kept.
     for (auto [working, cof, term] : {std::tuple{&wa, cofA, a}, std::tuple{&wc, cofC, c}}) {
         if (working->strippedVariable) {

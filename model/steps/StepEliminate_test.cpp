@@ -239,7 +239,7 @@ TEST(StepEliminateQuick, Results) {
     }
 }
 
-TEST(StepEliminateQuick, TwoFactorsOfOneNumerator) {
+TEST(StepEliminateQuick, TwoFactorsOfOneNumeratorSplitByTheirCommonFactor) {
     auto two = num(2), four = num(4);
     auto root = quot(prod({two, four}), var("x"));
     auto step = StepEliminateQuick::stepEliminateQuickFromExprs({two, four});
@@ -256,6 +256,16 @@ TEST(StepEliminateQuick, TwoFactorsOfOneNumerator) {
     ASSERT_NE(tried, nullptr);
     EXPECT_EQ(tried->description(), "(1 * 2 * 2 * 2) / x");
     EXPECT_EQ(fresh->description(), "(2 * 4) / x");
+
+    // -5 and 5 side by side are no -1 over 1: they split by their common factor, keeping the value.
+    auto minusFive = num(-5), five = num(5);
+    auto signs = quot(prod({minusFive, five}), num(3));
+    const ExprPtr before = signs->copy();
+    auto split = StepEliminateQuick::stepEliminateQuickFromExprs({minusFive, five});
+    ASSERT_NE(split, nullptr);
+    const ExprPtr after = split->applyToExpr(signs, nullptr);
+    EXPECT_EQ(after->description(), "(-1 * 5 * 1 * 5) / 3");
+    EXPECT_TRUE(keepsValue(evaluate, *before, *after));
 }
 
 TEST(CommonFactorOfPairs, FirstThenSecondFactor) {

@@ -30,8 +30,11 @@ ExprPtr StepTranspose::applyToExpr(const ExprPtr& root, TransitionRecord* bag) {
         type = ArithmeticTypeMultiply;
     else
         moved = m_expr->getNegativeWithBaggage(bag);
-    if (!moved)
+    // -2147483648 has no negative to arrive as.
+    if (!moved) {
+        recordFail(bag, m_expr);
         return root;
+    }
     if (bag)
         bag->setAgentExpr(moved);
 

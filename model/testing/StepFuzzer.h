@@ -2,7 +2,6 @@
 
 #include "model/ExprProduct.h"
 #include "model/ExprSum.h"
-#include "model/Int32.h"
 #include "model/solver/SolverNode.h"
 #include "model/steps/StepReplace.h"
 #include "model/steps/StepSubstitute.h"
@@ -42,7 +41,7 @@ inline ExprPtr fuzzedTerm(Choices& in) {
     static const char* const names[] = {"num", "num", "x", "y", "null"};
     // Now and then any 32-bit value, to reach the limits of the coefficient arithmetic.
     const uint32_t raw = in.below(4) == 0 ? in.below(65536) * 65536u + in.below(65536) : in.below(21);
-    const int32_t coef = wrappingAdd(static_cast<int32_t>(raw), -10);
+    const auto coef = static_cast<int32_t>(raw - 10u);
     return ExprSoloist::soloWithCoef(coef, names[in.below(5)], static_cast<int32_t>(in.below(5)) - 1);
 }
 

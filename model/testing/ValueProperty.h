@@ -4,64 +4,20 @@
 // (testing/Evaluate.h) or the math parser's, which its tests plug in.
 
 #include "model/steps/StepEuclideanFountain.h"
-#include "model/testing/Evaluate.h"
 #include "model/testing/RandomTrees.h"
 #include "model/testing/RecordingBaggage.h"
 #include "model/testing/StepCandidates.h"
 #include "model/testing/TreeInvariants.h"
-
-#include <cmath>
-#include <functional>
+#include "model/testing/ValueKept.h"
 
 #include <gtest/gtest.h>
 
 namespace zm::testing {
 
-// The value of an expression (never an equation) at a point.
-using Oracle = std::function<double(const Expr&, const Point&)>;
-
-inline const Point kPoints[] = {{{"x", 0.73}, {"y", 1.91}},
-                                {{"x", 1.37}, {"y", 0.58}},
-                                {{"x", 2.29}, {"y", 1.13}},
-                                {{"x", 0.91}, {"y", 2.71}}};
-
-inline bool usable(double value) {
-    return std::isfinite(value) && std::abs(value) < 1e12;
-}
-
-// Whether `after` keeps the value of `before` (or, for equations, its solutions) at every point where
-// both can be evaluated.
+// Whether `after` keeps the value of `before` (or, for equations, its solutions), with what it
+// became when not.
 inline ::testing::AssertionResult keepsValue(const Oracle& evaluate, const Expr& before, const Expr& after) {
-    auto* equationBefore = dynamic_cast<const ExprEquation*>(&before);
-    auto* equationAfter = dynamic_cast<const ExprEquation*>(&after);
-    if (!equationBefore) {
-        for (const Point& point : kPoints) {
-            const double a = evaluate(before, point), b = evaluate(after, point);
-            if (usable(a) && usable(b) && !nearlyEqual(a, b))
-                return ::testing::AssertionFailure()
-                       << before.description() << " became " << after.description();
-        }
-        return ::testing::AssertionSuccess();
-    }
-    if (!equationAfter)
-        return ::testing::AssertionFailure() << "an equation became " << after.description();
-    bool differenceKept = true, ratioKept = true;
-    for (const Point& point : kPoints) {
-        const double lb = evaluate(*equationBefore->firstExpr(), point),
-                     rb = evaluate(*equationBefore->secondExpr(), point);
-        const double la = evaluate(*equationAfter->firstExpr(), point),
-                     ra = evaluate(*equationAfter->secondExpr(), point);
-        if (!usable(lb) || !usable(rb) || !usable(la) || !usable(ra))
-            continue;
-        differenceKept = differenceKept && nearlyEqual(lb - rb, la - ra);
-        // Over a zero side, scaling the other side keeps the solutions when it keeps its zeros.
-        const bool zeroSides = nearlyEqual(rb, 0) && nearlyEqual(ra, 0);
-        const bool scaled = zeroSides
-                                ? nearlyEqual(lb, 0) == nearlyEqual(la, 0)
-                                : !nearlyEqual(rb, 0) && !nearlyEqual(ra, 0) && nearlyEqual(lb / rb, la / ra);
-        ratioKept = ratioKept && scaled;
-    }
-    if (differenceKept || ratioKept)
+    if (valueKept(evaluate, before, after))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << before.description() << " became " << after.description();
 }

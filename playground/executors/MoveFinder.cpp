@@ -88,13 +88,21 @@ std::vector<OperatorPtr> MoveFinder::plusAndTimesOps() const {
                     [](const OperatorPtr& op) { return isOneOf<OpPlus>(op) || isOneOf<OpTimes>(op); });
 }
 
+std::vector<OperatorPtr> MoveFinder::withinRange(std::vector<OperatorPtr> ops) const {
+    std::erase_if(ops, [&](const OperatorPtr& op) {
+        const std::shared_ptr<Step> step = op->step();
+        return step && stepExceedsRange(*step, *m_mainExpr);
+    });
+    return ops;
+}
+
 std::shared_ptr<Step> MoveFinder::randomAddStep() const {
-    const OperatorPtr plus = randomElement(plusOps());
+    const OperatorPtr plus = randomElement(withinRange(plusOps()));
     return plus ? plus->step() : nullptr;
 }
 
 std::shared_ptr<Step> MoveFinder::randomMultiplyStep() const {
-    const OperatorPtr times = randomElement(timesOps());
+    const OperatorPtr times = randomElement(withinRange(timesOps()));
     return times ? times->step() : nullptr;
 }
 
@@ -124,7 +132,7 @@ std::shared_ptr<Step> MoveFinder::randomSuccessfulNonVarAddOrMultiplyStep() cons
 }
 
 std::vector<std::shared_ptr<Step>> MoveFinder::unchangingAddOrMultiplySteps() const {
-    return tapSteps(plusAndTimesOps(), false);
+    return tapSteps(withinRange(plusAndTimesOps()), false);
 }
 
 bool MoveFinder::commuteLeadsToSuccessfulTap(const ExprList& list) const {
@@ -185,10 +193,11 @@ std::shared_ptr<Step> MoveFinder::solveForIsolatedVar(const ExprPtr& otherSide) 
     if (std::shared_ptr<Step> step = randomSuccessfulAddOrMultiplyStep())
         return step;
     // A line between the whole numerator and denominator: the playground decides what it means.
-    if (quotient)
-        return std::make_shared<StepEliminate>(
-            std::vector<ExprPtr>{quotient->firstExpr(), quotient->secondExpr()});
-    return nullptr;
+    if (!quotient)
+        return nullptr;
+    auto line =
+        std::make_shared<StepEliminate>(std::vector<ExprPtr>{quotient->firstExpr(), quotient->secondExpr()});
+    return stepExceedsRange(*line, *m_mainExpr) ? nullptr : line;
 }
 
 std::shared_ptr<Step> MoveFinder::findSolveStep() const {
@@ -231,7 +240,7 @@ std::shared_ptr<Step> MoveFinder::findSolveStep() const {
 std::shared_ptr<StepTranspose> MoveFinder::isolateVar(const std::string& var, const ExprPtr& side) const {
     if (!side)
         return nullptr;
-    std::vector<ExprPtr> candidates;
+    std::vector<ExprPtr> terms;
     if (auto* list = dynamic_cast<const ExprList*>(side.get())) {
         const std::optional<std::string> sideVar = side->getKeyVar();
         for (const ExprPtr& term : list->exprs()) {
@@ -241,16 +250,20 @@ std::shared_ptr<StepTranspose> MoveFinder::isolateVar(const std::string& var, co
             if (ExprSoloist::isZero(term.get()))
                 continue;
             if (term->hasVar(var) && (var != kNumVar || !holdsSideVar))
-                candidates.push_back(term);
+                terms.push_back(term);
         }
     } else if (auto quotient = asExactly<ExprQuotient>(side)) {
         if (quotient->secondExpr()->hasVar(var))
-            candidates.push_back(quotient->secondExpr());
+            terms.push_back(quotient->secondExpr());
     }
-    const ExprPtr term = randomElement(candidates);
-    if (!term)
-        return nullptr;
-    return StepTranspose::stepTransposeWithExpr(term, joiningType(*term));
+    std::vector<std::shared_ptr<StepTranspose>> candidates;
+    for (const ExprPtr& term : terms) {
+        // -2147483648 carried as a summand would arrive as its negative, which 32 bits cannot hold.
+        auto transpose = StepTranspose::stepTransposeWithExpr(term, joiningType(*term));
+        if (!stepExceedsRange(*transpose, *m_mainExpr))
+            candidates.push_back(std::move(transpose));
+    }
+    return randomElement(candidates);
 }
 
 } // namespace zm

@@ -19,8 +19,9 @@ class StepTranspose;
 // The moves the automatic players choose among, found on one expression tree (the main expression of
 // a playground): taps on "+" and "*", commutes, cancellations across a fraction bar, and a small
 // equation solver. Each answers steps made on that tree, or null, and leaves the tree as it is; a move
-// is tried, where it must be, on a copy. Every random choice takes the element at a random 32-bit
-// draw modulo the number of candidates.
+// is tried, where it must be, on a copy. None answers a move whose result 32 bits cannot hold (which
+// the playground refuses). Every random choice takes the element at a random 32-bit draw modulo the
+// number of candidates.
 class MoveFinder {
 public:
     explicit MoveFinder(ExprPtr mainExpr)
@@ -69,6 +70,8 @@ public:
 private:
     // The taps of `ops` whose trial on a copy changes the expression, or leaves it as it is.
     std::vector<std::shared_ptr<Step>> tapSteps(const std::vector<OperatorPtr>& ops, bool changing) const;
+    // The operators of `ops` whose tap has a result 32 bits can hold.
+    std::vector<OperatorPtr> withinRange(std::vector<OperatorPtr> ops) const;
     // Cleaning up the side across from a variable that stands alone.
     std::shared_ptr<Step> solveForIsolatedVar(const ExprPtr& otherSide) const;
 

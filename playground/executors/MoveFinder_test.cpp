@@ -78,6 +78,41 @@ TEST(MoveFinder, TellsTapsThatChangeTheExpressionFromThoseTheRulesRefuse) {
               std::set<std::string>{"(none)"});
 }
 
+// The help never plays a move whose result 32 bits cannot hold: each finder passes over it and finds
+// the move beside it, and a refusal it shows is one of the rules.
+TEST(MoveFinder, PassesOverMovesPast32Bits) {
+    const struct {
+        const char* text;
+        std::shared_ptr<Step> (*find)(const MoveFinder&);
+        std::set<std::string> results;
+    } cases[] = {
+        {"(2147483647+1+2)/5",
+         [](const MoveFinder& f) { return f.randomAddStep(); },
+         {"(2147483647 + 3) / 5"}},
+        {"(65536*65536*2)/3",
+         [](const MoveFinder& f) { return f.randomMultiplyStep(); },
+         {"(65536 * 131072) / 3"}},
+        {"2147483647+1+x",
+         [](const MoveFinder& f) { return randomElement(f.unchangingAddOrMultiplySteps()); },
+         {"2147483647 + 1 + x"}},
+        {"x+-2147483648+3=5",
+         [](const MoveFinder& f) -> std::shared_ptr<Step> {
+             return f.isolateVar(kNumVar, f.equation()->firstExpr());
+         },
+         {"x + -2147483648 = 5 + -3"}},
+    };
+    for (const auto& c : cases) {
+        const ExprPtr tree = read(c.text);
+        const MoveFinder finder(tree);
+        EXPECT_EQ(results(tree, [&] { return c.find(finder); }), c.results) << c.text;
+    }
+    // Of the two taps that change nothing, one only for want of 32 bits: the other is shown.
+    EXPECT_EQ(MoveFinder(read("2147483647+1+x")).unchangingAddOrMultiplySteps().size(), 1u);
+    // A line across the fraction would negate -2147483648: the solver draws none.
+    const std::shared_ptr<Step> solving = MoveFinder(read("x=-2147483648/-1")).findSolveStep();
+    EXPECT_FALSE(std::dynamic_pointer_cast<StepEliminate>(solving)) << solving->description();
+}
+
 TEST(MoveFinder, CommutesTwoDifferentMembersOfAList) {
     core::ScopedRandomSource draws(core::makeSeededRandom(3));
     const ExprPtr expr = read("1+2+3");

@@ -83,15 +83,19 @@ public:
         host.touchUp(point);
         settle();
     }
-    // A finger drags from one point to another in `steps` moves a frame apart, lifts, and the move
-    // settles.
-    void drag(core::Point from, core::Point to, int steps = 30) {
+    // A finger presses one point and moves straight to another in `steps` moves a frame apart, and
+    // stays down.
+    void pressAndMove(core::Point from, core::Point to, int steps = 30) {
         host.touchDown(from);
         for (int i = 1; i <= steps; ++i) {
             const float t = float(i) / float(steps);
             host.advance(1.0 / 60);
             host.touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
         }
+    }
+    // The same, then the finger lifts and the move settles.
+    void drag(core::Point from, core::Point to, int steps = 30) {
+        pressAndMove(from, to, steps);
         host.touchUp(to);
         settle();
     }

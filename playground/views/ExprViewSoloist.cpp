@@ -258,6 +258,10 @@ std::shared_ptr<Step> ExprViewSoloist::stepFromTap(core::Point point) const {
         return StepFactorize::stepFactorizeWithOg(
             m_solo,
             ExprProduct::productWithArray({ExprSoloist::soloWithCoef(1), ExprSoloist::soloWithCoef(-1)}));
+    // Any other number without a pair is -2147483648, which is -1 times a number past 32 bits: it
+    // shakes all the same.
+    if (m_solo->varIsNum() && m_solo->exponent() == 1)
+        return std::make_shared<StepFail>(std::vector<ExprPtr>{m_solo});
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/gfx/Text.h"
 #include "platform/ui/Label.h"
+#include "playground/DrawingView.h"
 #include "playground/PlaygroundEuclideanFountain.h"
 #include "playground/testing/KeyboardStage.h"
 #include "shell/playground/PlaygroundViewController.h"
@@ -280,14 +281,19 @@ TEST_F(PlaygroundScreen, UndoAndRestartStayOffWhileHelpShows) {
     EXPECT_TRUE(screen->undoButton()->isEnabled());
 }
 
+// Refused by the order of operations, or for a sum 32 bits cannot hold.
 TEST_F(PlaygroundScreen, ARefusedMovePlaysTheAlert) {
     ASSERT_TRUE(open(AlgebraTopicOrderOfOperations));
-    play(sum({num(1), prod({num(2), num(3)})}));
-    const size_t before = host->playedSounds().size();
-    tapOperator(0);
-    ASSERT_EQ(host->playedSounds().size(), before + 1);
-    EXPECT_EQ(host->playedSounds().back(), "alert");
-    EXPECT_EQ(text(), "1 + 2 * 3");
+    for (const ExprPtr& problem :
+         {ExprPtr(sum({num(1), prod({num(2), num(3)})})), ExprPtr(sum({num(2147483647), num(1)}))}) {
+        play(problem);
+        const std::string shown = text();
+        const size_t before = host->playedSounds().size();
+        tapOperator(0);
+        ASSERT_EQ(host->playedSounds().size(), before + 1) << shown;
+        EXPECT_EQ(host->playedSounds().back(), "alert");
+        EXPECT_EQ(text(), shown);
+    }
 }
 
 TEST_F(PlaygroundScreen, TopicsGoesBackToTheCarousel) {
@@ -380,6 +386,43 @@ TEST_F(PlaygroundScreen, TheKeyboardRisesUnderTheProblemAndTheBarsComeBackAfterI
         EXPECT_EQ(parts[parts.size() - 2], screen->topLeftView());
         EXPECT_EQ(parts.back(), screen->topRightView());
         EXPECT_EQ(playground().frame(), screen->view()->bounds());
+    }
+}
+
+// A line from below right of the denominator up through the numerator crosses a term, its sum and
+// the other side: the sums shake with the alert, nothing changes and nothing is kept to undo.
+TEST_F(PlaygroundScreen, ALineThroughATermItsSumAndTheOtherSideIsRefused) {
+    for (const ui::Device& device : {kPhone, kTablet}) {
+        SCOPED_TRACE(device.isTablet() ? "tablet" : "phone");
+        ASSERT_TRUE(open(AlgebraTopicElimination, device));
+        play(quot(sum({num(6), num(46)}), sum({num(14), num(22)})));
+        const std::shared_ptr<ExprView> shown = playground().mainPlayground()->mainExprView();
+        const auto windowBox = [&](size_t term) {
+            const core::Rect box = shown->viewWithExpr(expr()->getSolos()[term].get())->getHitbox();
+            return playground().convertRectToView(box, nullptr);
+        };
+        const core::Rect six = windowBox(0), twentyTwo = windowBox(3);
+        const core::Point start{twentyTwo.maxX() + 5, twentyTwo.maxY() + 10};
+        const core::Point end{six.minX() - 5, six.minY() - 10};
+        const size_t sounds = host->playedSounds().size();
+        host->touchDown(start);
+        for (int i = 1; i <= 60; ++i) {
+            const float t = float(i) / 60;
+            host->advance(1.0 / 60);
+            host->touchMove({start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t});
+        }
+        std::vector<std::string> crossed;
+        for (const auto& hit : playground().drawingView()->getHits(*shown))
+            crossed.push_back(hit->getExpr()->description());
+        ASSERT_GE(crossed.size(), 3u);
+        EXPECT_EQ(crossed[0], "22");
+        EXPECT_EQ(crossed[1], "14 + 22");
+        host->touchUp(end);
+        host->advance(1);
+        EXPECT_EQ(text(), "(6 + 46) / (14 + 22)");
+        ASSERT_EQ(host->playedSounds().size(), sounds + 1);
+        EXPECT_EQ(host->playedSounds().back(), "alert");
+        EXPECT_FALSE(screen->undoButton()->isEnabled());
     }
 }
 

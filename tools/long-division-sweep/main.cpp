@@ -11,9 +11,9 @@
 #include "tools/playground-harness/LongDivisionDemo.h"
 #include "tools/playground-harness/LongDivisionStage.h"
 #include "tools/playground-harness/LongDivisionText.h"
+#include "tools/sweep-options/SweepOptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -47,30 +47,23 @@ struct Options {
     size_t count = 300;
     uint64_t seed = 1;
     std::optional<std::string> kind;
-    size_t shard = 0, shards = 1;
+    zm::Shard shard;
 };
-
-template <class Number> bool readNumber(const std::string& text, Number& number) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
     Options options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         const std::string value = i + 1 < arguments.size() ? arguments[i + 1] : "";
-        if (word == "--count" && readNumber(value, options.count)) {
+        if (word == "--count" && zm::readNumber(value, options.count)) {
             ++i;
-        } else if (word == "--seed" && readNumber(value, options.seed)) {
+        } else if (word == "--seed" && zm::readNumber(value, options.seed)) {
             ++i;
         } else if (word == "--kind" && std::ranges::find(zm::sweepKinds(), value) != zm::sweepKinds().end()) {
             options.kind = value;
             ++i;
-        } else if (word == "--shard" && value.find('/') != std::string::npos &&
-                   readNumber(value.substr(0, value.find('/')), options.shard) &&
-                   readNumber(value.substr(value.find('/') + 1), options.shards) &&
-                   options.shard < options.shards) {
+        } else if (word == "--shard" && zm::readShard(value)) {
+            options.shard = *zm::readShard(value);
             ++i;
         } else {
             std::cerr << "long-division-sweep: cannot use \"" << word << (value.empty() ? "" : " " + value)
@@ -137,7 +130,7 @@ int main(int argc, char** argv) {
         }
         Tally tally;
         for (const zm::SweepCase& sweepCase : cases) {
-            if (number++ % options->shards != options->shard)
+            if (!options->shard.takes(number++))
                 continue;
             const std::clock_t start = std::clock();
             const Outcome outcome = sweep(sweepCase);

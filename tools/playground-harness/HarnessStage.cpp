@@ -76,6 +76,7 @@ void HarnessStage::executedStep(const std::shared_ptr<Step>& step) {
 }
 
 void HarnessStage::didErrorStep() {
+    ++m_refusals;
     m_log << "  refused" << std::endl;
 }
 

@@ -2,9 +2,10 @@
 
 #include "model/Expr.h"
 #include "platform/core/Result.h"
-#include "playground/PlaygroundDelegate.h"
 #include "platform/host/TouchScript.h"
+#include "playground/PlaygroundDelegate.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 
@@ -29,6 +30,8 @@ public:
     PlaygroundView& playgroundView() const { return *m_playgroundView; }
     // The expression's text now.
     std::string text() const;
+    // The moves refused so far.
+    size_t refusals() const { return m_refusals; }
     // Where a script's target lies: its point, or the centre of the label it names.
     core::Result<core::Point> resolve(const host::ScriptTarget& target) const;
 
@@ -42,6 +45,7 @@ private:
     std::shared_ptr<PlaygroundView> m_playgroundView;
     std::shared_ptr<PlaygroundContainerInputDelegate> m_keyboardHost;
     std::ostream& m_log;
+    size_t m_refusals = 0;
 };
 
 } // namespace zm
