@@ -21,29 +21,28 @@ namespace F = JTOperatorFunction;
 constexpr std::string_view kCoefVarTerm = "coefvarterm";
 constexpr int32_t kSmallest = std::numeric_limits<int32_t>::min();
 
-// The model's negative of a converted tree. The model negates a coefficient in 32 bits, where minus
-// the smallest number, 2147483648, wraps back to the smallest: that value is past 32 bits, taken as
-// `fit` takes any such number. The negation makes a new term for the coefficient it negates and keeps
-// every other node, so a new term at the smallest number is one that wrapped.
+// The model's negative of a converted tree. Minus the smallest number, 2147483648, is past 32 bits, and
+// the model refuses a negation that would make it: the exact reading refuses it too, the plain one takes
+// it at its limit, as it takes any number past 32 bits. The negation makes a new term for the coefficient
+// it negates and keeps every other node, so only the term it negates is taken at the limit.
 ExprPtr negative(const ExprPtr& expr, NumberFit fit) {
     if (!expr) {
         return nullptr;
     }
-    const std::vector<std::shared_ptr<ExprSoloist>> before = expr->getSolos();
-    ExprPtr negated = expr->getNegativeWithBaggage(nullptr);
-    if (!negated) {
-        return nullptr;
+    if (ExprPtr negated = expr->getNegativeWithBaggage(nullptr); negated || fit == NumberFit::Exact) {
+        return negated;
     }
-    for (const std::shared_ptr<ExprSoloist>& term : negated->getSolos()) {
-        if (term->coef() != kSmallest || std::ranges::find(before, term) != before.end()) {
+    for (const std::shared_ptr<ExprSoloist>& term : expr->getSolos()) {
+        if (term->coef() != kSmallest) {
             continue;
         }
-        if (fit == NumberFit::Exact) {
-            return nullptr;
+        term->setCoef(-std::numeric_limits<int32_t>::max());
+        if (ExprPtr negated = expr->getNegativeWithBaggage(nullptr)) {
+            return negated;
         }
-        term->setCoef(std::numeric_limits<int32_t>::max());
+        term->setCoef(kSmallest);
     }
-    return negated;
+    return nullptr;
 }
 
 std::shared_ptr<ExprSoloist> term(const ExprPtr& expr) {
