@@ -1,5 +1,6 @@
 #include "crashlog/capture/CLGThreadUnwind.h"
 
+#include "crashlog/capture/CLGCallSite.h"
 #include "crashlog/capture/CLGCrashImages.h"
 #include "crashlog/capture/CLGMemory.h"
 
@@ -31,9 +32,20 @@ struct Line {
 };
 
 struct Walk {
+    // The registers the tables start from: the thread's own at first, then those of a caller found
+    // without them.
     CLGMachineContext context;
     const CLGCrashImages* images;
     CLGThreadFrames* frames;
+    // The program counter of a caller found without the tables, where they start again: a return
+    // address, whose unwind entry is the call's before it (a call may be a function's last
+    // instruction); 0 while the tables start from where the thread stopped.
+    uint64_t returnAddress;
+    // Whether the tables' last step met code without an unwind entry.
+    bool metCodeWithoutEntry;
+    // The thread's stack, read once a checked frame record needs it.
+    CLGStackBounds stack;
+    bool stackRead;
     Line lines[kLineCount];
 };
 
@@ -102,12 +114,15 @@ bool unwindTableOf(const CLGCrashImage& image, unw_dyn_info_t& table) {
 }
 
 int findProcInfo(unw_addr_space_t space, unw_word_t ip, unw_proc_info_t* info, int needUnwindInfo, void* argument) {
-    const Walk& walk = *static_cast<const Walk*>(argument);
-    const CLGCrashImage* image = walk.images ? walk.images->containing(ip) : nullptr;
+    Walk& walk = *static_cast<Walk*>(argument);
+    const unw_word_t at = ip == walk.returnAddress ? ip - 1 : ip;
+    const CLGCrashImage* image = walk.images ? walk.images->containing(at) : nullptr;
     unw_dyn_info_t table;
-    if (!image || !unwindTableOf(*image, table))
-        return -UNW_ENOINFO;
-    return _Ux86_64_dwarf_search_unwind_table(space, ip, &table, info, needUnwindInfo, argument);
+    const int found = image && unwindTableOf(*image, table)
+                          ? _Ux86_64_dwarf_search_unwind_table(space, at, &table, info, needUnwindInfo, argument)
+                          : -UNW_ENOINFO;
+    walk.metCodeWithoutEntry = walk.metCodeWithoutEntry || found == -UNW_ENOINFO;
+    return found;
 }
 
 // libunwind lets go of the descriptions it found itself.
@@ -159,46 +174,118 @@ bool add(Walk& walk, uint64_t address) {
     return true;
 }
 
-// Walks by the unwind tables as far as they go. Answers whether they reached the end of the stack;
-// when they did not, `last` holds the registers of the last frame they gave.
-bool unwindByTables(Walk& walk, CLGMachineContext& last) {
+enum class TablesEnd {
+    // Where the thread began: the tables' own end of the stack (the return address left undefined).
+    ThreadStart,
+    // At the frame bound, or at a frame in no listed image: the stack goes no further.
+    Cut,
+    // Early: at a frame of code without an unwind entry, or one the tables could not step past.
+    Early,
+};
+
+// Walks by the unwind tables from `walk.context`, a frame the frames hold already unless they are
+// empty, as far as they go; `last` holds the registers of the last frame they gave.
+TablesEnd unwindByTables(Walk& walk, CLGMachineContext& last) {
     const unw_addr_space_t space = g_space.load();
     unw_cursor_t cursor;
     if (!space || unw_init_remote(&cursor, space, &walk) != 0)
-        return false;
-    for (;;) {
+        return TablesEnd::Cut;
+    for (bool first = true;; first = false) {
         unw_word_t pc = 0;
         unw_word_t framePointer = 0;
         unw_word_t stackPointer = 0;
         unw_get_reg(&cursor, UNW_REG_IP, &pc);
         unw_get_reg(&cursor, UNW_X86_64_RBP, &framePointer);
         unw_get_reg(&cursor, UNW_REG_SP, &stackPointer);
-        if (pc == 0 || !add(walk, pc))
-            return true;
+        if (pc == 0 || !((first && walk.frames->count > 0) || add(walk, pc)))
+            return TablesEnd::Cut;
         last = CLGMachineContext{};
         last.registers[REG_RIP] = static_cast<greg_t>(pc);
         last.registers[REG_RBP] = static_cast<greg_t>(framePointer);
         last.registers[REG_RSP] = static_cast<greg_t>(stackPointer);
+        // For code without an entry libunwind guesses by the frame pointer, which in a leaf without a
+        // frame of its own skips the leaf's caller: that guess is not taken.
+        walk.metCodeWithoutEntry = false;
         const int step = unw_step(&cursor);
-        if (step <= 0)
-            return step == 0;
+        if (walk.metCodeWithoutEntry || step < 0)
+            return TablesEnd::Early;
+        if (step == 0)
+            return TablesEnd::ThreadStart;
     }
 }
 
-void continueByFramePointers(Walk& walk, const CLGMachineContext& from, bool fromItsFirstFrame) {
-    CLGUnwindCursor cursor;
-    CLGUnwindCursorInit(cursor, from, CLGStackBoundsOf(from.stackPointer()), walk.images);
-    // The first step answers the program counter, which the frames hold already unless they are empty.
-    if (!CLGUnwindCursorStep(cursor) || (fromItsFirstFrame && !add(walk, cursor.pc)))
-        return;
-    while (CLGUnwindCursorStep(cursor) && add(walk, cursor.pc)) {
+uint64_t wordAt(uint64_t address) {
+    uint64_t word = 0;
+    return CLGReadMemory(reinterpret_cast<const void*>(address), &word, sizeof word) ? word : 0;
+}
+
+CLGMachineContext frameAt(uint64_t pc, uint64_t stackPointer, uint64_t framePointer) {
+    CLGMachineContext frame{};
+    frame.registers[REG_RIP] = static_cast<greg_t>(pc);
+    frame.registers[REG_RSP] = static_cast<greg_t>(stackPointer);
+    frame.registers[REG_RBP] = static_cast<greg_t>(framePointer);
+    return frame;
+}
+
+// A code address of a listed image just after a call: a return address.
+bool isReturnAddress(const Walk& walk, uint64_t address, CLGCallSite& call) {
+    return walk.images && walk.images->holds(address) && CLGCallBefore(address, call);
+}
+
+// How many words above a frame's stack pointer its return address is looked for (what a function
+// without a frame of its own keeps below it: a few saved registers, the call's alignment), and how far
+// past the start of its function a frame may stand.
+constexpr uint64_t kReturnAddressWords = 4;
+constexpr uint64_t kFunctionReach = 1 << 16;
+
+// The caller of `frame`, whose code has no unwind entry (or the tables could not step past), into
+// `caller`. The first frame of a stack (a leaf, which keeps nothing on the stack) takes the top of the
+// stack when it is a return address. A later frame takes the first of the few words above its stack
+// pointer that is the return address of a direct call into its own function (the call, of all those
+// words', whose target lies nearest below the frame's program counter). Else the frame pointer's
+// record, checked as a frame-pointer walk checks it.
+bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWithoutEntry, CLGMachineContext& caller) {
+    const uint64_t stackPointer = frame.stackPointer();
+    const uint64_t framePointer = frame.framePointer();
+    if (codeWithoutEntry && walk.frames->count == 1) {
+        const uint64_t top = wordAt(stackPointer);
+        CLGCallSite call;
+        if (isReturnAddress(walk, top, call)) {
+            caller = frameAt(top, stackPointer + 8, framePointer);
+            return true;
+        }
+    } else if (codeWithoutEntry) {
+        uint64_t nearest = 0;
+        for (uint64_t k = 0; k < kReturnAddressWords; ++k) {
+            const uint64_t word = wordAt(stackPointer + 8 * k);
+            CLGCallSite call;
+            if (isReturnAddress(walk, word, call) && call.direct && call.target <= frame.pc() &&
+                frame.pc() - call.target < kFunctionReach && call.target > nearest) {
+                nearest = call.target;
+                caller = frameAt(word, stackPointer + 8 * (k + 1), framePointer);
+            }
+        }
+        if (nearest != 0)
+            return true;
     }
+    if (!walk.stackRead) {
+        walk.stack = CLGStackBoundsOf(stackPointer);
+        walk.stackRead = true;
+    }
+    CLGUnwindCursor cursor;
+    CLGUnwindCursorInit(cursor, frame, walk.stack, walk.images);
+    if (!CLGUnwindCursorStep(cursor) || !CLGUnwindCursorStep(cursor))
+        return false;
+    caller = frameAt(cursor.pc, cursor.stackPointer, cursor.framePointer);
+    return true;
 }
 
 void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
     walk.context = context;
     walk.images = images;
     walk.frames = &frames;
+    walk.returnAddress = 0;
+    walk.stackRead = false;
     for (Line& line : walk.lines)
         line.address = 1;
     frames.count = 0;
@@ -209,20 +296,18 @@ void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImage
 void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
     Walk walk;
     startWalk(walk, context, images, frames);
-    CLGMachineContext last;
-    if (unwindByTables(walk, last))
-        return;
-    if (frames.count == 0)
-        continueByFramePointers(walk, context, true);
-    else
-        continueByFramePointers(walk, last, false);
-}
-
-void CLGThreadUnwindByFramePointers(const CLGMachineContext& context, const CLGCrashImages* images,
-                                    CLGThreadFrames& frames) {
-    Walk walk;
-    startWalk(walk, context, images, frames);
-    continueByFramePointers(walk, context, true);
+    // Each round goes by the tables as far as they go, then finds the next caller without them. Every
+    // round adds a frame, so the frame bound ends the walk.
+    for (;;) {
+        CLGMachineContext last;
+        if (unwindByTables(walk, last) != TablesEnd::Early)
+            return;
+        CLGMachineContext caller;
+        if (!callerWithoutTables(walk, last, walk.metCodeWithoutEntry, caller) || !add(walk, caller.pc()))
+            return;
+        walk.context = caller;
+        walk.returnAddress = caller.pc();
+    }
 }
 
 void CLGThreadUnwindPrepare() {

@@ -2,6 +2,7 @@
 
 #include "crashlog/capture/CLGCrashImages.h"
 #include "crashlog/testing/Crasher.h"
+#include "crashlog/testing/Debugger.h"
 #include "crashlog/testing/Sanitizers.h"
 #include "platform/core/TemporaryFolder.h"
 
@@ -106,6 +107,64 @@ TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
             }
         }
         EXPECT_EQ(crashedCount, 1u);
+    }
+}
+
+// Stacks that run through code without unwind tables (hand-written assembly, as FFmpeg's scaler runs
+// in; C built without tables or frame pointers; code copied into an anonymous page, as a JIT makes it)
+// are whole: each thread's frames are gdb's (an unwinder of its own, which finds such code's callers
+// by its own means), frame for frame from where it stopped to where it began. A thread frozen while
+// it spins in such code stands elsewhere in its loop than where gdb saw it, so its first frame is only
+// matched by its function.
+TEST(CLGThreadUnwind, StacksThroughCodeWithoutUnwindTablesAreTheDebuggers) {
+    CLG_SKIP_UNDER_SANITIZER();
+    struct Case {
+        const char* name;
+        // The threads compared: the crashed one ("crashlog-crashe", the main thread), or those that
+        // spin while it faults.
+        std::vector<std::string> threads;
+        // The function the first frame of each lies in ("?" for the copied code, which no image holds).
+        std::vector<std::string> innermost;
+    };
+    const Case cases[] = {
+        {"fault-in-assembly", {"crashlog-crashe"}, {"crasherAssemblyFault"}},
+        {"fault-in-assembly-callee", {"crashlog-crashe"}, {"crasherAssemblyFault"}},
+        {"fault-without-unwind-tables", {"crashlog-crashe"}, {"crasherUntabledFault"}},
+        {"fault-in-copied-code", {"crashlog-crashe"}, {"?"}},
+        {"fault-in-scaler", {"crashlog-crashe"}, {"?"}},
+        {"threads-in-code-without-tables",
+         {"spin-assembly-1", "spin-copied-1", "spin-untabled-1"},
+         {"crasherAssemblySpin", "?", "crasherUntabledSpin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::TemporaryFolder folder;
+        const testing::DebuggedRun debugged = testing::runCrasherUnderDebugger(c.name, folder.path());
+        ASSERT_EQ(debugged.run.records.size(), 1u) << debugged.text;
+        ASSERT_TRUE(CLGRecordIsValid(debugged.run.record)) << debugged.text;
+        const auto shown = testing::showRecord(debugged.run.records.front());
+        ASSERT_TRUE(shown);
+        SCOPED_TRACE(shown->text);
+        for (size_t k = 0; k < c.threads.size(); ++k) {
+            SCOPED_TRACE(c.threads[k]);
+            const auto thread = std::find_if(shown->threads.begin(), shown->threads.end(),
+                                             [&](const testing::ShownThread& t) { return t.name == c.threads[k]; });
+            ASSERT_NE(thread, shown->threads.end());
+            const auto seen = debugged.stacks.find(c.threads[k]);
+            ASSERT_NE(seen, debugged.stacks.end()) << debugged.text;
+            std::vector<uint64_t> recorded;
+            for (const testing::ShownFrame& frame : thread->frames)
+                recorded.push_back(frame.address);
+            std::vector<uint64_t> expected = seen->second;
+            ASSERT_FALSE(recorded.empty());
+            EXPECT_EQ(thread->frames.front().symbol, c.innermost[k]);
+            if (c.threads[k] != "crashlog-crashe") {
+                recorded.erase(recorded.begin());
+                expected.erase(expected.begin());
+            }
+            EXPECT_EQ(recorded, expected) << debugged.text;
+            EXPECT_TRUE(thread->reachesItsStart());
+        }
     }
 }
 

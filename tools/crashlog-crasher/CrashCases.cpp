@@ -3,6 +3,7 @@
 #include "crashlog/Crashlog.h"
 #include "crashlog/capture/CLGThreadList.h"
 #include "platform/core/Thread.h"
+#include "tools/crashlog-crasher/CodeWithoutTables.h"
 
 #include <algorithm>
 #include <chrono>
@@ -120,6 +121,17 @@ void announce(const char* name, void* function) {
         size = static_cast<const ElfW(Sym)*>(symbol)->st_size;
     printf("function %s %p %zu\n", name, function, size);
     fflush(stdout);
+}
+
+// The function `name` of the library `file`, opened from beside the program; null (said on standard
+// error) when there is none.
+template <typename Function> Function librarySymbol(const char* file, const char* name) {
+    const auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / file;
+    void* handle = dlopen(library.c_str(), RTLD_NOW);
+    void* symbol = handle ? dlsym(handle, name) : nullptr;
+    if (!symbol)
+        fprintf(stderr, "cannot open %s: %s\n", library.c_str(), dlerror());
+    return reinterpret_cast<Function>(symbol);
 }
 
 // `count` threads named PREFIX-1 ... that each run `body(i)`, started the way the program starts its
@@ -564,6 +576,30 @@ void forkUnderLoaderLock() {
     crasherNullWrite(nullptr);
 }
 
+// Threads stand in code without unwind tables (spinning there) while the main thread faults: an
+// assembly leaf, its copy in an anonymous page, and C built without tables or frame pointers.
+void threadsInCodeWithoutTables() {
+    static const volatile int never = 0;
+    startThreads("spin-assembly", 1, [](int) { crasherAssemblySpin(&never); });
+    startThreads("spin-copied", 1, [](int) { copiedSpin()(&never); });
+    startThreads("spin-untabled", 1, [](int) { crasherUntabledSpinCaller(&never); });
+    // Each has reached its loop long before this.
+    sleepMilliseconds(50);
+    crasherNullWrite(nullptr);
+}
+
+// A thread converts pictures with FFmpeg's scaler again and again while the main thread faults.
+void scalerThread() {
+    static std::atomic<bool> never = false;
+    using ScaleUntil = void (*)(const std::atomic<bool>*);
+    static const auto scale = librarySymbol<ScaleUntil>("libcrashlog-crasher-scaler.so", "crasherScaleUntil");
+    if (!scale)
+        return;
+    startThreads("scaler", 1, [](int) { scale(&never); });
+    sleepMilliseconds(100);
+    crasherNullWrite(nullptr);
+}
+
 void stackOverflow() {
     // A small stack overflows soon, within the frames a record keeps.
     const rlimit limit{1 << 20, RLIM_INFINITY};
@@ -586,15 +622,9 @@ void threadStackOverflow() {
 } // namespace zm::crasher
 
 extern "C" __attribute__((noipa)) void crasherLateLibrary() {
-    // The library lies beside the program; it is opened only now, long after capture started.
-    const auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libcrashlog-crasher-library.so";
-    void* handle = dlopen(library.c_str(), RTLD_NOW);
-    auto* crash = handle ? reinterpret_cast<void (*)()>(dlsym(handle, "crasherLibraryCrash")) : nullptr;
-    if (!crash) {
-        fprintf(stderr, "cannot open %s: %s\n", library.c_str(), dlerror());
-        return;
-    }
-    crash();
+    // The library is opened only now, long after capture started.
+    if (auto* crash = zm::crasher::librarySymbol<void (*)()>("libcrashlog-crasher-library.so", "crasherLibraryCrash"))
+        crash();
 }
 
 namespace zm::crasher {
@@ -653,6 +683,21 @@ bool crash(std::string_view name) {
         signalUnderLoaderLock();
     } else if (name == "short-stack-threads") {
         shortStackThreads();
+    } else if (name == "fault-in-assembly") {
+        crasherAssemblyFault();
+    } else if (name == "fault-in-assembly-callee") {
+        crasherAssemblyCaller();
+    } else if (name == "fault-without-unwind-tables") {
+        crasherUntabledCaller(nullptr);
+    } else if (name == "fault-in-copied-code") {
+        copiedFault()();
+    } else if (name == "threads-in-code-without-tables") {
+        threadsInCodeWithoutTables();
+    } else if (name == "fault-in-scaler") {
+        if (auto* scale = librarySymbol<int (*)()>("libcrashlog-crasher-scaler.so", "crasherScaleIntoGuard"))
+            scale();
+    } else if (name == "scaler-thread") {
+        scalerThread();
     } else if (name == "fork-under-loader-lock") {
         forkUnderLoaderLock();
     } else if (name == "startup-thread") {
@@ -676,7 +721,9 @@ const char* caseNames() {
            "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, "
            "late-library, fork, vfork, fork-under-loader-lock, blocked-threads, running-blocked-thread, "
            "exiting-thread, many-threads, second-signal, signals-to-every-thread, crash-under-loader-lock, "
-           "loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, short-stack-threads";
+           "loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, short-stack-threads, "
+           "fault-in-assembly, fault-in-assembly-callee, fault-without-unwind-tables, fault-in-copied-code, "
+           "threads-in-code-without-tables, fault-in-scaler, scaler-thread";
 }
 
 } // namespace zm::crasher
