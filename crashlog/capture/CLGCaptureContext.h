@@ -49,6 +49,9 @@ struct CLGCaptureStaticPart {
     CLGSavedSignalState savedSignals;
     // Our alternate signal stack (kCLGAlternateStackSize bytes of the writable region).
     void* alternateStack = nullptr;
+    // The stack crash records are written on (kCLGRecordStackSize bytes of the writable region, the first
+    // of it, above the arena's first guard page).
+    void* recordStack = nullptr;
     int32_t osMin = 0;
     int32_t osMax = 0;
     const char* config = nullptr;

@@ -2,6 +2,7 @@
 #include "crashlog/capture/CLGCaptureConfiguration.h"
 #include "crashlog/capture/CLGCaptureContext.h"
 #include "crashlog/capture/CLGMemory.h"
+#include "crashlog/capture/CLGRecordStack.h"
 #include "crashlog/capture/CLGThreadUnwind.h"
 #include "crashlog/log/CLGLog.h"
 #include "platform/core/DispatchGroup.h"
@@ -54,7 +55,7 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     if (context.mutablePart)
         return;
     const uint64_t slotsSize = sizeof(CLGFreezeSlot) * kCLGThreadLimit;
-    const uint64_t writableSize = kCLGMachServerStackSize + kCLGAlternateStackSize +
+    const uint64_t writableSize = kCLGRecordStackSize + kCLGMachServerStackSize + kCLGAlternateStackSize +
                                   sizeof(CLGCaptureMutablePart) + slotsSize + sizeof(CLGCrashImages);
     const uint64_t protectedSize = 2 * pageSize() + sizeof(CLGCaptureStaticPart);
     CLGAllocator* arena = CLGAllocatorCreate(writableSize, protectedSize);
@@ -62,6 +63,8 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
 
     auto* part = new (CLGAllocatorAllocate(arena, sizeof(CLGCaptureStaticPart), CLGAllocatorRegionKind::Protected))
         CLGCaptureStaticPart;
+    // First, so that the guard page below the writable region lies below it too.
+    part->recordStack = CLGAllocatorAllocate(arena, kCLGRecordStackSize, CLGAllocatorRegionKind::Writable);
     part->machHandler.stack = CLGAllocatorAllocate(arena, kCLGMachServerStackSize, CLGAllocatorRegionKind::Writable);
     part->alternateStack = CLGAllocatorAllocate(arena, kCLGAlternateStackSize, CLGAllocatorRegionKind::Writable);
     auto* mutablePart = new (CLGAllocatorAllocate(arena, sizeof(CLGCaptureMutablePart),

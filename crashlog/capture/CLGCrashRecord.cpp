@@ -2,6 +2,7 @@
 
 #include "crashlog/capture/CLGCaptureContext.h"
 #include "crashlog/capture/CLGProcessStats.h"
+#include "crashlog/capture/CLGRecordStack.h"
 #include "crashlog/capture/CLGSafeLog.h"
 #include "crashlog/capture/CLGThreadList.h"
 #include "crashlog/record/CLGRecordNames.h"
@@ -136,13 +137,21 @@ void CLGWriteBuild(CLGRecordWriter& writer, const CLGCaptureStaticPart& part) {
     writer.endLine();
 }
 
-int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue, const siginfo_t* information,
-                        const ucontext_t* userContext) {
+namespace {
+
+struct RecordRequest {
+    const CLGMachExceptionInformation* mach;
+    int errnoValue;
+    const siginfo_t* information;
+    const ucontext_t* userContext;
+};
+
+// Writes the record `argument` (a RecordRequest) asks for.
+void writeRecord(void* argument) {
+    const auto& [mach, errnoValue, information, userContext] = *static_cast<const RecordRequest*>(argument);
     const CLGCaptureContext& context = CLGCaptureContextShared();
     const CLGCaptureStaticPart* part = context.staticPart;
     CLGCaptureMutablePart* mutablePart = context.mutablePart;
-    if (!part || !mutablePart)
-        return 1;
     // A child forked by the process has a record of its own, under its own pid, and leaves the session
     // log to its parent.
     const auto pid = static_cast<int32_t>(getpid());
@@ -198,6 +207,20 @@ int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue,
     if (fd >= 0)
         close(fd);
     CLGThreadListResume(threads);
+}
+
+} // namespace
+
+int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue, const siginfo_t* information,
+                        const ucontext_t* userContext) {
+    const CLGCaptureContext& context = CLGCaptureContextShared();
+    if (!context.staticPart || !context.mutablePart)
+        return 1;
+    RecordRequest request{mach, errnoValue, information, userContext};
+    if (context.staticPart->recordStack)
+        CLGRunOnRecordStack(context.staticPart->recordStack, writeRecord, &request);
+    else
+        writeRecord(&request);
     return 1;
 }
 

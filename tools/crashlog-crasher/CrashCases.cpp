@@ -22,6 +22,7 @@
 #include <random>
 #include <semaphore.h>
 #include <stdexcept>
+#include <sys/auxv.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -93,6 +94,17 @@ __attribute__((noipa)) void crasherDescend(uintptr_t floor, sem_t* deep) {
         sem_post(deep);
         crasherWait();
     }
+    frame[1] = frame[0];
+}
+
+// Goes down the stack like crasherDescend, then faults there.
+__attribute__((noipa)) void crasherDescendAndFault(uintptr_t floor) {
+    volatile char frame[256];
+    frame[0] = 0;
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) > floor)
+        crasherDescendAndFault(floor);
+    else
+        crasherNullWrite(nullptr);
     frame[1] = frame[0];
 }
 
@@ -330,6 +342,42 @@ void shortStackThreads() {
     for (size_t i = 0; i < std::size(kFree); ++i)
         sem_wait(&deep);
     crasherNullWrite(nullptr);
+}
+
+// A thread made with pthread_create, as libraries make theirs (with no alternate signal stack), with a
+// stack of `size` bytes, faults: at once, or once it has gone down its stack until `left` bytes lie
+// below it (with `left` 0: at once). The main thread waits.
+void shortStackFault(size_t size, size_t left) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (pthread_attr_setstacksize(&attributes, size) != 0)
+        abort();
+    pthread_t thread;
+    const auto body = [](void* argument) -> void* {
+        pthread_setname_np(pthread_self(), "short-stack");
+        const auto left = reinterpret_cast<uintptr_t>(argument);
+        if (left == 0)
+            crasherNullWrite(nullptr);
+        pthread_attr_t own;
+        void* low = nullptr;
+        size_t size = 0;
+        pthread_getattr_np(pthread_self(), &own);
+        pthread_attr_getstack(&own, &low, &size);
+        pthread_attr_destroy(&own);
+        crasherDescendAndFault(reinterpret_cast<uintptr_t>(low) + left);
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, body, reinterpret_cast<void*>(left)) != 0)
+        abort();
+    pthread_attr_destroy(&attributes);
+    crasherWait();
+}
+
+// What a crash handler has left below the kernel's signal frame when a thread faults with `below`
+// bytes of stack below it: the frame (as large as the processor's register state makes it) and the
+// red zone the kernel keeps beside it come off.
+size_t stackLeftAboveHandler(size_t below) {
+    return below + getauxval(AT_MINSIGSTKSZ) + 128;
 }
 
 // Runs `body` on the calling thread inside a dl_iterate_phdr callback: with the dynamic linker's lock
@@ -698,6 +746,14 @@ bool crash(std::string_view name) {
             scale();
     } else if (name == "scaler-thread") {
         scalerThread();
+    } else if (name == "short-stack-fault-16k") {
+        shortStackFault(16 * 1024, 0);
+    } else if (name == "short-stack-fault-24k") {
+        shortStackFault(24 * 1024, 0);
+    } else if (name == "short-stack-fault-32k") {
+        shortStackFault(32 * 1024, 0);
+    } else if (name == "short-stack-fault-8k-left") {
+        shortStackFault(64 * 1024, stackLeftAboveHandler(8 * 1024));
     } else if (name == "fork-under-loader-lock") {
         forkUnderLoaderLock();
     } else if (name == "startup-thread") {
@@ -723,7 +779,8 @@ const char* caseNames() {
            "exiting-thread, many-threads, second-signal, signals-to-every-thread, crash-under-loader-lock, "
            "loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, short-stack-threads, "
            "fault-in-assembly, fault-in-assembly-callee, fault-without-unwind-tables, fault-in-copied-code, "
-           "threads-in-code-without-tables, fault-in-scaler, scaler-thread";
+           "threads-in-code-without-tables, fault-in-scaler, scaler-thread, short-stack-fault-16k, short-stack-fault-24k, "
+           "short-stack-fault-32k, short-stack-fault-8k-left";
 }
 
 } // namespace zm::crasher
