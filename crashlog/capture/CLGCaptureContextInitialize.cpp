@@ -54,9 +54,10 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     CLGCaptureContext& context = CLGCaptureContextShared();
     if (context.mutablePart)
         return;
-    const uint64_t slotsSize = sizeof(CLGFreezeSlot) * kCLGThreadLimit;
+    const uint64_t slotsSize = sizeof(CLGFreezeSlot) * kCLGFreezeLimit;
     const uint64_t writableSize = kCLGRecordStackSize + kCLGMachServerStackSize + kCLGAlternateStackSize +
-                                  sizeof(CLGCaptureMutablePart) + slotsSize + sizeof(CLGCrashImages);
+                                  sizeof(CLGCaptureMutablePart) + slotsSize + sizeof(CLGThreadList) +
+                                  sizeof(CLGCrashImages);
     const uint64_t protectedSize = 2 * pageSize() + sizeof(CLGCaptureStaticPart);
     CLGAllocator* arena = CLGAllocatorCreate(writableSize, protectedSize);
     context.allocator = arena;
@@ -69,12 +70,14 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     part->alternateStack = CLGAllocatorAllocate(arena, kCLGAlternateStackSize, CLGAllocatorRegionKind::Writable);
     auto* mutablePart = new (CLGAllocatorAllocate(arena, sizeof(CLGCaptureMutablePart),
                                                   CLGAllocatorRegionKind::Writable)) CLGCaptureMutablePart;
-    // Default-initialised: the slots and the image table are trivially constructible, so their
-    // (zeroed) pages are not touched until a crash needs them.
+    // Default-initialised: the slots, the thread list and the image table are trivially constructible,
+    // so their (zeroed) pages are not touched until a crash needs them.
     auto* slots = static_cast<CLGFreezeSlot*>(CLGAllocatorAllocate(arena, slotsSize, CLGAllocatorRegionKind::Writable));
-    for (size_t i = 0; i < kCLGThreadLimit; ++i)
+    for (size_t i = 0; i < kCLGFreezeLimit; ++i)
         new (&slots[i]) CLGFreezeSlot;
     mutablePart->freezeSlots = slots;
+    mutablePart->threadList =
+        new (CLGAllocatorAllocate(arena, sizeof(CLGThreadList), CLGAllocatorRegionKind::Writable)) CLGThreadList;
     mutablePart->crashImages =
         new (CLGAllocatorAllocate(arena, sizeof(CLGCrashImages), CLGAllocatorRegionKind::Writable)) CLGCrashImages;
     copyConfiguration(*part, *mutablePart, configuration, arena);

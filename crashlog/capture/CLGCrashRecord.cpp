@@ -179,8 +179,7 @@ void writeRecord(void* argument) {
     CLGWriteSignal(writer, information, part->savedSignals, errnoValue);
 
     CLGCrashImagesRead(*mutablePart->crashImages);
-    // Built on this (signal or server) stack: no allocation at crash time.
-    CLGThreadList threads;
+    CLGThreadList& threads = *mutablePart->threadList;
     const int32_t crashed = mach ? static_cast<int32_t>(mach->thread) : static_cast<int32_t>(syscall(SYS_gettid));
     CLGThreadListCreate(threads, crashed, userContext, part->registerDump, mutablePart->freezeSlots,
                         mutablePart->crashImages);

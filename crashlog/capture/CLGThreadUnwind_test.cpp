@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <fstream>
 #include <memory>
 #include <signal.h>
 
@@ -287,6 +288,31 @@ TEST(CLGThreadUnwind, TheThreadsPastTheLimitAreCountedAsLeftOut) {
     // The crasher's 600 waiting threads, its main thread, and the reporter's and the queues' own.
     EXPECT_GE(omitted->integerValue(), 601 - 512);
     EXPECT_LE(omitted->integerValue(), 601 + 32 - 512);
+}
+
+// 1,000 threads, and the last one made faults: the record describes 512 of them, the crashed thread
+// among them with its registers and its stack, and every thread is frozen while the record is written,
+// described or not (none of the napping threads naps on meanwhile).
+TEST(CLGThreadUnwind, PastTheLimitTheCrashedThreadIsDescribedAndEveryThreadFrozen) {
+    CLG_SKIP_UNDER_SANITIZER();
+    core::TemporaryFolder folder;
+    const testing::CrasherRun run = testing::runCrasher("many-threads-last-faults", folder.path());
+    ASSERT_EQ(run.records.size(), 1u) << run.child.err;
+    ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
+    EXPECT_EQ(run.record.find("thread_count")->integerValue(), 512);
+    EXPECT_GE(run.record.find("omitted_thread_count")->integerValue(), 1000 - 512);
+    const int64_t crashed = run.record.find("crashed_thread")->integerValue();
+    ASSERT_LT(crashed, 512);
+    EXPECT_EQ(crashed, threadIndex(run.record, "faulter-1"));
+    EXPECT_TRUE(run.record.find("thread_state")->find("rip"));
+    const auto shown = testing::showRecord(run.records.front());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->threads[static_cast<size_t>(crashed)].names("crasherNullWrite"));
+
+    std::ifstream napping(run.records.front().parent_path() / "napping-while-recorded");
+    int stillNapping = -1;
+    napping >> stillNapping;
+    EXPECT_EQ(stillNapping, 0);
 }
 
 // Unwinding in this process, from a signal's registers, as the record's writer unwinds a frozen thread

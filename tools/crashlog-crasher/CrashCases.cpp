@@ -265,8 +265,8 @@ bool processEnded(pid_t pid) {
     return !state || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X';
 }
 
-// Sends `signal` to every thread of process `pid`, listed with getdents64 (no allocation).
-void signalEveryThread(pid_t pid, int signal) {
+// Calls `visit(thread)` for every thread of process `pid`, listed with getdents64 (no allocation).
+template <typename Visit> void forEachThread(pid_t pid, Visit visit) {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/task", pid);
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -277,12 +277,17 @@ void signalEveryThread(pid_t pid, int signal) {
             memcpy(&length, entries + at + 16, sizeof length);
             const char* name = entries + at + 19;
             if (*name >= '0' && *name <= '9')
-                syscall(SYS_tgkill, pid, atoi(name), signal);
+                visit(static_cast<pid_t>(atoi(name)));
             at += length;
         }
     }
     if (fd >= 0)
         close(fd);
+}
+
+// Sends `signal` to every thread of process `pid`.
+void signalEveryThread(pid_t pid, int signal) {
+    forEachThread(pid, [pid, signal](pid_t thread) { syscall(SYS_tgkill, pid, thread, signal); });
 }
 
 void startWaitingWorkers() {
@@ -469,6 +474,86 @@ void signalUnderLoaderLock() {
     sem_wait(&inside);
     [[maybe_unused]] const ssize_t told = write(crashing[1], &loader, sizeof loader);
     crasherNullWrite(nullptr);
+}
+
+// Whether the first 8 KiB of the file at `path` hold `text`.
+bool fileHolds(const char* path, const char* text) {
+    char bytes[8192];
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const ssize_t length = fd >= 0 ? read(fd, bytes, sizeof bytes - 1) : -1;
+    if (fd >= 0)
+        close(fd);
+    if (length <= 0)
+        return false;
+    bytes[length] = '\0';
+    return strstr(bytes, text) != nullptr;
+}
+
+// How many threads of process `pid` wait in clock_nanosleep now.
+int threadsNapping(pid_t pid) {
+    int napping = 0;
+    forEachThread(pid, [pid, &napping](pid_t thread) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/%d/task/%d/syscall", pid, thread);
+        char text[32] = {};
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && read(fd, text, sizeof text - 1) > 0 && atoi(text) == SYS_clock_nanosleep)
+            ++napping;
+        if (fd >= 0)
+            close(fd);
+    });
+    return napping;
+}
+
+// 1,000 threads nap 20 ms at a time, and the last one made faults: its record's thread list is past
+// the limit of threads a record describes. A watcher process looks at the threads once the record is
+// being written (its "identity" line, written once the threads are frozen, is there) and writes how
+// many still nap to "napping-while-recorded" in the crash directory: a frozen thread naps no more.
+void manyThreadsLastFaults() {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 128 * 1024);
+    pthread_setattr_default_np(&attributes);
+    const std::string directory = Crashlog::sharedInstance().crashDirectory().string();
+    const pid_t crasher = getpid();
+    startWatcher([crasher, directory] {
+        char counted[4096];
+        snprintf(counted, sizeof counted, "%s/napping-while-recorded", directory.c_str());
+        // The record's path, once it exists; then its "identity" line.
+        char record[4096] = {};
+        for (int look = 0; look < 10000 && !processEnded(crasher); ++look) {
+            if (record[0] == '\0') {
+                const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                alignas(8) char entries[4096];
+                const long count = fd >= 0 ? syscall(SYS_getdents64, fd, entries, sizeof entries) : -1;
+                for (long at = 0; at < count;) {
+                    unsigned short length = 0;
+                    memcpy(&length, entries + at + 16, sizeof length);
+                    const char* name = entries + at + 19;
+                    const char* extension = strrchr(name, '.');
+                    if (extension && strcmp(extension, ".clgrecord") == 0)
+                        snprintf(record, sizeof record, "%s/%s", directory.c_str(), name);
+                    at += length;
+                }
+                if (fd >= 0)
+                    close(fd);
+            } else if (fileHolds(record, "\"identity\"")) {
+                char text[16];
+                const int length = snprintf(text, sizeof text, "%d", threadsNapping(crasher));
+                const int fd = open(counted, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                [[maybe_unused]] const ssize_t written = write(fd, text, static_cast<size_t>(length));
+                close(fd);
+                return;
+            }
+            sleepMilliseconds(1);
+        }
+    });
+    startThreads("napper", 999, [](int) {
+        for (;;)
+            sleepMilliseconds(20);
+    });
+    startThreads("faulter", 1, [](int) { crasherNullWrite(nullptr); });
+    crasherWait();
 }
 
 // More threads than a record describes, each waiting; the main thread faults.
@@ -746,6 +831,8 @@ bool crash(std::string_view name) {
             scale();
     } else if (name == "scaler-thread") {
         scalerThread();
+    } else if (name == "many-threads-last-faults") {
+        manyThreadsLastFaults();
     } else if (name == "short-stack-fault-16k") {
         shortStackFault(16 * 1024, 0);
     } else if (name == "short-stack-fault-24k") {
@@ -776,7 +863,7 @@ const char* caseNames() {
     return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
            "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, "
            "late-library, fork, vfork, fork-under-loader-lock, blocked-threads, running-blocked-thread, "
-           "exiting-thread, many-threads, second-signal, signals-to-every-thread, crash-under-loader-lock, "
+           "exiting-thread, many-threads, many-threads-last-faults, second-signal, signals-to-every-thread, crash-under-loader-lock, "
            "loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, short-stack-threads, "
            "fault-in-assembly, fault-in-assembly-callee, fault-without-unwind-tables, fault-in-copied-code, "
            "threads-in-code-without-tables, fault-in-scaler, scaler-thread, short-stack-fault-16k, short-stack-fault-24k, "
