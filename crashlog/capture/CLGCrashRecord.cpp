@@ -178,12 +178,14 @@ void writeRecord(void* argument) {
     CLGWriteMachException(writer, mach);
     CLGWriteSignal(writer, information, part->savedSignals, errnoValue);
 
-    CLGCrashImagesRead(*mutablePart->crashImages);
     CLGThreadList& threads = *mutablePart->threadList;
     const int32_t crashed = mach ? static_cast<int32_t>(mach->thread) : static_cast<int32_t>(syscall(SYS_gettid));
     CLGThreadListCreate(threads, crashed, userContext, part->registerDump, mutablePart->freezeSlots,
                         mutablePart->crashImages);
     CLGThreadListSuspend(threads);
+    // Read once the threads stand still: a library being closed meanwhile leaves the dynamic linker's
+    // list whole, and a thread running in a library is frozen there with that library listed.
+    CLGCrashImagesRead(*mutablePart->crashImages);
 
     CLGWriteIdentity(writer, *part);
     CLGWriteBuild(writer, *part);

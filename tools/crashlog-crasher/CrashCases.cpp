@@ -556,6 +556,28 @@ void manyThreadsLastFaults() {
     crasherWait();
 }
 
+// A thread opens a library, runs in it for 100 us and closes it, again and again, while the main
+// thread faults (once the thread has run a while).
+void libraryClosingThread() {
+    static sem_t running;
+    sem_init(&running, 0, 0);
+    startThreads("library-loop", 1, [](int) {
+        const auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libcrashlog-crasher-library.so";
+        for (int round = 0;; ++round) {
+            void* handle = dlopen(library.c_str(), RTLD_NOW);
+            auto* work = handle ? reinterpret_cast<void (*)(long)>(dlsym(handle, "crasherLibraryWork")) : nullptr;
+            if (!work)
+                abort();
+            work(100);
+            dlclose(handle);
+            if (round == 50)
+                sem_post(&running);
+        }
+    });
+    sem_wait(&running);
+    crasherNullWrite(nullptr);
+}
+
 // More threads than a record describes, each waiting; the main thread faults.
 void manyThreads() {
     // Small stacks: the threads only wait.
@@ -831,6 +853,8 @@ bool crash(std::string_view name) {
             scale();
     } else if (name == "scaler-thread") {
         scalerThread();
+    } else if (name == "library-closing-thread") {
+        libraryClosingThread();
     } else if (name == "many-threads-last-faults") {
         manyThreadsLastFaults();
     } else if (name == "short-stack-fault-16k") {
@@ -867,7 +891,7 @@ const char* caseNames() {
            "loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, short-stack-threads, "
            "fault-in-assembly, fault-in-assembly-callee, fault-without-unwind-tables, fault-in-copied-code, "
            "threads-in-code-without-tables, fault-in-scaler, scaler-thread, short-stack-fault-16k, short-stack-fault-24k, "
-           "short-stack-fault-32k, short-stack-fault-8k-left";
+           "short-stack-fault-32k, short-stack-fault-8k-left, library-closing-thread";
 }
 
 } // namespace zm::crasher
