@@ -34,7 +34,8 @@ uint64_t indirectCallLength(uint8_t modrm, uint8_t sib) {
 
 bool CLGCallBefore(uint64_t address, CLGCallSite& site) {
     uint8_t code[kLongestCall];
-    if (address < kLongestCall || !CLGReadMemory(reinterpret_cast<const void*>(address - kLongestCall), code, sizeof code))
+    if (address < kLongestCall ||
+        !CLGReadMemory(reinterpret_cast<const void*>(address - kLongestCall), code, sizeof code))
         return false;
     const uint8_t* const end = code + sizeof code;
     if (end[-5] == kCallRelative) {

@@ -1,9 +1,9 @@
 #include "crashlog/capture/CLGCallSite.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace zm {
 namespace {

@@ -245,6 +245,7 @@ bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucont
         list.frozen[i] = false;
     }
     chooseDescribed(list);
+    CLGUnwindCacheEmpty(list.cache);
     return true;
 }
 
@@ -323,7 +324,7 @@ bool CLGThreadListUnfrozen(const CLGThreadList& list, uint32_t index) {
     return index < list.count && list.threads[index] != list.currentThread && !list.frozen[index];
 }
 
-void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer) {
+void CLGWriteThreads(CLGThreadList& list, CLGRecordWriter& writer) {
     writer.beginLine("threads");
     writer.beginArray();
     uint64_t crashedIndex = uint64_t{list.count} + 1;
@@ -340,16 +341,17 @@ void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer) {
         CLGMachineContext context;
         if (CLGThreadListUnfrozen(list, i)) {
             const CLGUnfrozenThread unfrozen = CLGUnfrozenThreadRead(list.threads[i]);
-            CLGUnfrozenThreadUnwind(unfrozen, list.images, frames);
+            CLGUnfrozenThreadUnwind(unfrozen, list.images, list.cache, frames);
             unfrozenStacks[i] = unfrozen.stack;
             anyUnfrozen = true;
         } else if (list.threads[i] == list.currentThread && !(list.threads[i] == list.crashedThread && list.userContext)) {
             // The writer's own stack from where it stands: from this frame, which stays in place while
-            // the walk reads above it.
+            // the walk reads above it. What the cache holds of it from before may have changed.
+            CLGUnwindCacheEmpty(list.cache);
             if (getcontext(&own) == 0)
-                CLGThreadUnwind(CLGMachineContext::fromUserContext(own), list.images, frames);
+                CLGThreadUnwind(CLGMachineContext::fromUserContext(own), list.images, list.cache, frames);
         } else if (CLGThreadGetContext(list, i, context)) {
-            CLGThreadUnwind(context, list.images, frames);
+            CLGThreadUnwind(context, list.images, list.cache, frames);
         }
         for (uint32_t k = 0; k < frames.count; ++k)
             CLGWriteStackFrame(writer, frames.addresses[k], nullptr, nullptr, 0, 0, 0);

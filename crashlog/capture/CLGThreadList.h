@@ -2,6 +2,7 @@
 
 #include "crashlog/capture/CLGMachineContext.h"
 #include "crashlog/capture/CLGStackBounds.h"
+#include "crashlog/capture/CLGThreadUnwind.h"
 
 #include <atomic>
 #include <cstddef>
@@ -83,6 +84,8 @@ struct CLGThreadList {
     uint16_t slotIndex[kCLGFreezeLimit];
     // Whether thread i's slot holds its registers: it is frozen.
     bool frozen[kCLGFreezeLimit];
+    // What the walks of the threads' stacks have read of memory.
+    CLGUnwindCache cache;
 };
 
 // Whether thread `index` could not be frozen (it blocks the freeze signal, or did not answer in time):
@@ -112,7 +115,7 @@ bool CLGThreadGetContext(const CLGThreadList& list, uint32_t index, CLGMachineCo
 // "threads" line also lists the threads that could not be frozen ("unfrozen_threads": their index and
 // their stack's bounds, where known) and counts those left out past the limit
 // ("omitted_thread_count"), each only when there are any.
-void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer);
+void CLGWriteThreads(CLGThreadList& list, CLGRecordWriter& writer);
 void CLGWriteThreadState(const CLGThreadList& list, CLGRecordWriter& writer);
 void CLGWriteThreadNames(const CLGThreadList& list, CLGRecordWriter& writer);
 void CLGWriteQueueNames(const CLGThreadList& list, CLGRecordWriter& writer);

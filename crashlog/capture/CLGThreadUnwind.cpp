@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 // libunwind's binary search of an image's unwind-table index: exported, but not declared in its headers.
 extern "C" int _Ux86_64_dwarf_search_unwind_table(unw_addr_space_t space, unw_word_t ip, unw_dyn_info_t* table,
@@ -17,19 +18,6 @@ extern "C" int _Ux86_64_dwarf_search_unwind_table(unw_addr_space_t space, unw_wo
 
 namespace zm {
 namespace {
-
-// libunwind reads the tables a byte at a time, each byte as a whole word, and goes back and forth
-// between the index, the descriptions and the stack: memory is read through the kernel a line at a
-// time, and the last lines read are kept, each in its place by its address. A line never crosses a
-// page.
-constexpr uint64_t kLineSize = 128;
-constexpr uint64_t kLineCount = 32;
-
-struct Line {
-    // The line's address; 1 (no line's) while empty.
-    uint64_t address;
-    alignas(8) uint8_t bytes[kLineSize];
-};
 
 struct Walk {
     // The registers the tables start from: the thread's own at first, then those of a caller found
@@ -46,7 +34,7 @@ struct Walk {
     // The thread's stack, read once a checked frame record needs it.
     CLGStackBounds stack;
     bool stackRead;
-    Line lines[kLineCount];
+    CLGUnwindCache* cache;
 };
 
 std::atomic<unw_addr_space_t> g_space = nullptr;
@@ -55,18 +43,21 @@ const void* at(uint64_t address) {
     return reinterpret_cast<const void*>(address);
 }
 
-bool readWord(Walk& walk, uint64_t address, unw_word_t& value) {
-    const uint64_t start = address & ~(kLineSize - 1);
-    if (address - start + sizeof value > kLineSize)
-        return CLGReadMemory(at(address), &value, sizeof value);
-    Line& line = walk.lines[start / kLineSize % kLineCount];
+// Reads `length` bytes at `address` through the walk's cache.
+bool readCached(Walk& walk, uint64_t address, void* value, size_t length) {
+    CLGUnwindCache& cache = *walk.cache;
+    const uint64_t start = address & ~(kCLGUnwindLineSize - 1);
+    if (address - start + length > kCLGUnwindLineSize)
+        return CLGReadMemory(at(address), value, length, cache.process);
+    CLGUnwindCache::Line& line = cache.lines[start / kCLGUnwindLineSize % kCLGUnwindLineCount];
     if (line.address != start) {
         line.address = 1;
-        if (!CLGReadMemory(at(start), line.bytes, kLineSize))
+        // A line never crosses a page: whole pages are mapped or not.
+        if (!CLGReadMemory(at(start), line.bytes, kCLGUnwindLineSize, cache.process))
             return false;
         line.address = start;
     }
-    memcpy(&value, line.bytes + (address - start), sizeof value);
+    memcpy(value, line.bytes + (address - start), length);
     return true;
 }
 
@@ -91,17 +82,17 @@ size_t encodedSize(uint8_t encoding) {
 // the pointer to .eh_frame, the entry count and the entries are encoded; the pointer and the count;
 // then the entries, pairs of 4-byte offsets from the index (a function's start, its description)
 // sorted by start.
-bool unwindTableOf(const CLGCrashImage& image, unw_dyn_info_t& table) {
+bool unwindTableOf(Walk& walk, const CLGCrashImage& image, unw_dyn_info_t& table) {
     constexpr uint8_t kTableEncoding = 0x3b; // DW_EH_PE_datarel | DW_EH_PE_sdata4
     uint8_t header[4];
-    if (image.unwindIndex == 0 || !CLGReadMemory(at(image.unwindIndex), header, sizeof header) || header[0] != 1 ||
+    if (image.unwindIndex == 0 || !readCached(walk, image.unwindIndex, header, sizeof header) || header[0] != 1 ||
         header[3] != kTableEncoding || (header[2] & 0x70) != 0)
         return false;
     const size_t pointerSize = encodedSize(header[1]);
     const size_t countSize = encodedSize(header[2]);
     uint64_t count = 0;
     if (pointerSize == 0 || countSize == 0 ||
-        !CLGReadMemory(at(image.unwindIndex + sizeof header + pointerSize), &count, countSize))
+        !readCached(walk, image.unwindIndex + sizeof header + pointerSize, &count, countSize))
         return false;
     memset(&table, 0, sizeof table);
     table.format = UNW_INFO_FORMAT_REMOTE_TABLE;
@@ -118,7 +109,7 @@ int findProcInfo(unw_addr_space_t space, unw_word_t ip, unw_proc_info_t* info, i
     const unw_word_t at = ip == walk.returnAddress ? ip - 1 : ip;
     const CLGCrashImage* image = walk.images ? walk.images->containing(at) : nullptr;
     unw_dyn_info_t table;
-    const int found = image && unwindTableOf(*image, table)
+    const int found = image && unwindTableOf(walk, *image, table)
                           ? _Ux86_64_dwarf_search_unwind_table(space, at, &table, info, needUnwindInfo, argument)
                           : -UNW_ENOINFO;
     walk.metCodeWithoutEntry = walk.metCodeWithoutEntry || found == -UNW_ENOINFO;
@@ -136,7 +127,7 @@ int getDynamicInfoListAddress(unw_addr_space_t, unw_word_t*, void*) {
 int accessMemory(unw_addr_space_t, unw_word_t address, unw_word_t* value, int write, void* argument) {
     if (write)
         return -UNW_EINVAL;
-    return readWord(*static_cast<Walk*>(argument), address, *value) ? 0 : -UNW_EINVAL;
+    return readCached(*static_cast<Walk*>(argument), address, value, sizeof *value) ? 0 : -UNW_EINVAL;
 }
 
 // libunwind's register numbers, in order, as indices into the thread's saved registers.
@@ -214,9 +205,9 @@ TablesEnd unwindByTables(Walk& walk, CLGMachineContext& last) {
     }
 }
 
-uint64_t wordAt(uint64_t address) {
+uint64_t wordAt(Walk& walk, uint64_t address) {
     uint64_t word = 0;
-    return CLGReadMemory(reinterpret_cast<const void*>(address), &word, sizeof word) ? word : 0;
+    return readCached(walk, address, &word, sizeof word) ? word : 0;
 }
 
 CLGMachineContext frameAt(uint64_t pc, uint64_t stackPointer, uint64_t framePointer) {
@@ -240,15 +231,15 @@ constexpr uint64_t kFunctionReach = 1 << 16;
 
 // The caller of `frame`, whose code has no unwind entry (or the tables could not step past), into
 // `caller`. The first frame of a stack (a leaf, which keeps nothing on the stack) takes the top of the
-// stack when it is a return address. A later frame takes the first of the few words above its stack
-// pointer that is the return address of a direct call into its own function (the call, of all those
-// words', whose target lies nearest below the frame's program counter). Else the frame pointer's
-// record, checked as a frame-pointer walk checks it.
+// stack when it is a return address. A later frame takes, of the few words above its stack pointer,
+// the return address of the direct call into its own function: the one whose call's target lies
+// nearest below the frame's program counter (a word left over from an earlier call went elsewhere).
+// Else the frame pointer's record, checked as a frame-pointer walk checks it.
 bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWithoutEntry, CLGMachineContext& caller) {
     const uint64_t stackPointer = frame.stackPointer();
     const uint64_t framePointer = frame.framePointer();
     if (codeWithoutEntry && walk.frames->count == 1) {
-        const uint64_t top = wordAt(stackPointer);
+        const uint64_t top = wordAt(walk, stackPointer);
         CLGCallSite call;
         if (isReturnAddress(walk, top, call)) {
             caller = frameAt(top, stackPointer + 8, framePointer);
@@ -257,7 +248,7 @@ bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWi
     } else if (codeWithoutEntry) {
         uint64_t nearest = 0;
         for (uint64_t k = 0; k < kReturnAddressWords; ++k) {
-            const uint64_t word = wordAt(stackPointer + 8 * k);
+            const uint64_t word = wordAt(walk, stackPointer + 8 * k);
             CLGCallSite call;
             if (isReturnAddress(walk, word, call) && call.direct && call.target <= frame.pc() &&
                 frame.pc() - call.target < kFunctionReach && call.target > nearest) {
@@ -280,22 +271,29 @@ bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWi
     return true;
 }
 
-void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
+void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
+               CLGThreadFrames& frames) {
     walk.context = context;
     walk.images = images;
     walk.frames = &frames;
     walk.returnAddress = 0;
     walk.stackRead = false;
-    for (Line& line : walk.lines)
-        line.address = 1;
+    walk.cache = &cache;
     frames.count = 0;
 }
 
 } // namespace
 
-void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
+void CLGUnwindCacheEmpty(CLGUnwindCache& cache) {
+    for (CLGUnwindCache::Line& line : cache.lines)
+        line.address = 1;
+    cache.process = static_cast<int32_t>(getpid());
+}
+
+void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
+                     CLGThreadFrames& frames) {
     Walk walk;
-    startWalk(walk, context, images, frames);
+    startWalk(walk, context, images, cache, frames);
     // Each round goes by the tables as far as they go, then finds the next caller without them. Every
     // round adds a frame, so the frame bound ends the walk.
     for (;;) {
@@ -329,9 +327,11 @@ void CLGThreadUnwindPrepare() {
     if (getcontext(&own) != 0)
         return;
     const auto images = std::make_unique<CLGCrashImages>();
+    const auto cache = std::make_unique<CLGUnwindCache>();
     const auto frames = std::make_unique<CLGThreadFrames>();
     CLGCrashImagesRead(*images);
-    CLGThreadUnwind(CLGMachineContext::fromUserContext(own), images.get(), *frames);
+    CLGUnwindCacheEmpty(*cache);
+    CLGThreadUnwind(CLGMachineContext::fromUserContext(own), images.get(), *cache, *frames);
 }
 
 } // namespace zm

@@ -17,6 +17,29 @@ struct CLGThreadFrames {
     uint32_t count;
 };
 
+// What the walks of one crash record have read of memory, kept from one walk to the next: libunwind
+// reads the tables a byte at a time, each byte as a whole word, and goes back and forth between the
+// index, the descriptions and the stack, so memory is read through the kernel a line at a time and the
+// lines are kept, each in its place by its address. The images and the frozen threads' stacks do not
+// change while a record is written, so a line read for one walk serves the next; a cache must be
+// emptied before it serves a walk of memory that has changed since (the walker's own stack).
+// Trivially constructible (the record's lives in the arena): empty it before its first use.
+inline constexpr uint64_t kCLGUnwindLineSize = 256;
+inline constexpr uint64_t kCLGUnwindLineCount = 256;
+
+struct CLGUnwindCache {
+    struct Line {
+        // The line's address; 1 (no line's) while empty.
+        uint64_t address;
+        alignas(8) uint8_t bytes[kCLGUnwindLineSize];
+    };
+    Line lines[kCLGUnwindLineCount];
+    // The process the lines are read from: the walker's.
+    int32_t process;
+};
+
+void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
+
 // Unwinds a thread that stands still (frozen, waiting in the kernel, or the caller's own stack above
 // the caller) from `context`, its registers where it stopped, into `frames`: by the unwind tables
 // (.eh_frame) of the images of `images`, so that frames of code without frame pointers (the C library,
@@ -34,7 +57,9 @@ struct CLGThreadFrames {
 // stack and the tables with CLGReadMemory (a corrupt stack ends the walk, it never faults) and find a
 // frame's tables through `images`, never through the dynamic linker's list or its lock (which a frozen
 // thread may hold). Crash time: nothing is allocated, nothing waits.
-void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames);
+// Memory is read through `cache`.
+void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
+                     CLGThreadFrames& frames);
 
 // Readies the unwinder ahead of any crash: its address space (allocated) and libunwind's own state,
 // which it sets up at first use.

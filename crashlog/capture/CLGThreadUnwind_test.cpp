@@ -320,6 +320,7 @@ TEST(CLGThreadUnwind, PastTheLimitTheCrashedThreadIsDescribedAndEveryThreadFroze
 struct Unwound {
     CLGThreadFrames frames;
     CLGCrashImages images;
+    CLGUnwindCache cache;
 };
 Unwound* g_unwound = nullptr;
 
@@ -337,11 +338,12 @@ TEST(CLGThreadUnwind, AThreadUnwindsItselfFromItsSignalThroughCodeWithoutFramePo
     auto unwound = std::make_unique<Unwound>();
     g_unwound = unwound.get();
     CLGCrashImagesRead(unwound->images);
+    CLGUnwindCacheEmpty(unwound->cache);
     struct sigaction action{};
     struct sigaction before{};
     action.sa_sigaction = [](int, siginfo_t*, void* context) {
         CLGThreadUnwind(CLGMachineContext::fromUserContext(*static_cast<const ucontext_t*>(context)), &g_unwound->images,
-                        g_unwound->frames);
+                        g_unwound->cache, g_unwound->frames);
     };
     action.sa_flags = SA_SIGINFO;
     sigaction(SIGUSR2, &action, &before);

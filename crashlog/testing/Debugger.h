@@ -29,12 +29,32 @@ inline DebuggedRun runCrasherUnderDebugger(const std::string& name, const std::f
     // The freeze signal (SIGRTMIN + 6) and the crash signal once it has been seen pass straight to the
     // crasher.
     const std::string freeze = "handle SIG" + std::to_string(CLGFreezeSignal()) + " nostop noprint pass";
-    const ChildResult child = runChild(
-        {"/usr/bin/gdb", "-nx", "-batch", "-ex", "set backtrace past-main on", "-ex", "set backtrace past-entry on",
-         "-ex", "set print frame-info location-and-address", "-ex", "set print frame-arguments none", "-ex",
-         freeze, "-ex", "run", "-ex", "thread apply all bt", "-ex",
-         "handle SIGSEGV nostop noprint pass", "-ex", "continue", "--args", CRASHLOG_CRASHER, name, folder.string()},
-        {}, kCrasherLimit);
+    const ChildResult child = runChild({"/usr/bin/gdb",
+                                        "-nx",
+                                        "-batch",
+                                        "-ex",
+                                        "set backtrace past-main on",
+                                        "-ex",
+                                        "set backtrace past-entry on",
+                                        "-ex",
+                                        "set print frame-info location-and-address",
+                                        "-ex",
+                                        "set print frame-arguments none",
+                                        "-ex",
+                                        freeze,
+                                        "-ex",
+                                        "run",
+                                        "-ex",
+                                        "thread apply all bt",
+                                        "-ex",
+                                        "handle SIGSEGV nostop noprint pass",
+                                        "-ex",
+                                        "continue",
+                                        "--args",
+                                        CRASHLOG_CRASHER,
+                                        name,
+                                        folder.string()},
+                                       {}, kCrasherLimit);
     debugged.text = child.out + child.err;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (entry.path().extension() == ".clgrecord")

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -58,7 +59,8 @@ char* copiedAssembly() {
 }
 
 template <typename Function> Function copyOf(Function function) {
-    const auto offset = reinterpret_cast<const char*>(function) - reinterpret_cast<const char*>(&crasherAssemblyFault);
+    const auto offset =
+        reinterpret_cast<const char*>(function) - reinterpret_cast<const char*>(&crasherAssemblyFault);
     return reinterpret_cast<Function>(copiedAssembly() + offset);
 }
 

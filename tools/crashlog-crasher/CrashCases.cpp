@@ -562,7 +562,8 @@ void libraryClosingThread() {
     static sem_t running;
     sem_init(&running, 0, 0);
     startThreads("library-loop", 1, [](int) {
-        const auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libcrashlog-crasher-library.so";
+        const auto library =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libcrashlog-crasher-library.so";
         for (int round = 0;; ++round) {
             void* handle = dlopen(library.c_str(), RTLD_NOW);
             auto* work = handle ? reinterpret_cast<void (*)(long)>(dlsym(handle, "crasherLibraryWork")) : nullptr;
@@ -778,7 +779,8 @@ void threadStackOverflow() {
 
 extern "C" __attribute__((noipa)) void crasherLateLibrary() {
     // The library is opened only now, long after capture started.
-    if (auto* crash = zm::crasher::librarySymbol<void (*)()>("libcrashlog-crasher-library.so", "crasherLibraryCrash"))
+    using Crash = void (*)();
+    if (auto* crash = zm::crasher::librarySymbol<Crash>("libcrashlog-crasher-library.so", "crasherLibraryCrash"))
         crash();
 }
 
@@ -887,11 +889,12 @@ const char* caseNames() {
     return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
            "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, "
            "late-library, fork, vfork, fork-under-loader-lock, blocked-threads, running-blocked-thread, "
-           "exiting-thread, many-threads, many-threads-last-faults, second-signal, signals-to-every-thread, crash-under-loader-lock, "
-           "loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, short-stack-threads, "
-           "fault-in-assembly, fault-in-assembly-callee, fault-without-unwind-tables, fault-in-copied-code, "
-           "threads-in-code-without-tables, fault-in-scaler, scaler-thread, short-stack-fault-16k, short-stack-fault-24k, "
-           "short-stack-fault-32k, short-stack-fault-8k-left, library-closing-thread";
+           "exiting-thread, many-threads, many-threads-last-faults, second-signal, signals-to-every-thread, "
+           "crash-under-loader-lock, loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, "
+           "short-stack-threads, fault-in-assembly, fault-in-assembly-callee, fault-without-unwind-tables, "
+           "fault-in-copied-code, threads-in-code-without-tables, fault-in-scaler, scaler-thread, "
+           "short-stack-fault-16k, short-stack-fault-24k, short-stack-fault-32k, short-stack-fault-8k-left, "
+           "library-closing-thread";
 }
 
 } // namespace zm::crasher

@@ -10,9 +10,10 @@ extern "C" {
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
 #include <sys/mman.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -20,9 +21,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 SwsContext* converter() {
-    SwsContext* context =
-        sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
-                       nullptr, nullptr);
+    SwsContext* context = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight,
+                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!context)
         abort();
     return context;
@@ -56,7 +56,8 @@ extern "C" __attribute__((noipa, visibility("default"))) int crasherScaleIntoGua
 }
 
 // Converts pictures again and again until `stop` is set.
-extern "C" __attribute__((noipa, visibility("default"))) void crasherScaleUntil(const std::atomic<bool>* stop) {
+extern "C" __attribute__((noipa, visibility("default"))) void
+crasherScaleUntil(const std::atomic<bool>* stop) {
     SwsContext* context = converter();
     Picture picture;
     std::vector<uint8_t> output(kWidth * 4 * kHeight);
