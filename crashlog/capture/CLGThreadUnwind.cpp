@@ -223,6 +223,25 @@ bool isReturnAddress(const Walk& walk, uint64_t address, CLGCallSite& call) {
     return walk.images && walk.images->holds(address) && CLGCallBefore(address, call);
 }
 
+// The caller of `frame` by the frame record its frame pointer points at, checked as the frame-pointer
+// walk checks one, and its return address just after a call in a listed image. Its link to the record
+// before need not be one: code that keeps no frame pointer (which the tables walk) leaves any value
+// there, and the tables take over from the caller.
+bool callerByFrameRecord(Walk& walk, const CLGMachineContext& frame, CLGMachineContext& caller) {
+    if (!walk.stackRead) {
+        walk.stack = CLGStackBoundsOf(frame.stackPointer());
+        walk.stackRead = true;
+    }
+    uint64_t link = 0;
+    uint64_t returnAddress = 0;
+    CLGCallSite call;
+    if (!CLGFrameRecordRead(frame.framePointer(), frame.stackPointer(), walk.stack, link, returnAddress) ||
+        !isReturnAddress(walk, returnAddress, call))
+        return false;
+    caller = frameAt(returnAddress, frame.framePointer() + 16, link);
+    return true;
+}
+
 // How many words above a frame's stack pointer its return address is looked for (what a function
 // without a frame of its own keeps below it: a few saved registers, the call's alignment), and how far
 // past the start of its function a frame may stand.
@@ -234,7 +253,7 @@ constexpr uint64_t kFunctionReach = 1 << 16;
 // stack when it is a return address. A later frame takes, of the few words above its stack pointer,
 // the return address of the direct call into its own function: the one whose call's target lies
 // nearest below the frame's program counter (a word left over from an earlier call went elsewhere).
-// Else the frame pointer's record, checked as a frame-pointer walk checks it.
+// Else the frame pointer's record.
 bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWithoutEntry, CLGMachineContext& caller) {
     const uint64_t stackPointer = frame.stackPointer();
     const uint64_t framePointer = frame.framePointer();
@@ -259,16 +278,7 @@ bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWi
         if (nearest != 0)
             return true;
     }
-    if (!walk.stackRead) {
-        walk.stack = CLGStackBoundsOf(stackPointer);
-        walk.stackRead = true;
-    }
-    CLGUnwindCursor cursor;
-    CLGUnwindCursorInit(cursor, frame, walk.stack, walk.images);
-    if (!CLGUnwindCursorStep(cursor) || !CLGUnwindCursorStep(cursor))
-        return false;
-    caller = frameAt(cursor.pc, cursor.stackPointer, cursor.framePointer);
-    return true;
+    return callerByFrameRecord(walk, frame, caller);
 }
 
 void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
