@@ -5,8 +5,9 @@
 // the signal handlers and the alternate stack: crashes are caught from the start call on), and
 // "ready_ms", the time until the rest of the start-up, run on the reporter's queue, is done; and the
 // time from a crash signal to the death of a child process whose record the capture has written and
-// closed by then, with 1 and 16 threads to freeze and unwind. No crash-capture library is packaged for
-// Debian; the same child without capture, which dies at once, runs beside it as the floor.
+// closed by then, with 1, 16 and 600 threads to freeze (a record describes 512 of them) and unwind.
+// No crash-capture library is packaged for Debian; the same child without capture, which dies at once,
+// runs beside it as the floor.
 //
 // Capture starts once per process, so every measurement is made in a child of its own.
 //
@@ -204,12 +205,12 @@ void crashToDeath(benchmark::State& state, bool capture) {
 void BM_CrashToRecordClosed(benchmark::State& state) {
     crashToDeath(state, true);
 }
-BENCHMARK(BM_CrashToRecordClosed)->Arg(1)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CrashToRecordClosed)->Arg(1)->Arg(16)->Arg(600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_CrashWithoutCapture(benchmark::State& state) {
     crashToDeath(state, false);
 }
-BENCHMARK(BM_CrashWithoutCapture)->Arg(1)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CrashWithoutCapture)->Arg(1)->Arg(16)->Arg(600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // An image of this process as a record lists it.
 struct ListedImage {

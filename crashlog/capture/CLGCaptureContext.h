@@ -49,6 +49,9 @@ struct CLGCaptureStaticPart {
     CLGSavedSignalState savedSignals;
     // Our alternate signal stack (kCLGAlternateStackSize bytes of the writable region).
     void* alternateStack = nullptr;
+    // The stack crash records are written on (kCLGRecordStackSize bytes of the writable region, the first
+    // of it, above the arena's first guard page).
+    void* recordStack = nullptr;
     int32_t osMin = 0;
     int32_t osMax = 0;
     const char* config = nullptr;
@@ -86,8 +89,10 @@ struct CLGCaptureMutablePart {
     CLGBinaryImageTracker* imageTracker = nullptr;
     // Kept only while conversion tracking is on; run hourly.
     std::function<void()> settingsReloadAction;
-    // Where the other threads freeze while a crash record is written: kCLGThreadLimit slots.
+    // Where the other threads freeze while a crash record is written: kCLGFreezeLimit slots.
     CLGFreezeSlot* freezeSlots = nullptr;
+    // The threads while a crash record is written, filled at crash time.
+    CLGThreadList* threadList = nullptr;
     // The images loaded at the moment of a crash, filled at crash time.
     CLGCrashImages* crashImages = nullptr;
     // The thread writing this process's crash record (0 before any crash), and whether it is done (a

@@ -2,6 +2,7 @@
 #include "crashlog/capture/CLGCaptureConfiguration.h"
 #include "crashlog/capture/CLGCaptureContext.h"
 #include "crashlog/capture/CLGMemory.h"
+#include "crashlog/capture/CLGRecordStack.h"
 #include "crashlog/capture/CLGThreadUnwind.h"
 #include "crashlog/log/CLGLog.h"
 #include "platform/core/DispatchGroup.h"
@@ -53,25 +54,30 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     CLGCaptureContext& context = CLGCaptureContextShared();
     if (context.mutablePart)
         return;
-    const uint64_t slotsSize = sizeof(CLGFreezeSlot) * kCLGThreadLimit;
-    const uint64_t writableSize = kCLGMachServerStackSize + kCLGAlternateStackSize +
-                                  sizeof(CLGCaptureMutablePart) + slotsSize + sizeof(CLGCrashImages);
+    const uint64_t slotsSize = sizeof(CLGFreezeSlot) * kCLGFreezeLimit;
+    const uint64_t writableSize = kCLGRecordStackSize + kCLGMachServerStackSize + kCLGAlternateStackSize +
+                                  sizeof(CLGCaptureMutablePart) + slotsSize + sizeof(CLGThreadList) +
+                                  sizeof(CLGCrashImages);
     const uint64_t protectedSize = 2 * pageSize() + sizeof(CLGCaptureStaticPart);
     CLGAllocator* arena = CLGAllocatorCreate(writableSize, protectedSize);
     context.allocator = arena;
 
     auto* part = new (CLGAllocatorAllocate(arena, sizeof(CLGCaptureStaticPart), CLGAllocatorRegionKind::Protected))
         CLGCaptureStaticPart;
+    // First, so that the guard page below the writable region lies below it too.
+    part->recordStack = CLGAllocatorAllocate(arena, kCLGRecordStackSize, CLGAllocatorRegionKind::Writable);
     part->machHandler.stack = CLGAllocatorAllocate(arena, kCLGMachServerStackSize, CLGAllocatorRegionKind::Writable);
     part->alternateStack = CLGAllocatorAllocate(arena, kCLGAlternateStackSize, CLGAllocatorRegionKind::Writable);
     auto* mutablePart = new (CLGAllocatorAllocate(arena, sizeof(CLGCaptureMutablePart),
                                                   CLGAllocatorRegionKind::Writable)) CLGCaptureMutablePart;
-    // Default-initialised: the slots and the image table are trivially constructible, so their
-    // (zeroed) pages are not touched until a crash needs them.
+    // Default-initialised: the slots, the thread list and the image table are trivially constructible,
+    // so their (zeroed) pages are not touched until a crash needs them.
     auto* slots = static_cast<CLGFreezeSlot*>(CLGAllocatorAllocate(arena, slotsSize, CLGAllocatorRegionKind::Writable));
-    for (size_t i = 0; i < kCLGThreadLimit; ++i)
+    for (size_t i = 0; i < kCLGFreezeLimit; ++i)
         new (&slots[i]) CLGFreezeSlot;
     mutablePart->freezeSlots = slots;
+    mutablePart->threadList =
+        new (CLGAllocatorAllocate(arena, sizeof(CLGThreadList), CLGAllocatorRegionKind::Writable)) CLGThreadList;
     mutablePart->crashImages =
         new (CLGAllocatorAllocate(arena, sizeof(CLGCrashImages), CLGAllocatorRegionKind::Writable)) CLGCrashImages;
     copyConfiguration(*part, *mutablePart, configuration, arena);

@@ -9,9 +9,10 @@ namespace zm {
 
 class CLGRecordWriter;
 
-// The images loaded at the moment of a crash, as the dynamic linker lists them then: a library opened
-// a moment before the crash is among them, so every frame of the record lies in a listed image, and
-// every stack is unwound through these images' own unwind tables. The table lives in the capture
+// The images loaded at the moment of a crash, as the dynamic linker lists them once the other threads
+// are frozen: a library opened a moment before the crash is among them, and one a thread is frozen in
+// too, so every frame of the record lies in a listed image, and every stack is unwound through these
+// images' own unwind tables. The table lives in the capture
 // context's writable region and is filled at crash time from the linker's list read as it stands,
 // never through the linker's lock: a thread that holds it (inside dl_iterate_phdr or dlopen) may be
 // the one that crashed, or be frozen while the record is written, or be a thread a forked child does

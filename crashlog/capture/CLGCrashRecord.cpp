@@ -2,6 +2,7 @@
 
 #include "crashlog/capture/CLGCaptureContext.h"
 #include "crashlog/capture/CLGProcessStats.h"
+#include "crashlog/capture/CLGRecordStack.h"
 #include "crashlog/capture/CLGSafeLog.h"
 #include "crashlog/capture/CLGThreadList.h"
 #include "crashlog/record/CLGRecordNames.h"
@@ -136,13 +137,21 @@ void CLGWriteBuild(CLGRecordWriter& writer, const CLGCaptureStaticPart& part) {
     writer.endLine();
 }
 
-int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue, const siginfo_t* information,
-                        const ucontext_t* userContext) {
+namespace {
+
+struct RecordRequest {
+    const CLGMachExceptionInformation* mach;
+    int errnoValue;
+    const siginfo_t* information;
+    const ucontext_t* userContext;
+};
+
+// Writes the record `argument` (a RecordRequest) asks for.
+void writeRecord(void* argument) {
+    const auto& [mach, errnoValue, information, userContext] = *static_cast<const RecordRequest*>(argument);
     const CLGCaptureContext& context = CLGCaptureContextShared();
     const CLGCaptureStaticPart* part = context.staticPart;
     CLGCaptureMutablePart* mutablePart = context.mutablePart;
-    if (!part || !mutablePart)
-        return 1;
     // A child forked by the process has a record of its own, under its own pid, and leaves the session
     // log to its parent.
     const auto pid = static_cast<int32_t>(getpid());
@@ -169,13 +178,14 @@ int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue,
     CLGWriteMachException(writer, mach);
     CLGWriteSignal(writer, information, part->savedSignals, errnoValue);
 
-    CLGCrashImagesRead(*mutablePart->crashImages);
-    // Built on this (signal or server) stack: no allocation at crash time.
-    CLGThreadList threads;
+    CLGThreadList& threads = *mutablePart->threadList;
     const int32_t crashed = mach ? static_cast<int32_t>(mach->thread) : static_cast<int32_t>(syscall(SYS_gettid));
     CLGThreadListCreate(threads, crashed, userContext, part->registerDump, mutablePart->freezeSlots,
                         mutablePart->crashImages);
     CLGThreadListSuspend(threads);
+    // Read once the threads stand still: a library being closed meanwhile leaves the dynamic linker's
+    // list whole, and a thread running in a library is frozen there with that library listed.
+    CLGCrashImagesRead(*mutablePart->crashImages);
 
     CLGWriteIdentity(writer, *part);
     CLGWriteBuild(writer, *part);
@@ -198,6 +208,20 @@ int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue,
     if (fd >= 0)
         close(fd);
     CLGThreadListResume(threads);
+}
+
+} // namespace
+
+int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue, const siginfo_t* information,
+                        const ucontext_t* userContext) {
+    const CLGCaptureContext& context = CLGCaptureContextShared();
+    if (!context.staticPart || !context.mutablePart)
+        return 1;
+    RecordRequest request{mach, errnoValue, information, userContext};
+    if (context.staticPart->recordStack)
+        CLGRunOnRecordStack(context.staticPart->recordStack, writeRecord, &request);
+    else
+        writeRecord(&request);
     return 1;
 }
 

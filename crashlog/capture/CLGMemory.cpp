@@ -15,11 +15,15 @@ constexpr uintptr_t kReadPage = 4096;
 } // namespace
 
 bool CLGReadMemory(const void* source, void* destination, size_t length) {
+    return CLGReadMemory(source, destination, length, static_cast<int32_t>(getpid()));
+}
+
+bool CLGReadMemory(const void* source, void* destination, size_t length, int32_t process) {
     if (length == 0)
         return true;
     iovec local{destination, length};
     iovec remote{const_cast<void*>(source), length};
-    return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(length);
+    return process_vm_readv(process, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(length);
 }
 
 bool CLGReadString(const char* address, size_t limit, size_t* length) {

@@ -13,6 +13,9 @@ struct CLGAllocator;
 
 // Copies `length` bytes from `source` into `destination`; false unless every byte could be read.
 bool CLGReadMemory(const void* source, void* destination, size_t length);
+// The same for a caller that knows its process id (`process`, getpid's), which saves a system call a
+// read.
+bool CLGReadMemory(const void* source, void* destination, size_t length, int32_t process);
 
 // Whether the bytes from `address` up to its NUL, or up to `limit` bytes, are readable; false for a
 // null address. `length` (when given) receives the number of checked bytes before the NUL or limit,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -190,6 +191,30 @@ TEST(CLGSignalHandler, ACrashedChildAndItsParentLeaveARecordEach) {
             }
         }
         EXPECT_EQ(parentOf, (std::map<int64_t, int64_t>{{parent, getpid()}, {child, parent}}));
+    }
+}
+
+// A thread made with pthread_create (no alternate signal stack) that faults runs the crash handler on
+// what is left of its own stack: a small stack, or a larger one nearly used up, with 8 KiB left below
+// the kernel's signal frame. The record is whole all the same, down to the faulting thread's start.
+TEST(CLGSignalHandler, ACrashOnAThreadShortOfStackLeavesAWholeRecord) {
+    CLG_SKIP_UNDER_SANITIZER();
+    for (const char* name :
+         {"short-stack-fault-16k", "short-stack-fault-24k", "short-stack-fault-32k", "short-stack-fault-8k-left"}) {
+        SCOPED_TRACE(name);
+        core::TemporaryFolder folder;
+        const testing::CrasherRun run = testing::runCrasher(name, folder.path());
+        EXPECT_TRUE(run.child.killedBy(SIGSEGV)) << run.child.status << "\n" << run.child.err;
+        ASSERT_EQ(run.records.size(), 1u) << run.child.err;
+        ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
+        const auto shown = testing::showRecord(run.records.front());
+        ASSERT_TRUE(shown);
+        const auto crashed = std::find_if(shown->threads.begin(), shown->threads.end(),
+                                          [](const testing::ShownThread& thread) { return thread.crashed; });
+        ASSERT_NE(crashed, shown->threads.end()) << shown->text;
+        EXPECT_EQ(crashed->name, "short-stack");
+        EXPECT_TRUE(crashed->names("crasherNullWrite")) << shown->text;
+        EXPECT_TRUE(crashed->reachesItsStart()) << shown->text;
     }
 }
 

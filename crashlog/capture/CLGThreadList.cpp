@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ constexpr size_t kLabelLimit = 128;
 constexpr size_t kNameSize = 64;
 
 std::atomic<CLGFreezeSlot*> g_slots = nullptr;
+// How many of the slots a freeze uses: those of the threads asked.
+std::atomic<uint32_t> g_slotsInUse = 0;
 
 std::atomic_ref<uint32_t> stateOf(CLGFreezeSlot& slot) {
     return std::atomic_ref<uint32_t>(slot.state);
@@ -57,7 +60,8 @@ CLGFreezeSlot& slotOf(const CLGThreadList& list, uint32_t index) {
 CLGFreezeSlot* ownSlot() {
     CLGFreezeSlot* slots = g_slots.load();
     const int32_t self = currentThreadId();
-    for (size_t i = 0; slots && i < kCLGThreadLimit; ++i) {
+    const uint32_t inUse = g_slotsInUse.load();
+    for (uint32_t i = 0; slots && i < inUse; ++i) {
         if (threadOf(slots[i]).load() == self)
             return &slots[i];
     }
@@ -102,10 +106,10 @@ bool listThreads(CLGThreadList& list) {
                 digits = digits && *letter >= '0' && *letter <= '9';
                 thread = thread * 10 + (*letter - '0');
             }
-            if (digits && list.count < kCLGThreadLimit)
-                list.threads[list.count++] = thread;
+            if (digits && list.known < kCLGFreezeLimit)
+                list.threads[list.known++] = thread;
             else if (digits)
-                ++list.omitted;
+                ++list.unlisted;
             at += recordLength;
         }
     }
@@ -143,9 +147,9 @@ FreezeWait waitForFreeze(int32_t thread, CLGFreezeSlot& slot, int64_t blockedDea
 }
 
 // Drops the threads that ended after they were listed: nothing of them is left to write.
-void dropEnded(CLGThreadList& list, const bool (&ended)[kCLGThreadLimit]) {
+void dropEnded(CLGThreadList& list, const bool (&ended)[kCLGFreezeLimit]) {
     uint32_t kept = 0;
-    for (uint32_t i = 0; i < list.count; ++i) {
+    for (uint32_t i = 0; i < list.known; ++i) {
         if (ended[i])
             continue;
         list.threads[kept] = list.threads[i];
@@ -153,9 +157,25 @@ void dropEnded(CLGThreadList& list, const bool (&ended)[kCLGThreadLimit]) {
         list.frozen[kept] = list.frozen[i];
         ++kept;
     }
-    for (uint32_t i = kept; i < list.count; ++i)
+    for (uint32_t i = kept; i < list.known; ++i)
         list.frozen[i] = false;
-    list.count = kept;
+    list.known = kept;
+}
+
+// Chooses the threads the record describes: the first kCLGThreadLimit, the crashed thread in place of
+// the last of them when it lies further on.
+void chooseDescribed(CLGThreadList& list) {
+    list.count = list.known < kCLGThreadLimit ? list.known : static_cast<uint32_t>(kCLGThreadLimit);
+    list.omitted = list.unlisted + list.known - list.count;
+    for (uint32_t i = list.count; i < list.known; ++i) {
+        if (list.threads[i] != list.crashedThread)
+            continue;
+        const uint32_t last = list.count - 1;
+        std::swap(list.threads[i], list.threads[last]);
+        std::swap(list.slotIndex[i], list.slotIndex[last]);
+        std::swap(list.frozen[i], list.frozen[last]);
+        break;
+    }
 }
 
 bool ownContext(CLGMachineContext& context) {
@@ -210,25 +230,33 @@ bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucont
     list.registerDump = registerDump;
     list.slots = slots;
     list.images = images;
+    list.known = 0;
     list.count = 0;
+    list.unlisted = 0;
     list.omitted = 0;
     if (!listThreads(list)) {
         CLGSafeLog("unable to get task threads\n");
-        list.count = 0;
+        list.known = 0;
+        list.unlisted = 0;
         return false;
     }
-    for (uint32_t i = 0; i < list.count; ++i)
+    for (uint32_t i = 0; i < list.known; ++i) {
         list.slotIndex[i] = static_cast<uint16_t>(i);
+        list.frozen[i] = false;
+    }
+    chooseDescribed(list);
+    CLGUnwindCacheEmpty(list.cache);
     return true;
 }
 
 bool CLGThreadListSuspend(CLGThreadList& list) {
     if (!list.slots)
-        return list.count <= 1;
+        return list.known <= 1;
     // Every thread is asked at once, so that freezing takes one scheduling round, not one per thread.
-    bool asked[kCLGThreadLimit] = {};
-    bool ended[kCLGThreadLimit] = {};
-    for (uint32_t i = 0; i < list.count; ++i) {
+    bool asked[kCLGFreezeLimit] = {};
+    bool ended[kCLGFreezeLimit] = {};
+    g_slotsInUse.store(list.known);
+    for (uint32_t i = 0; i < list.known; ++i) {
         if (list.threads[i] == list.currentThread)
             continue;
         CLGFreezeSlot& slot = slotOf(list, i);
@@ -239,7 +267,7 @@ bool CLGThreadListSuspend(CLGThreadList& list) {
     }
     const int64_t start = CLGMonotonicNanoseconds();
     bool all = true;
-    for (uint32_t i = 0; i < list.count; ++i) {
+    for (uint32_t i = 0; i < list.known; ++i) {
         if (list.threads[i] == list.currentThread)
             continue;
         CLGFreezeSlot& slot = slotOf(list, i);
@@ -257,11 +285,12 @@ bool CLGThreadListSuspend(CLGThreadList& list) {
         list.frozen[i] = true;
     }
     dropEnded(list, ended);
+    chooseDescribed(list);
     return all;
 }
 
 bool CLGThreadListResume(CLGThreadList& list) {
-    for (uint32_t i = 0; list.slots && i < list.count; ++i) {
+    for (uint32_t i = 0; list.slots && i < list.known; ++i) {
         if (!list.frozen[i] || list.threads[i] == list.currentThread)
             continue;
         CLGFreezeSlot& slot = slotOf(list, i);
@@ -295,7 +324,7 @@ bool CLGThreadListUnfrozen(const CLGThreadList& list, uint32_t index) {
     return index < list.count && list.threads[index] != list.currentThread && !list.frozen[index];
 }
 
-void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer) {
+void CLGWriteThreads(CLGThreadList& list, CLGRecordWriter& writer) {
     writer.beginLine("threads");
     writer.beginArray();
     uint64_t crashedIndex = uint64_t{list.count} + 1;
@@ -312,16 +341,17 @@ void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer) {
         CLGMachineContext context;
         if (CLGThreadListUnfrozen(list, i)) {
             const CLGUnfrozenThread unfrozen = CLGUnfrozenThreadRead(list.threads[i]);
-            CLGUnfrozenThreadUnwind(unfrozen, list.images, frames);
+            CLGUnfrozenThreadUnwind(unfrozen, list.images, list.cache, frames);
             unfrozenStacks[i] = unfrozen.stack;
             anyUnfrozen = true;
         } else if (list.threads[i] == list.currentThread && !(list.threads[i] == list.crashedThread && list.userContext)) {
             // The writer's own stack from where it stands: from this frame, which stays in place while
-            // the walk reads above it.
+            // the walk reads above it. What the cache holds of it from before may have changed.
+            CLGUnwindCacheEmpty(list.cache);
             if (getcontext(&own) == 0)
-                CLGThreadUnwind(CLGMachineContext::fromUserContext(own), list.images, frames);
+                CLGThreadUnwind(CLGMachineContext::fromUserContext(own), list.images, list.cache, frames);
         } else if (CLGThreadGetContext(list, i, context)) {
-            CLGThreadUnwind(context, list.images, frames);
+            CLGThreadUnwind(context, list.images, list.cache, frames);
         }
         for (uint32_t k = 0; k < frames.count; ++k)
             CLGWriteStackFrame(writer, frames.addresses[k], nullptr, nullptr, 0, 0, 0);

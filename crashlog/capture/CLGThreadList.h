@@ -2,6 +2,7 @@
 
 #include "crashlog/capture/CLGMachineContext.h"
 #include "crashlog/capture/CLGStackBounds.h"
+#include "crashlog/capture/CLGThreadUnwind.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,8 +14,11 @@ namespace zm {
 class CLGRecordWriter;
 struct CLGCrashImages;
 
-// The most threads a crash record describes; threads past it are left out (and counted).
+// The most threads a crash record describes; threads past it are left out (and counted), the crashed
+// thread never.
 inline constexpr size_t kCLGThreadLimit = 512;
+// The most threads frozen while a record is written, described or not; threads past it are neither.
+inline constexpr size_t kCLGFreezeLimit = 8192;
 
 // Where a thread asked to freeze leaves its registers and waits: one slot per listed thread, prepared
 // before any crash (in the capture context's writable region). The fields are reached through
@@ -32,7 +36,7 @@ struct CLGFreezeSlot {
 int CLGFreezeSignal();
 
 // Installs the handler of the freeze signal: a thread asked to freeze leaves its registers in its slot
-// of `slots` (one per thread of kCLGThreadLimit) and waits until released. The handler does nothing
+// of `slots` (kCLGFreezeLimit of them) and waits until released. The handler does nothing
 // else (the writer unwinds every frozen thread itself), so it needs little stack: a thread without an
 // alternate stack, with little of its own left, still answers. False when the kernel refuses.
 bool CLGThreadFreezeInstall(CLGFreezeSlot* slots);
@@ -49,30 +53,39 @@ void CLGThreadFreezeAnswer(const ucontext_t& context);
 // request and its release).
 bool CLGThreadAnsweringFreeze();
 
-// The threads of this process while a crash record is written. Everything lives in the structure (on
-// the writer's stack) and in the slots; nothing is allocated.
+// The threads of this process while a crash record is written. Everything lives in the structure and in
+// the slots, both made ready at start; nothing is allocated. Trivially constructible, so that making it
+// touches none of its pages: CLGThreadListCreate fills it.
 struct CLGThreadList {
-    int32_t task = 0;
+    int32_t task;
     // The thread writing the record.
-    int32_t currentThread = 0;
+    int32_t currentThread;
     // The thread that crashed: the faulting thread itself when recording from its signal.
-    int32_t crashedThread = 0;
-    int32_t threads[kCLGThreadLimit] = {};
-    uint32_t count = 0;
-    // The threads past kCLGThreadLimit, left out.
-    uint32_t omitted = 0;
+    int32_t crashedThread;
+    // Every thread listed, in the order the kernel lists them, but that the crashed one is moved up
+    // among the first kCLGThreadLimit when it lies past them: all are frozen; the first `count` are
+    // the threads the record describes.
+    int32_t threads[kCLGFreezeLimit];
+    uint32_t known;
+    uint32_t count;
+    // The threads past kCLGFreezeLimit, neither listed nor frozen.
+    uint32_t unlisted;
+    // The threads the record leaves out: those past kCLGThreadLimit, and the unlisted ones.
+    uint32_t omitted;
     // The crashed thread's user context, when recording from its signal.
-    const ucontext_t* userContext = nullptr;
-    bool registerDump = true;
-    CLGFreezeSlot* slots = nullptr;
+    const ucontext_t* userContext;
+    bool registerDump;
+    CLGFreezeSlot* slots;
     // The images whose unwind tables the stacks are walked by; every frame past a thread's first must
     // lie in one.
-    const CLGCrashImages* images = nullptr;
+    const CLGCrashImages* images;
     // The slot of thread i: its place in the list as first read (a thread that has ended by the time it
     // is asked to freeze is dropped from the list, but the slots stay where they are).
-    uint16_t slotIndex[kCLGThreadLimit] = {};
+    uint16_t slotIndex[kCLGFreezeLimit];
     // Whether thread i's slot holds its registers: it is frozen.
-    bool frozen[kCLGThreadLimit] = {};
+    bool frozen[kCLGFreezeLimit];
+    // What the walks of the threads' stacks have read of memory.
+    CLGUnwindCache cache;
 };
 
 // Whether thread `index` could not be frozen (it blocks the freeze signal, or did not answer in time):
@@ -84,10 +97,10 @@ bool CLGThreadListUnfrozen(const CLGThreadList& list, uint32_t index);
 bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucontext_t* userContext,
                          bool registerDump, CLGFreezeSlot* slots, const CLGCrashImages* images);
 
-// Freezes every listed thread but the current one: all are asked at once, each leaves its registers,
-// and those that have not frozen within a bounded wait are let go. A thread that keeps the freeze
-// signal blocked while it sleeps or runs is waited for only a moment; a thread that has ended meanwhile
-// is dropped from the list. Answers whether all froze.
+// Freezes every listed thread but the current one, described or not: all are asked at once, each leaves
+// its registers, and those that have not frozen within a bounded wait are let go. A thread that keeps
+// the freeze signal blocked while it sleeps or runs is waited for only a moment; a thread that has ended
+// meanwhile is dropped from the list. Answers whether all froze.
 bool CLGThreadListSuspend(CLGThreadList& list);
 // Lets every frozen thread go on.
 bool CLGThreadListResume(CLGThreadList& list);
@@ -102,7 +115,7 @@ bool CLGThreadGetContext(const CLGThreadList& list, uint32_t index, CLGMachineCo
 // "threads" line also lists the threads that could not be frozen ("unfrozen_threads": their index and
 // their stack's bounds, where known) and counts those left out past the limit
 // ("omitted_thread_count"), each only when there are any.
-void CLGWriteThreads(const CLGThreadList& list, CLGRecordWriter& writer);
+void CLGWriteThreads(CLGThreadList& list, CLGRecordWriter& writer);
 void CLGWriteThreadState(const CLGThreadList& list, CLGRecordWriter& writer);
 void CLGWriteThreadNames(const CLGThreadList& list, CLGRecordWriter& writer);
 void CLGWriteQueueNames(const CLGThreadList& list, CLGRecordWriter& writer);

@@ -1,5 +1,6 @@
 #include "crashlog/capture/CLGThreadUnwind.h"
 
+#include "crashlog/capture/CLGCallSite.h"
 #include "crashlog/capture/CLGCrashImages.h"
 #include "crashlog/capture/CLGMemory.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 // libunwind's binary search of an image's unwind-table index: exported, but not declared in its headers.
 extern "C" int _Ux86_64_dwarf_search_unwind_table(unw_addr_space_t space, unw_word_t ip, unw_dyn_info_t* table,
@@ -17,24 +19,22 @@ extern "C" int _Ux86_64_dwarf_search_unwind_table(unw_addr_space_t space, unw_wo
 namespace zm {
 namespace {
 
-// libunwind reads the tables a byte at a time, each byte as a whole word, and goes back and forth
-// between the index, the descriptions and the stack: memory is read through the kernel a line at a
-// time, and the last lines read are kept, each in its place by its address. A line never crosses a
-// page.
-constexpr uint64_t kLineSize = 128;
-constexpr uint64_t kLineCount = 32;
-
-struct Line {
-    // The line's address; 1 (no line's) while empty.
-    uint64_t address;
-    alignas(8) uint8_t bytes[kLineSize];
-};
-
 struct Walk {
+    // The registers the tables start from: the thread's own at first, then those of a caller found
+    // without them.
     CLGMachineContext context;
     const CLGCrashImages* images;
     CLGThreadFrames* frames;
-    Line lines[kLineCount];
+    // The program counter of a caller found without the tables, where they start again: a return
+    // address, whose unwind entry is the call's before it (a call may be a function's last
+    // instruction); 0 while the tables start from where the thread stopped.
+    uint64_t returnAddress;
+    // Whether the tables' last step met code without an unwind entry.
+    bool metCodeWithoutEntry;
+    // The thread's stack, read once a checked frame record needs it.
+    CLGStackBounds stack;
+    bool stackRead;
+    CLGUnwindCache* cache;
 };
 
 std::atomic<unw_addr_space_t> g_space = nullptr;
@@ -43,18 +43,21 @@ const void* at(uint64_t address) {
     return reinterpret_cast<const void*>(address);
 }
 
-bool readWord(Walk& walk, uint64_t address, unw_word_t& value) {
-    const uint64_t start = address & ~(kLineSize - 1);
-    if (address - start + sizeof value > kLineSize)
-        return CLGReadMemory(at(address), &value, sizeof value);
-    Line& line = walk.lines[start / kLineSize % kLineCount];
+// Reads `length` bytes at `address` through the walk's cache.
+bool readCached(Walk& walk, uint64_t address, void* value, size_t length) {
+    CLGUnwindCache& cache = *walk.cache;
+    const uint64_t start = address & ~(kCLGUnwindLineSize - 1);
+    if (address - start + length > kCLGUnwindLineSize)
+        return CLGReadMemory(at(address), value, length, cache.process);
+    CLGUnwindCache::Line& line = cache.lines[start / kCLGUnwindLineSize % kCLGUnwindLineCount];
     if (line.address != start) {
         line.address = 1;
-        if (!CLGReadMemory(at(start), line.bytes, kLineSize))
+        // A line never crosses a page: whole pages are mapped or not.
+        if (!CLGReadMemory(at(start), line.bytes, kCLGUnwindLineSize, cache.process))
             return false;
         line.address = start;
     }
-    memcpy(&value, line.bytes + (address - start), sizeof value);
+    memcpy(value, line.bytes + (address - start), length);
     return true;
 }
 
@@ -79,17 +82,17 @@ size_t encodedSize(uint8_t encoding) {
 // the pointer to .eh_frame, the entry count and the entries are encoded; the pointer and the count;
 // then the entries, pairs of 4-byte offsets from the index (a function's start, its description)
 // sorted by start.
-bool unwindTableOf(const CLGCrashImage& image, unw_dyn_info_t& table) {
+bool unwindTableOf(Walk& walk, const CLGCrashImage& image, unw_dyn_info_t& table) {
     constexpr uint8_t kTableEncoding = 0x3b; // DW_EH_PE_datarel | DW_EH_PE_sdata4
     uint8_t header[4];
-    if (image.unwindIndex == 0 || !CLGReadMemory(at(image.unwindIndex), header, sizeof header) || header[0] != 1 ||
+    if (image.unwindIndex == 0 || !readCached(walk, image.unwindIndex, header, sizeof header) || header[0] != 1 ||
         header[3] != kTableEncoding || (header[2] & 0x70) != 0)
         return false;
     const size_t pointerSize = encodedSize(header[1]);
     const size_t countSize = encodedSize(header[2]);
     uint64_t count = 0;
     if (pointerSize == 0 || countSize == 0 ||
-        !CLGReadMemory(at(image.unwindIndex + sizeof header + pointerSize), &count, countSize))
+        !readCached(walk, image.unwindIndex + sizeof header + pointerSize, &count, countSize))
         return false;
     memset(&table, 0, sizeof table);
     table.format = UNW_INFO_FORMAT_REMOTE_TABLE;
@@ -102,12 +105,15 @@ bool unwindTableOf(const CLGCrashImage& image, unw_dyn_info_t& table) {
 }
 
 int findProcInfo(unw_addr_space_t space, unw_word_t ip, unw_proc_info_t* info, int needUnwindInfo, void* argument) {
-    const Walk& walk = *static_cast<const Walk*>(argument);
-    const CLGCrashImage* image = walk.images ? walk.images->containing(ip) : nullptr;
+    Walk& walk = *static_cast<Walk*>(argument);
+    const unw_word_t at = ip == walk.returnAddress ? ip - 1 : ip;
+    const CLGCrashImage* image = walk.images ? walk.images->containing(at) : nullptr;
     unw_dyn_info_t table;
-    if (!image || !unwindTableOf(*image, table))
-        return -UNW_ENOINFO;
-    return _Ux86_64_dwarf_search_unwind_table(space, ip, &table, info, needUnwindInfo, argument);
+    const int found = image && unwindTableOf(walk, *image, table)
+                          ? _Ux86_64_dwarf_search_unwind_table(space, at, &table, info, needUnwindInfo, argument)
+                          : -UNW_ENOINFO;
+    walk.metCodeWithoutEntry = walk.metCodeWithoutEntry || found == -UNW_ENOINFO;
+    return found;
 }
 
 // libunwind lets go of the descriptions it found itself.
@@ -121,7 +127,7 @@ int getDynamicInfoListAddress(unw_addr_space_t, unw_word_t*, void*) {
 int accessMemory(unw_addr_space_t, unw_word_t address, unw_word_t* value, int write, void* argument) {
     if (write)
         return -UNW_EINVAL;
-    return readWord(*static_cast<Walk*>(argument), address, *value) ? 0 : -UNW_EINVAL;
+    return readCached(*static_cast<Walk*>(argument), address, value, sizeof *value) ? 0 : -UNW_EINVAL;
 }
 
 // libunwind's register numbers, in order, as indices into the thread's saved registers.
@@ -159,70 +165,157 @@ bool add(Walk& walk, uint64_t address) {
     return true;
 }
 
-// Walks by the unwind tables as far as they go. Answers whether they reached the end of the stack;
-// when they did not, `last` holds the registers of the last frame they gave.
-bool unwindByTables(Walk& walk, CLGMachineContext& last) {
+enum class TablesEnd {
+    // Where the thread began: the tables' own end of the stack (the return address left undefined).
+    ThreadStart,
+    // At the frame bound, or at a frame in no listed image: the stack goes no further.
+    Cut,
+    // Early: at a frame of code without an unwind entry, or one the tables could not step past.
+    Early,
+};
+
+// Walks by the unwind tables from `walk.context`, a frame the frames hold already unless they are
+// empty, as far as they go; `last` holds the registers of the last frame they gave.
+TablesEnd unwindByTables(Walk& walk, CLGMachineContext& last) {
     const unw_addr_space_t space = g_space.load();
     unw_cursor_t cursor;
     if (!space || unw_init_remote(&cursor, space, &walk) != 0)
-        return false;
-    for (;;) {
+        return TablesEnd::Cut;
+    for (bool first = true;; first = false) {
         unw_word_t pc = 0;
         unw_word_t framePointer = 0;
         unw_word_t stackPointer = 0;
         unw_get_reg(&cursor, UNW_REG_IP, &pc);
         unw_get_reg(&cursor, UNW_X86_64_RBP, &framePointer);
         unw_get_reg(&cursor, UNW_REG_SP, &stackPointer);
-        if (pc == 0 || !add(walk, pc))
-            return true;
+        if (pc == 0 || !((first && walk.frames->count > 0) || add(walk, pc)))
+            return TablesEnd::Cut;
         last = CLGMachineContext{};
         last.registers[REG_RIP] = static_cast<greg_t>(pc);
         last.registers[REG_RBP] = static_cast<greg_t>(framePointer);
         last.registers[REG_RSP] = static_cast<greg_t>(stackPointer);
+        // For code without an entry libunwind guesses by the frame pointer, which in a leaf without a
+        // frame of its own skips the leaf's caller: that guess is not taken.
+        walk.metCodeWithoutEntry = false;
         const int step = unw_step(&cursor);
-        if (step <= 0)
-            return step == 0;
+        if (walk.metCodeWithoutEntry || step < 0)
+            return TablesEnd::Early;
+        if (step == 0)
+            return TablesEnd::ThreadStart;
     }
 }
 
-void continueByFramePointers(Walk& walk, const CLGMachineContext& from, bool fromItsFirstFrame) {
-    CLGUnwindCursor cursor;
-    CLGUnwindCursorInit(cursor, from, CLGStackBoundsOf(from.stackPointer()), walk.images);
-    // The first step answers the program counter, which the frames hold already unless they are empty.
-    if (!CLGUnwindCursorStep(cursor) || (fromItsFirstFrame && !add(walk, cursor.pc)))
-        return;
-    while (CLGUnwindCursorStep(cursor) && add(walk, cursor.pc)) {
-    }
+uint64_t wordAt(Walk& walk, uint64_t address) {
+    uint64_t word = 0;
+    return readCached(walk, address, &word, sizeof word) ? word : 0;
 }
 
-void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
+CLGMachineContext frameAt(uint64_t pc, uint64_t stackPointer, uint64_t framePointer) {
+    CLGMachineContext frame{};
+    frame.registers[REG_RIP] = static_cast<greg_t>(pc);
+    frame.registers[REG_RSP] = static_cast<greg_t>(stackPointer);
+    frame.registers[REG_RBP] = static_cast<greg_t>(framePointer);
+    return frame;
+}
+
+// A code address of a listed image just after a call: a return address.
+bool isReturnAddress(const Walk& walk, uint64_t address, CLGCallSite& call) {
+    return walk.images && walk.images->holds(address) && CLGCallBefore(address, call);
+}
+
+// The caller of `frame` by the frame record its frame pointer points at, checked as the frame-pointer
+// walk checks one, and its return address just after a call in a listed image. Its link to the record
+// before need not be one: code that keeps no frame pointer (which the tables walk) leaves any value
+// there, and the tables take over from the caller.
+bool callerByFrameRecord(Walk& walk, const CLGMachineContext& frame, CLGMachineContext& caller) {
+    if (!walk.stackRead) {
+        walk.stack = CLGStackBoundsOf(frame.stackPointer());
+        walk.stackRead = true;
+    }
+    uint64_t link = 0;
+    uint64_t returnAddress = 0;
+    CLGCallSite call;
+    if (!CLGFrameRecordRead(frame.framePointer(), frame.stackPointer(), walk.stack, link, returnAddress) ||
+        !isReturnAddress(walk, returnAddress, call))
+        return false;
+    caller = frameAt(returnAddress, frame.framePointer() + 16, link);
+    return true;
+}
+
+// How many words above a frame's stack pointer its return address is looked for (what a function
+// without a frame of its own keeps below it: a few saved registers, the call's alignment), and how far
+// past the start of its function a frame may stand.
+constexpr uint64_t kReturnAddressWords = 4;
+constexpr uint64_t kFunctionReach = 1 << 16;
+
+// The caller of `frame`, whose code has no unwind entry (or the tables could not step past), into
+// `caller`. The first frame of a stack (a leaf, which keeps nothing on the stack) takes the top of the
+// stack when it is a return address. A later frame takes, of the few words above its stack pointer,
+// the return address of the direct call into its own function: the one whose call's target lies
+// nearest below the frame's program counter (a word left over from an earlier call went elsewhere).
+// Else the frame pointer's record.
+bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWithoutEntry, CLGMachineContext& caller) {
+    const uint64_t stackPointer = frame.stackPointer();
+    const uint64_t framePointer = frame.framePointer();
+    if (codeWithoutEntry && walk.frames->count == 1) {
+        const uint64_t top = wordAt(walk, stackPointer);
+        CLGCallSite call;
+        if (isReturnAddress(walk, top, call)) {
+            caller = frameAt(top, stackPointer + 8, framePointer);
+            return true;
+        }
+    } else if (codeWithoutEntry) {
+        uint64_t nearest = 0;
+        for (uint64_t k = 0; k < kReturnAddressWords; ++k) {
+            const uint64_t word = wordAt(walk, stackPointer + 8 * k);
+            CLGCallSite call;
+            if (isReturnAddress(walk, word, call) && call.direct && call.target <= frame.pc() &&
+                frame.pc() - call.target < kFunctionReach && call.target > nearest) {
+                nearest = call.target;
+                caller = frameAt(word, stackPointer + 8 * (k + 1), framePointer);
+            }
+        }
+        if (nearest != 0)
+            return true;
+    }
+    return callerByFrameRecord(walk, frame, caller);
+}
+
+void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
+               CLGThreadFrames& frames) {
     walk.context = context;
     walk.images = images;
     walk.frames = &frames;
-    for (Line& line : walk.lines)
-        line.address = 1;
+    walk.returnAddress = 0;
+    walk.stackRead = false;
+    walk.cache = &cache;
     frames.count = 0;
 }
 
 } // namespace
 
-void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames) {
-    Walk walk;
-    startWalk(walk, context, images, frames);
-    CLGMachineContext last;
-    if (unwindByTables(walk, last))
-        return;
-    if (frames.count == 0)
-        continueByFramePointers(walk, context, true);
-    else
-        continueByFramePointers(walk, last, false);
+void CLGUnwindCacheEmpty(CLGUnwindCache& cache) {
+    for (CLGUnwindCache::Line& line : cache.lines)
+        line.address = 1;
+    cache.process = static_cast<int32_t>(getpid());
 }
 
-void CLGThreadUnwindByFramePointers(const CLGMachineContext& context, const CLGCrashImages* images,
-                                    CLGThreadFrames& frames) {
+void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
+                     CLGThreadFrames& frames) {
     Walk walk;
-    startWalk(walk, context, images, frames);
-    continueByFramePointers(walk, context, true);
+    startWalk(walk, context, images, cache, frames);
+    // Each round goes by the tables as far as they go, then finds the next caller without them. Every
+    // round adds a frame, so the frame bound ends the walk.
+    for (;;) {
+        CLGMachineContext last;
+        if (unwindByTables(walk, last) != TablesEnd::Early)
+            return;
+        CLGMachineContext caller;
+        if (!callerWithoutTables(walk, last, walk.metCodeWithoutEntry, caller) || !add(walk, caller.pc()))
+            return;
+        walk.context = caller;
+        walk.returnAddress = caller.pc();
+    }
 }
 
 void CLGThreadUnwindPrepare() {
@@ -244,9 +337,11 @@ void CLGThreadUnwindPrepare() {
     if (getcontext(&own) != 0)
         return;
     const auto images = std::make_unique<CLGCrashImages>();
+    const auto cache = std::make_unique<CLGUnwindCache>();
     const auto frames = std::make_unique<CLGThreadFrames>();
     CLGCrashImagesRead(*images);
-    CLGThreadUnwind(CLGMachineContext::fromUserContext(own), images.get(), *frames);
+    CLGUnwindCacheEmpty(*cache);
+    CLGThreadUnwind(CLGMachineContext::fromUserContext(own), images.get(), *cache, *frames);
 }
 
 } // namespace zm

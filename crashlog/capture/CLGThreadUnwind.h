@@ -17,22 +17,49 @@ struct CLGThreadFrames {
     uint32_t count;
 };
 
+// What the walks of one crash record have read of memory, kept from one walk to the next: libunwind
+// reads the tables a byte at a time, each byte as a whole word, and goes back and forth between the
+// index, the descriptions and the stack, so memory is read through the kernel a line at a time and the
+// lines are kept, each in its place by its address. The images and the frozen threads' stacks do not
+// change while a record is written, so a line read for one walk serves the next; a cache must be
+// emptied before it serves a walk of memory that has changed since (the walker's own stack).
+// Trivially constructible (the record's lives in the arena): empty it before its first use.
+inline constexpr uint64_t kCLGUnwindLineSize = 256;
+inline constexpr uint64_t kCLGUnwindLineCount = 256;
+
+struct CLGUnwindCache {
+    struct Line {
+        // The line's address; 1 (no line's) while empty.
+        uint64_t address;
+        alignas(8) uint8_t bytes[kCLGUnwindLineSize];
+    };
+    Line lines[kCLGUnwindLineCount];
+    // The process the lines are read from: the walker's.
+    int32_t process;
+};
+
+void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
+
 // Unwinds a thread that stands still (frozen, waiting in the kernel, or the caller's own stack above
 // the caller) from `context`, its registers where it stopped, into `frames`: by the unwind tables
 // (.eh_frame) of the images of `images`, so that frames of code without frame pointers (the C library,
-// optimised builds, a leaf function or one stopped at its first instruction) are found too; where the
-// tables end early the checked frame-pointer walk goes on from the last frame they gave. Frames past the
-// first must lie in an image of `images` (when given).
+// optimised builds, a leaf function or one stopped at its first instruction) are found too. The walk
+// ends where the thread began (where the tables themselves end the stack), at the frame bound, or at
+// a stack that cannot be read further. Wherever the tables end early, at code without an unwind entry
+// (hand-written assembly, code built without tables, code made at run time) or at a frame they cannot
+// step past, the caller is found without them and the tables take over again from there: a first
+// frame in code without an entry takes the return address at the top of its stack (it is a leaf, or
+// has kept nothing there yet); a later one the return address of the direct call into its function
+// among the few words above its stack pointer; else the checked frame-pointer walk takes one step.
+// Frames past the first must lie in an image of `images` (when given).
 //
 // Any thread may unwind any other: libunwind is driven through accessors of our own, which read the
 // stack and the tables with CLGReadMemory (a corrupt stack ends the walk, it never faults) and find a
 // frame's tables through `images`, never through the dynamic linker's list or its lock (which a frozen
 // thread may hold). Crash time: nothing is allocated, nothing waits.
-void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGThreadFrames& frames);
-
-// The checked frame-pointer walk alone, from `context`.
-void CLGThreadUnwindByFramePointers(const CLGMachineContext& context, const CLGCrashImages* images,
-                                    CLGThreadFrames& frames);
+// Memory is read through `cache`.
+void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
+                     CLGThreadFrames& frames);
 
 // Readies the unwinder ahead of any crash: its address space (allocated) and libunwind's own state,
 // which it sets up at first use.

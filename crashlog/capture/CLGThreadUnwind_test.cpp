@@ -2,6 +2,7 @@
 
 #include "crashlog/capture/CLGCrashImages.h"
 #include "crashlog/testing/Crasher.h"
+#include "crashlog/testing/Debugger.h"
 #include "crashlog/testing/Sanitizers.h"
 #include "platform/core/TemporaryFolder.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <fstream>
 #include <memory>
 #include <signal.h>
 
@@ -106,6 +108,64 @@ TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
             }
         }
         EXPECT_EQ(crashedCount, 1u);
+    }
+}
+
+// Stacks that run through code without unwind tables (hand-written assembly, as FFmpeg's scaler runs
+// in; C built without tables or frame pointers; code copied into an anonymous page, as a JIT makes it)
+// are whole: each thread's frames are gdb's (an unwinder of its own, which finds such code's callers
+// by its own means), frame for frame from where it stopped to where it began. A thread frozen while
+// it spins in such code stands elsewhere in its loop than where gdb saw it, so its first frame is only
+// matched by its function.
+TEST(CLGThreadUnwind, StacksThroughCodeWithoutUnwindTablesAreTheDebuggers) {
+    CLG_SKIP_UNDER_SANITIZER();
+    struct Case {
+        const char* name;
+        // The threads compared: the crashed one ("crashlog-crashe", the main thread), or those that
+        // spin while it faults.
+        std::vector<std::string> threads;
+        // The function the first frame of each lies in ("?" for the copied code, which no image holds).
+        std::vector<std::string> innermost;
+    };
+    const Case cases[] = {
+        {"fault-in-assembly", {"crashlog-crashe"}, {"crasherAssemblyFault"}},
+        {"fault-in-assembly-callee", {"crashlog-crashe"}, {"crasherAssemblyFault"}},
+        {"fault-without-unwind-tables", {"crashlog-crashe"}, {"crasherUntabledFault"}},
+        {"fault-in-copied-code", {"crashlog-crashe"}, {"?"}},
+        {"fault-in-scaler", {"crashlog-crashe"}, {"?"}},
+        {"threads-in-code-without-tables",
+         {"spin-assembly-1", "spin-copied-1", "spin-untabled-1"},
+         {"crasherAssemblySpin", "?", "crasherUntabledSpin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::TemporaryFolder folder;
+        const testing::DebuggedRun debugged = testing::runCrasherUnderDebugger(c.name, folder.path());
+        ASSERT_EQ(debugged.run.records.size(), 1u) << debugged.text;
+        ASSERT_TRUE(CLGRecordIsValid(debugged.run.record)) << debugged.text;
+        const auto shown = testing::showRecord(debugged.run.records.front());
+        ASSERT_TRUE(shown);
+        SCOPED_TRACE(shown->text);
+        for (size_t k = 0; k < c.threads.size(); ++k) {
+            SCOPED_TRACE(c.threads[k]);
+            const auto thread = std::find_if(shown->threads.begin(), shown->threads.end(),
+                                             [&](const testing::ShownThread& t) { return t.name == c.threads[k]; });
+            ASSERT_NE(thread, shown->threads.end());
+            const auto seen = debugged.stacks.find(c.threads[k]);
+            ASSERT_NE(seen, debugged.stacks.end()) << debugged.text;
+            std::vector<uint64_t> recorded;
+            for (const testing::ShownFrame& frame : thread->frames)
+                recorded.push_back(frame.address);
+            std::vector<uint64_t> expected = seen->second;
+            ASSERT_FALSE(recorded.empty());
+            EXPECT_EQ(thread->frames.front().symbol, c.innermost[k]);
+            if (c.threads[k] != "crashlog-crashe") {
+                recorded.erase(recorded.begin());
+                expected.erase(expected.begin());
+            }
+            EXPECT_EQ(recorded, expected) << debugged.text;
+            EXPECT_TRUE(thread->reachesItsStart());
+        }
     }
 }
 
@@ -230,11 +290,37 @@ TEST(CLGThreadUnwind, TheThreadsPastTheLimitAreCountedAsLeftOut) {
     EXPECT_LE(omitted->integerValue(), 601 + 32 - 512);
 }
 
+// 1,000 threads, and the last one made faults: the record describes 512 of them, the crashed thread
+// among them with its registers and its stack, and every thread is frozen while the record is written,
+// described or not (none of the napping threads naps on meanwhile).
+TEST(CLGThreadUnwind, PastTheLimitTheCrashedThreadIsDescribedAndEveryThreadFrozen) {
+    CLG_SKIP_UNDER_SANITIZER();
+    core::TemporaryFolder folder;
+    const testing::CrasherRun run = testing::runCrasher("many-threads-last-faults", folder.path());
+    ASSERT_EQ(run.records.size(), 1u) << run.child.err;
+    ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
+    EXPECT_EQ(run.record.find("thread_count")->integerValue(), 512);
+    EXPECT_GE(run.record.find("omitted_thread_count")->integerValue(), 1000 - 512);
+    const int64_t crashed = run.record.find("crashed_thread")->integerValue();
+    ASSERT_LT(crashed, 512);
+    EXPECT_EQ(crashed, threadIndex(run.record, "faulter-1"));
+    EXPECT_TRUE(run.record.find("thread_state")->find("rip"));
+    const auto shown = testing::showRecord(run.records.front());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->threads[static_cast<size_t>(crashed)].names("crasherNullWrite"));
+
+    std::ifstream napping(run.records.front().parent_path() / "napping-while-recorded");
+    int stillNapping = -1;
+    napping >> stillNapping;
+    EXPECT_EQ(stillNapping, 0);
+}
+
 // Unwinding in this process, from a signal's registers, as the record's writer unwinds a frozen thread
 // from the registers it left.
 struct Unwound {
     CLGThreadFrames frames;
     CLGCrashImages images;
+    CLGUnwindCache cache;
 };
 Unwound* g_unwound = nullptr;
 
@@ -252,11 +338,12 @@ TEST(CLGThreadUnwind, AThreadUnwindsItselfFromItsSignalThroughCodeWithoutFramePo
     auto unwound = std::make_unique<Unwound>();
     g_unwound = unwound.get();
     CLGCrashImagesRead(unwound->images);
+    CLGUnwindCacheEmpty(unwound->cache);
     struct sigaction action{};
     struct sigaction before{};
     action.sa_sigaction = [](int, siginfo_t*, void* context) {
         CLGThreadUnwind(CLGMachineContext::fromUserContext(*static_cast<const ucontext_t*>(context)), &g_unwound->images,
-                        g_unwound->frames);
+                        g_unwound->cache, g_unwound->frames);
     };
     action.sa_flags = SA_SIGINFO;
     sigaction(SIGUSR2, &action, &before);

@@ -95,7 +95,8 @@ CLGUnfrozenThread CLGUnfrozenThreadRead(int32_t thread) {
     return unfrozen;
 }
 
-void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImages* images, CLGThreadFrames& frames) {
+void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImages* images, CLGUnwindCache& cache,
+                             CLGThreadFrames& frames) {
     frames.count = 0;
     if (!thread.waiting())
         return;
@@ -104,7 +105,7 @@ void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImag
     context.registers[REG_RSP] = static_cast<greg_t>(thread.stackPointer);
     if (thread.stack.known())
         context.registers[REG_RBP] = static_cast<greg_t>(firstFrameRecord(thread.stackPointer, thread.stack, images));
-    CLGThreadUnwind(context, images, frames);
+    CLGThreadUnwind(context, images, cache, frames);
 }
 
 } // namespace zm

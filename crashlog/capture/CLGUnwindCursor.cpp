@@ -28,6 +28,22 @@ void CLGUnwindCursorInit(CLGUnwindCursor& cursor, const CLGMachineContext& conte
     cursor.images = images;
 }
 
+bool CLGFrameRecordRead(uint64_t record, uint64_t stackPointer, const CLGStackBounds& stack, uint64_t& link,
+                        uint64_t& returnAddress) {
+    // A record lies at or above the stack pointer (below it nothing is live), word-aligned, and inside
+    // the stack.
+    if (record < stackPointer || record % 8 != 0)
+        return false;
+    if (stack.known() && !stack.holds(record, kRecordSize))
+        return false;
+    uint64_t words[2];
+    if (!CLGReadMemory(reinterpret_cast<const void*>(record), words, sizeof words))
+        return false;
+    link = words[0];
+    returnAddress = words[1];
+    return true;
+}
+
 bool CLGUnwindCursorStep(CLGUnwindCursor& cursor) {
     ++cursor.steps;
     if (cursor.steps == 1)
@@ -35,17 +51,10 @@ bool CLGUnwindCursorStep(CLGUnwindCursor& cursor) {
     if (cursor.steps >= kCLGUnwindStepLimit)
         return false;
     const uint64_t record = cursor.framePointer;
-    // A record lies at or above the stack pointer (below it nothing is live), word-aligned, and inside
-    // the stack.
-    if (record < cursor.stackPointer || record % 8 != 0)
+    uint64_t caller = 0;
+    uint64_t returnAddress = 0;
+    if (!CLGFrameRecordRead(record, cursor.stackPointer, cursor.stack, caller, returnAddress))
         return false;
-    if (cursor.stack.known() && !cursor.stack.holds(record, kRecordSize))
-        return false;
-    uint64_t words[2];
-    if (!CLGReadMemory(reinterpret_cast<const void*>(record), words, sizeof words))
-        return false;
-    const uint64_t caller = words[0];
-    const uint64_t returnAddress = words[1];
     if (caller == 0 || returnAddress == 0 || caller <= record)
         return false;
     if (cursor.images && !cursor.images->holds(returnAddress))

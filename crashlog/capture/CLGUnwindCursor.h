@@ -33,6 +33,13 @@ inline constexpr uint32_t kCLGUnwindStepLimit = 512;
 void CLGUnwindCursorInit(CLGUnwindCursor& cursor, const CLGMachineContext& context, const CLGStackBounds& stack,
                          const CLGCrashImages* images);
 
+// The frame record at `record` of a frame whose stack pointer is `stackPointer`, checked as the walk
+// checks a record before it believes it: it lies at or above the stack pointer, word-aligned, inside
+// `stack` (when known), and can be read. Its link into `link`, its return address into
+// `returnAddress`.
+bool CLGFrameRecordRead(uint64_t record, uint64_t stackPointer, const CLGStackBounds& stack, uint64_t& link,
+                        uint64_t& returnAddress);
+
 // Moves to the next frame; false once the chain ends (a record outside the stack or below the last
 // one, an unreadable record, a zero link, a return address in no image, or the step limit). The frame
 // is then the cursor's pc.

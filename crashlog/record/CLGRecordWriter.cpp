@@ -70,23 +70,66 @@ void CLGRecordWriter::key(const char* name, size_t maxLength) {
     m_comma = false;
 }
 
+namespace {
+
+// The length of the UTF-8 character at `text` (whose first byte is at least 0x80), at most `left`
+// bytes long; 0 when the bytes are no UTF-8 character (a stray or missing continuation byte, an
+// overlong form, a surrogate, past U+10FFFF).
+size_t utf8Length(const unsigned char* text, size_t left) {
+    const unsigned char lead = text[0];
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    }
+    if (length == 0 || length > left || text[1] < low || text[1] > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k) {
+        if (text[k] < 0x80 || text[k] > 0xbf)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
 void CLGRecordWriter::string(const char* text, size_t maxLength) {
     if (!text) {
         write("\"(null)\"");
         return;
     }
     write("\"", 1);
-    // Runs between double quotes go out whole; each quote becomes its percent escape.
-    const char* run = text;
+    // Runs of bytes that may stand in a JSON string go out whole; each other byte as its percent escape.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t run = 0;
     size_t index = 0;
-    for (; index < maxLength && text[index] != '\0'; ++index) {
-        if (text[index] != '"')
+    while (index < maxLength && bytes[index] != '\0') {
+        const unsigned char byte = bytes[index];
+        size_t length = 1;
+        if (byte >= 0x80)
+            length = utf8Length(bytes + index, maxLength - index);
+        else if (byte < 0x20 || byte == '"' || byte == '\\')
+            length = 0;
+        if (length > 0) {
+            index += length;
             continue;
-        write(run, static_cast<size_t>(text + index - run));
-        write("%22", 3);
-        run = text + index + 1;
+        }
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        const char escape[3] = {'%', kDigits[byte >> 4], kDigits[byte & 0x0f]};
+        write(text + run, index - run);
+        write(escape, sizeof escape);
+        run = ++index;
     }
-    write(run, static_cast<size_t>(text + index - run));
+    write(text + run, index - run);
     write("\"", 1);
 }
 

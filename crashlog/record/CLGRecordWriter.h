@@ -10,10 +10,12 @@ namespace zm {
 // library, so the writer works inside a signal handler. A failing descriptor makes every write fail
 // quietly.
 //
-// Strings are written between double quotes as they are, except that a double quote inside one is
-// written as "%22": thread names, paths, queue labels and other texts that reach the record
-// unescaped would otherwise end the string early and make the rest of the record unreadable. Text
-// that was percent-escaped before it got here contains no double quote and is written unchanged. A
+// Strings are written between double quotes as they are, except for the bytes a JSON string cannot
+// hold as they are, each written as its percent escape ("%22" for a double quote): a double quote, a
+// backslash, a control byte, and every byte that is not part of a UTF-8 character. Thread names,
+// paths, queue labels and other texts reach the record unescaped, and one of them read from memory
+// being freed may be any bytes: written raw, it would end the string early or make its line no JSON.
+// Text that was percent-escaped before it got here holds none of them and is written unchanged. A
 // null string is written as "(null)".
 //
 // Numbers are unsigned 64-bit decimals; a signed value passes through its 64-bit two's complement

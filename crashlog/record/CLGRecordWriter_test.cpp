@@ -3,11 +3,13 @@
 #include "crashlog/testing/RecordFixture.h"
 #include "crashlog/testing/Written.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 namespace zm {
 namespace {
@@ -88,9 +90,45 @@ TEST(CLGRecordWriter, WritesLinesByteForByte) {
              w.endArray();
          },
          "[\"(null)\",\"say %22hi%22\",\"trunc\",\"caf%C3%A9%20%22\"]"},
+        {"strings: bytes that are no UTF-8, control bytes and backslashes escaped, UTF-8 kept",
+         [](CLGRecordWriter& w) {
+             w.beginArray();
+             w.stringElement("\x01\x80\xb8\xf6\x07");
+             w.stringElement("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 a\\b\tc");
+             w.stringElement("\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe0\x80\x80 \xe2\x82");
+             // A character the length limit cuts.
+             w.stringElement("ab\xe2\x82\xac", 4);
+             w.endArray();
+         },
+         "[\"%01%80%B8%F6%07\",\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 a%5Cb%09c\","
+         "\"%C0%AF %ED%A0%80 %F4%90%80%80 %E0%80%80 %E2%82\",\"ab%E2%82\"]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(written(c.write), c.bytes) << c.name;
+}
+
+// A name read from memory being freed (a library closing as the images are read) may be any bytes:
+// every line of the record is JSON all the same, and the record whole.
+TEST(CLGRecordWriter, AWholeRecordWithAnyBytesInAnImagesPathIsJsonLineByLine) {
+    core::TemporaryFolder folder;
+    const auto path = folder.path() / "record.clgrecord";
+    auto fixture = testing::RecordFixture::standard();
+    fixture.replaceArray("binary_images", [](CLGRecordWriter& w) {
+        w.beginObject();
+        w.stringMember("path", "\x01\x80\xb8\xf6\x07\\\"\n");
+        w.stringMember("uuid", "(invalid)");
+        w.endObject();
+    });
+    fixture.write(path);
+
+    const auto text = core::readRegularFile(path, 1 << 20);
+    ASSERT_TRUE(text);
+    std::istringstream lines(*text);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(core::parseJson(line)) << line;
+    const core::Dictionary record = CLGRecordParse(path);
+    EXPECT_TRUE(CLGRecordIsValid(record));
+    EXPECT_EQ((*record.find("binary_images")->asArray())[0].find("path")->stringValue(), "%01%80%B8%F6%07%5C%22%0A");
 }
 
 TEST(CLGRecordWriter, AWholeRecordWithAQuoteInAThreadNameReadsBackValid) {

@@ -3,6 +3,7 @@
 #include "crashlog/Crashlog.h"
 #include "crashlog/capture/CLGThreadList.h"
 #include "platform/core/Thread.h"
+#include "tools/crashlog-crasher/CodeWithoutTables.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <random>
 #include <semaphore.h>
 #include <stdexcept>
+#include <sys/auxv.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -95,6 +97,17 @@ __attribute__((noipa)) void crasherDescend(uintptr_t floor, sem_t* deep) {
     frame[1] = frame[0];
 }
 
+// Goes down the stack like crasherDescend, then faults there.
+__attribute__((noipa)) void crasherDescendAndFault(uintptr_t floor) {
+    volatile char frame[256];
+    frame[0] = 0;
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) > floor)
+        crasherDescendAndFault(floor);
+    else
+        crasherNullWrite(nullptr);
+    frame[1] = frame[0];
+}
+
 // Runs without sleeping until the calling thread has had half a second of processor time, then ends
 // the process with status 3.
 __attribute__((noipa)) void crasherSpin() {
@@ -120,6 +133,17 @@ void announce(const char* name, void* function) {
         size = static_cast<const ElfW(Sym)*>(symbol)->st_size;
     printf("function %s %p %zu\n", name, function, size);
     fflush(stdout);
+}
+
+// The function `name` of the library `file`, opened from beside the program; null (said on standard
+// error) when there is none.
+template <typename Function> Function librarySymbol(const char* file, const char* name) {
+    const auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / file;
+    void* handle = dlopen(library.c_str(), RTLD_NOW);
+    void* symbol = handle ? dlsym(handle, name) : nullptr;
+    if (!symbol)
+        fprintf(stderr, "cannot open %s: %s\n", library.c_str(), dlerror());
+    return reinterpret_cast<Function>(symbol);
 }
 
 // `count` threads named PREFIX-1 ... that each run `body(i)`, started the way the program starts its
@@ -241,8 +265,8 @@ bool processEnded(pid_t pid) {
     return !state || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X';
 }
 
-// Sends `signal` to every thread of process `pid`, listed with getdents64 (no allocation).
-void signalEveryThread(pid_t pid, int signal) {
+// Calls `visit(thread)` for every thread of process `pid`, listed with getdents64 (no allocation).
+template <typename Visit> void forEachThread(pid_t pid, Visit visit) {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/task", pid);
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -253,12 +277,17 @@ void signalEveryThread(pid_t pid, int signal) {
             memcpy(&length, entries + at + 16, sizeof length);
             const char* name = entries + at + 19;
             if (*name >= '0' && *name <= '9')
-                syscall(SYS_tgkill, pid, atoi(name), signal);
+                visit(static_cast<pid_t>(atoi(name)));
             at += length;
         }
     }
     if (fd >= 0)
         close(fd);
+}
+
+// Sends `signal` to every thread of process `pid`.
+void signalEveryThread(pid_t pid, int signal) {
+    forEachThread(pid, [pid, signal](pid_t thread) { syscall(SYS_tgkill, pid, thread, signal); });
 }
 
 void startWaitingWorkers() {
@@ -318,6 +347,42 @@ void shortStackThreads() {
     for (size_t i = 0; i < std::size(kFree); ++i)
         sem_wait(&deep);
     crasherNullWrite(nullptr);
+}
+
+// A thread made with pthread_create, as libraries make theirs (with no alternate signal stack), with a
+// stack of `size` bytes, faults: at once, or once it has gone down its stack until `left` bytes lie
+// below it (with `left` 0: at once). The main thread waits.
+void shortStackFault(size_t size, size_t left) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (pthread_attr_setstacksize(&attributes, size) != 0)
+        abort();
+    pthread_t thread;
+    const auto body = [](void* argument) -> void* {
+        pthread_setname_np(pthread_self(), "short-stack");
+        const auto left = reinterpret_cast<uintptr_t>(argument);
+        if (left == 0)
+            crasherNullWrite(nullptr);
+        pthread_attr_t own;
+        void* low = nullptr;
+        size_t size = 0;
+        pthread_getattr_np(pthread_self(), &own);
+        pthread_attr_getstack(&own, &low, &size);
+        pthread_attr_destroy(&own);
+        crasherDescendAndFault(reinterpret_cast<uintptr_t>(low) + left);
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, body, reinterpret_cast<void*>(left)) != 0)
+        abort();
+    pthread_attr_destroy(&attributes);
+    crasherWait();
+}
+
+// What a crash handler has left below the kernel's signal frame when a thread faults with `below`
+// bytes of stack below it: the frame (as large as the processor's register state makes it) and the
+// red zone the kernel keeps beside it come off.
+size_t stackLeftAboveHandler(size_t below) {
+    return below + getauxval(AT_MINSIGSTKSZ) + 128;
 }
 
 // Runs `body` on the calling thread inside a dl_iterate_phdr callback: with the dynamic linker's lock
@@ -408,6 +473,109 @@ void signalUnderLoaderLock() {
     });
     sem_wait(&inside);
     [[maybe_unused]] const ssize_t told = write(crashing[1], &loader, sizeof loader);
+    crasherNullWrite(nullptr);
+}
+
+// Whether the first 8 KiB of the file at `path` hold `text`.
+bool fileHolds(const char* path, const char* text) {
+    char bytes[8192];
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const ssize_t length = fd >= 0 ? read(fd, bytes, sizeof bytes - 1) : -1;
+    if (fd >= 0)
+        close(fd);
+    if (length <= 0)
+        return false;
+    bytes[length] = '\0';
+    return strstr(bytes, text) != nullptr;
+}
+
+// How many threads of process `pid` wait in clock_nanosleep now.
+int threadsNapping(pid_t pid) {
+    int napping = 0;
+    forEachThread(pid, [pid, &napping](pid_t thread) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/%d/task/%d/syscall", pid, thread);
+        char text[32] = {};
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && read(fd, text, sizeof text - 1) > 0 && atoi(text) == SYS_clock_nanosleep)
+            ++napping;
+        if (fd >= 0)
+            close(fd);
+    });
+    return napping;
+}
+
+// 1,000 threads nap 20 ms at a time, and the last one made faults: its record's thread list is past
+// the limit of threads a record describes. A watcher process looks at the threads once the record is
+// being written (its "identity" line, written once the threads are frozen, is there) and writes how
+// many still nap to "napping-while-recorded" in the crash directory: a frozen thread naps no more.
+void manyThreadsLastFaults() {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 128 * 1024);
+    pthread_setattr_default_np(&attributes);
+    const std::string directory = Crashlog::sharedInstance().crashDirectory().string();
+    const pid_t crasher = getpid();
+    startWatcher([crasher, directory] {
+        char counted[4096];
+        snprintf(counted, sizeof counted, "%s/napping-while-recorded", directory.c_str());
+        // The record's path, once it exists; then its "identity" line.
+        char record[4096] = {};
+        for (int look = 0; look < 10000 && !processEnded(crasher); ++look) {
+            if (record[0] == '\0') {
+                const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                alignas(8) char entries[4096];
+                const long count = fd >= 0 ? syscall(SYS_getdents64, fd, entries, sizeof entries) : -1;
+                for (long at = 0; at < count;) {
+                    unsigned short length = 0;
+                    memcpy(&length, entries + at + 16, sizeof length);
+                    const char* name = entries + at + 19;
+                    const char* extension = strrchr(name, '.');
+                    if (extension && strcmp(extension, ".clgrecord") == 0)
+                        snprintf(record, sizeof record, "%s/%s", directory.c_str(), name);
+                    at += length;
+                }
+                if (fd >= 0)
+                    close(fd);
+            } else if (fileHolds(record, "\"identity\"")) {
+                char text[16];
+                const int length = snprintf(text, sizeof text, "%d", threadsNapping(crasher));
+                const int fd = open(counted, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                [[maybe_unused]] const ssize_t written = write(fd, text, static_cast<size_t>(length));
+                close(fd);
+                return;
+            }
+            sleepMilliseconds(1);
+        }
+    });
+    startThreads("napper", 999, [](int) {
+        for (;;)
+            sleepMilliseconds(20);
+    });
+    startThreads("faulter", 1, [](int) { crasherNullWrite(nullptr); });
+    crasherWait();
+}
+
+// A thread opens a library, runs in it for 100 us and closes it, again and again, while the main
+// thread faults (once the thread has run a while).
+void libraryClosingThread() {
+    static sem_t running;
+    sem_init(&running, 0, 0);
+    startThreads("library-loop", 1, [](int) {
+        const auto library =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libcrashlog-crasher-library.so";
+        for (int round = 0;; ++round) {
+            void* handle = dlopen(library.c_str(), RTLD_NOW);
+            auto* work = handle ? reinterpret_cast<void (*)(long)>(dlsym(handle, "crasherLibraryWork")) : nullptr;
+            if (!work)
+                abort();
+            work(100);
+            dlclose(handle);
+            if (round == 50)
+                sem_post(&running);
+        }
+    });
+    sem_wait(&running);
     crasherNullWrite(nullptr);
 }
 
@@ -564,6 +732,30 @@ void forkUnderLoaderLock() {
     crasherNullWrite(nullptr);
 }
 
+// Threads stand in code without unwind tables (spinning there) while the main thread faults: an
+// assembly leaf, its copy in an anonymous page, and C built without tables or frame pointers.
+void threadsInCodeWithoutTables() {
+    static const volatile int never = 0;
+    startThreads("spin-assembly", 1, [](int) { crasherAssemblySpin(&never); });
+    startThreads("spin-copied", 1, [](int) { copiedSpin()(&never); });
+    startThreads("spin-untabled", 1, [](int) { crasherUntabledSpinCaller(&never); });
+    // Each has reached its loop long before this.
+    sleepMilliseconds(50);
+    crasherNullWrite(nullptr);
+}
+
+// A thread converts pictures with FFmpeg's scaler again and again while the main thread faults.
+void scalerThread() {
+    static std::atomic<bool> never = false;
+    using ScaleUntil = void (*)(const std::atomic<bool>*);
+    static const auto scale = librarySymbol<ScaleUntil>("libcrashlog-crasher-scaler.so", "crasherScaleUntil");
+    if (!scale)
+        return;
+    startThreads("scaler", 1, [](int) { scale(&never); });
+    sleepMilliseconds(100);
+    crasherNullWrite(nullptr);
+}
+
 void stackOverflow() {
     // A small stack overflows soon, within the frames a record keeps.
     const rlimit limit{1 << 20, RLIM_INFINITY};
@@ -586,15 +778,10 @@ void threadStackOverflow() {
 } // namespace zm::crasher
 
 extern "C" __attribute__((noipa)) void crasherLateLibrary() {
-    // The library lies beside the program; it is opened only now, long after capture started.
-    const auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libcrashlog-crasher-library.so";
-    void* handle = dlopen(library.c_str(), RTLD_NOW);
-    auto* crash = handle ? reinterpret_cast<void (*)()>(dlsym(handle, "crasherLibraryCrash")) : nullptr;
-    if (!crash) {
-        fprintf(stderr, "cannot open %s: %s\n", library.c_str(), dlerror());
-        return;
-    }
-    crash();
+    // The library is opened only now, long after capture started.
+    using Crash = void (*)();
+    if (auto* crash = zm::crasher::librarySymbol<Crash>("libcrashlog-crasher-library.so", "crasherLibraryCrash"))
+        crash();
 }
 
 namespace zm::crasher {
@@ -653,6 +840,33 @@ bool crash(std::string_view name) {
         signalUnderLoaderLock();
     } else if (name == "short-stack-threads") {
         shortStackThreads();
+    } else if (name == "fault-in-assembly") {
+        crasherAssemblyFault();
+    } else if (name == "fault-in-assembly-callee") {
+        crasherAssemblyCaller();
+    } else if (name == "fault-without-unwind-tables") {
+        crasherUntabledCaller(nullptr);
+    } else if (name == "fault-in-copied-code") {
+        copiedFault()();
+    } else if (name == "threads-in-code-without-tables") {
+        threadsInCodeWithoutTables();
+    } else if (name == "fault-in-scaler") {
+        if (auto* scale = librarySymbol<int (*)()>("libcrashlog-crasher-scaler.so", "crasherScaleIntoGuard"))
+            scale();
+    } else if (name == "scaler-thread") {
+        scalerThread();
+    } else if (name == "library-closing-thread") {
+        libraryClosingThread();
+    } else if (name == "many-threads-last-faults") {
+        manyThreadsLastFaults();
+    } else if (name == "short-stack-fault-16k") {
+        shortStackFault(16 * 1024, 0);
+    } else if (name == "short-stack-fault-24k") {
+        shortStackFault(24 * 1024, 0);
+    } else if (name == "short-stack-fault-32k") {
+        shortStackFault(32 * 1024, 0);
+    } else if (name == "short-stack-fault-8k-left") {
+        shortStackFault(64 * 1024, stackLeftAboveHandler(8 * 1024));
     } else if (name == "fork-under-loader-lock") {
         forkUnderLoaderLock();
     } else if (name == "startup-thread") {
@@ -675,8 +889,12 @@ const char* caseNames() {
     return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
            "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, "
            "late-library, fork, vfork, fork-under-loader-lock, blocked-threads, running-blocked-thread, "
-           "exiting-thread, many-threads, second-signal, signals-to-every-thread, crash-under-loader-lock, "
-           "loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, short-stack-threads";
+           "exiting-thread, many-threads, many-threads-last-faults, second-signal, signals-to-every-thread, "
+           "crash-under-loader-lock, loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, "
+           "short-stack-threads, fault-in-assembly, fault-in-assembly-callee, fault-without-unwind-tables, "
+           "fault-in-copied-code, threads-in-code-without-tables, fault-in-scaler, scaler-thread, "
+           "short-stack-fault-16k, short-stack-fault-24k, short-stack-fault-32k, short-stack-fault-8k-left, "
+           "library-closing-thread";
 }
 
 } // namespace zm::crasher

@@ -12,7 +12,13 @@
 // inside a dl_iterate_phdr callback (holding the dynamic linker's lock: loader-lock-thread,
 // fault-under-loader-lock, signal-under-loader-lock; crash-under-loader-lock crashes there itself),
 // with little stack left and no alternate stack (short-stack-threads), or sent crash signals from
-// another process while the record is written (second-signal, signals-to-every-thread).
+// another process while the record is written (second-signal, signals-to-every-thread). Others crash
+// where a record is hard to write itself: in code without unwind tables (fault-in-assembly,
+// fault-in-assembly-callee, fault-without-unwind-tables, fault-in-copied-code; threads stand in such
+// code in threads-in-code-without-tables), in FFmpeg's scaler (fault-in-scaler, scaler-thread, from a
+// library of their own), on a library's kind of thread short of stack (short-stack-fault-16k, -24k,
+// -32k, -8k-left), as the last of 1,000 threads (many-threads-last-faults), or while a thread opens and
+// closes a library (library-closing-thread).
 // Before the start the program installs, as sanitizers and other crash handlers do, an alternate
 // signal stack and a handler of its own for the crash signals, which says "earlier handler" on
 // standard error and then lets the signal end the process: capture must hand every crash on to it.

@@ -1,0 +1,30 @@
+#pragma once
+
+// Code the crash cases run that has no unwind tables: hand-written assembly (as a library's SIMD code
+// is), C built without tables or frame pointers, and code copied into an anonymous executable page (as
+// a JIT makes). The functions have external names, so that a record's frames can be matched to them.
+
+extern "C" {
+
+// Write to address 0. Assembly leaves that keep nothing on the stack.
+void crasherAssemblyFault();
+// Calls crasherAssemblyFault: an assembly function without a frame of its own that calls another.
+void crasherAssemblyCaller();
+// Spins until `*stop` is non-zero. An assembly leaf.
+void crasherAssemblySpin(const volatile int* stop);
+
+// The same built from C without unwind tables and without frame pointers (CodeWithoutTablesC.c).
+int crasherUntabledFault(volatile int* target);
+int crasherUntabledCaller(volatile int* target);
+void crasherUntabledSpin(const volatile int* stop);
+int crasherUntabledSpinCaller(const volatile int* stop);
+}
+
+namespace zm::crasher {
+
+// crasherAssemblyFault and crasherAssemblySpin copied into an anonymous executable page of their own
+// (made once, never freed).
+void (*copiedFault())();
+void (*copiedSpin())(const volatile int*);
+
+} // namespace zm::crasher
