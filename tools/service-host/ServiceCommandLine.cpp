@@ -53,21 +53,44 @@ const char* kindOf(std::filesystem::file_type type) {
     }
 }
 
+// The file `path` leads to, as SQLite opens it: every link followed, a last one that leads nowhere
+// yet included (the file is made where it leads). Links that go round and round are left as they are.
+std::filesystem::path fileLedTo(const std::filesystem::path& path) {
+    constexpr int kMostLinks = 100;
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::absolute(path, error);
+    for (int followed = 0; followed < kMostLinks && std::filesystem::is_symlink(file, error); ++followed) {
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error)
+            break;
+        file = file.parent_path() / target;
+    }
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
+    return error ? file : resolved;
+}
+
 } // namespace
 
-core::Status ServiceCommandLine::listable(const std::string& program) const {
+core::Status ServiceCommandLine::usableDatabase(const std::string& program) const {
+    if (database == ":memory:")
+        return {};
     const auto refused = [&](const std::string& why) { return core::Error{program, 1, why, {}}; };
     std::error_code error;
     const std::filesystem::file_status found = std::filesystem::status(database, error);
-    if (!std::filesystem::exists(found))
+    if (list && !std::filesystem::exists(found))
         return refused("there is no database at " + database);
     // SQLite would wait for ever on a FIFO, the database or one of the files it opens beside it.
-    if (!std::filesystem::is_regular_file(found))
+    if (std::filesystem::exists(found) && !std::filesystem::is_regular_file(found))
         return refused(database + " is " + kindOf(found.type()) + ", not a file");
+    // The companions are those of the file the path leads to, which is named when it is another.
+    const std::filesystem::path file = fileLedTo(database);
+    const std::string beside = file == std::filesystem::absolute(database, error).lexically_normal()
+                                   ? database
+                                   : database + " leads to " + file.string() + ", and " + file.string();
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const std::filesystem::file_status companion = std::filesystem::status(database + suffix, error);
+        const std::filesystem::file_status companion = std::filesystem::status(file.string() + suffix, error);
         if (std::filesystem::exists(companion) && !std::filesystem::is_regular_file(companion))
-            return refused(database + suffix + " beside it is " + kindOf(companion.type()) + ", not a file");
+            return refused(beside + suffix + " beside it is " + kindOf(companion.type()) + ", not a file");
     }
     return {};
 }
