@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Random.h"
+#include "platform/net/testing/LoopbackServer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -258,6 +259,64 @@ TEST_F(ThreadsTest, RowsGoWhenTheirRecordIsDoneOrGivenUpAndStayWhileItIsRetried)
     ASSERT_TRUE(eventually([&] { return queries("event").size() == 3; })) << "asked once, without an answer";
     ASSERT_TRUE(clock->awaitPending(1)) << "the API thread backs off";
     EXPECT_EQ(storedEvents(), 1u);
+}
+
+// Something between the game and the service (a proxy, a captive portal, a wrong address) answers with
+// a page of its own for a while: no answer, the records are kept and tried again with the back-off,
+// and they reach the service once it answers.
+TEST_F(ThreadsTest, APageFromSomethingBetweenKeepsTheRecordsUntilTheServiceAnswers) {
+    for (const int status : {404, 403}) {
+        SCOPED_TRACE(status);
+        std::atomic<bool> between = true;
+        std::atomic<int> pages = 0;
+        net::testing::LoopbackServer<> relay;
+        relay.server().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+            if (between) {
+                ++pages;
+                response.status = status;
+                response.set_content("<html><body><h1>" + std::to_string(status) + "</h1></body></html>", "text/html");
+                return;
+            }
+            httplib::Client upstream("http://" + service.host());
+            const auto answer = upstream.Get(request.target);
+            response.status = answer ? answer->status : 502;
+            if (answer)
+                response.set_content(answer->body, answer->get_header_value("Content-Type").c_str());
+        });
+        ASSERT_TRUE(relay.start());
+        // The device known to the service already: the pages meet the records' own requests.
+        ASSERT_TRUE(TmID::initKey(kAccount, kSecret));
+        TmService::setHost("127.0.0.1:" + std::to_string(relay.port()));
+        const size_t listedSessions = service.listed("sessions").size();
+        const size_t listedBefore = listedSessions + listedEvents();
+        const core::LogCapture log;
+        {
+            TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+            thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+            for (const char* name : {"newUser", "iPad"})
+                thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+            thread.start();
+            // Asked, given a page, asked again after the back-off, given a page again.
+            ASSERT_TRUE(eventually([&] { return pages == 1; })) << pages << " pages";
+            advanceToNextWait();
+            ASSERT_TRUE(eventually([&] { return pages == 2; }));
+            ASSERT_TRUE(clock->awaitPending(1));
+            EXPECT_EQ(TMDB(kAccount, kSecret).sessions().size(), 1u);
+            EXPECT_EQ(storedEvents(), 2u);
+            EXPECT_EQ(service.listed("sessions").size() + listedEvents(), listedBefore);
+
+            between = false;
+            advanceToNextWait();
+            EXPECT_TRUE(eventually([&] {
+                return service.listed("sessions").size() + listedEvents() == listedBefore + 3 && storedEvents() == 0 &&
+                       TMDB(kAccount, kSecret).sessions().empty();
+            }));
+            EXPECT_TRUE(thread.stop());
+        }
+        for (const std::string& line : log.messages())
+            EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+        session = std::make_shared<TMSession>(kAccount, kSecret); // the next run's
+    }
 }
 
 // Another program's hold on the store, which it made (with the device known from a launch before),
