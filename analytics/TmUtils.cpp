@@ -72,8 +72,9 @@ struct SharedHost {
 };
 
 SharedHost& sharedHost() {
-    static SharedHost shared;
-    return shared;
+    // Lives until the process ends, as the kit's threads may.
+    static SharedHost* shared = new SharedHost;
+    return *shared;
 }
 
 // What gives up the requests of this thread (TmService::StopScope).
