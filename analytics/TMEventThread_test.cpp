@@ -65,6 +65,13 @@ protected:
     }
     size_t storedEvents() { return TMDB(kAccount, kSecret).events().size(); }
     size_t listedEvents() { return service.listed("events").size(); }
+    size_t listedRecords() { return service.listed("sessions").size() + listedEvents(); }
+    // What a first launch records: its session, then "newUser" and "iPad".
+    void recordFirstLaunch(TMEventThread& thread) {
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+        for (const char* name : {"newUser", "iPad"})
+            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+    }
     // Moves the clock to the next timed wait of the threads and answers how far that was.
     double advanceToNextWait() {
         EXPECT_TRUE(clock->awaitPending(1));
@@ -287,14 +294,11 @@ TEST_F(ThreadsTest, APageFromSomethingBetweenKeepsTheRecordsUntilTheServiceAnswe
         // The device known to the service already: the pages meet the records' own requests.
         ASSERT_TRUE(TmID::initKey(kAccount, kSecret));
         TmService::setHost("127.0.0.1:" + std::to_string(relay.port()));
-        const size_t listedSessions = service.listed("sessions").size();
-        const size_t listedBefore = listedSessions + listedEvents();
+        const size_t listedBefore = listedRecords();
         const core::LogCapture log;
         {
             TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
-            thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
-            for (const char* name : {"newUser", "iPad"})
-                thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+            recordFirstLaunch(thread);
             thread.start();
             // Asked, given a page, asked again after the back-off, given a page again.
             ASSERT_TRUE(eventually([&] { return pages == 1; })) << pages << " pages";
@@ -303,12 +307,12 @@ TEST_F(ThreadsTest, APageFromSomethingBetweenKeepsTheRecordsUntilTheServiceAnswe
             ASSERT_TRUE(clock->awaitPending(1));
             EXPECT_EQ(TMDB(kAccount, kSecret).sessions().size(), 1u);
             EXPECT_EQ(storedEvents(), 2u);
-            EXPECT_EQ(service.listed("sessions").size() + listedEvents(), listedBefore);
+            EXPECT_EQ(listedRecords(), listedBefore);
 
             between = false;
             advanceToNextWait();
             EXPECT_TRUE(eventually([&] {
-                return service.listed("sessions").size() + listedEvents() == listedBefore + 3 && storedEvents() == 0 &&
+                return listedRecords() == listedBefore + 3 && storedEvents() == 0 &&
                        TMDB(kAccount, kSecret).sessions().empty();
             }));
             EXPECT_TRUE(thread.stop());
@@ -363,9 +367,7 @@ TEST_F(ThreadsTest, RecordsTheStoreCouldNotTakeWhileAnotherProgramHeldItAreStore
     TmService::setHost(std::nullopt);
     HeldStore held;
     TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
-    thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
-    for (const char* name : {"newUser", "iPad"})
-        thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+    recordFirstLaunch(thread);
     thread.start();
     // The API thread backs off with the session; the event thread waits to store again.
     ASSERT_TRUE(clock->awaitPending(2));
@@ -406,9 +408,7 @@ TEST_F(ThreadsTest, AStoreHeldInExclusiveModeHoldsUpNeitherTheEndNorTheRecords) 
     }
     {
         TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
-        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
-        for (const char* name : {"newUser", "iPad"})
-            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+        recordFirstLaunch(thread);
         thread.start();
         // The end comes before the API thread has had them: they go then.
         thread.stop(std::chrono::seconds(5));
@@ -443,18 +443,16 @@ TEST_F(ThreadsTest, ARunThatEndsWhileAnotherProgramHoldsTheStoreSendsItsRecordsO
         core::FileLocations::setShared(
             core::FileLocations::underRoot(ownRoot.path(), previousLocations.resources));
         TmService::setHost(test.service ? std::optional(service.host()) : std::nullopt);
-        const size_t listedBefore = service.listed("sessions").size() + listedEvents();
+        const size_t listedBefore = listedRecords();
         const HeldStore held(test.hold);
         const core::LogCapture log;
         {
             TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
-            thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
-            for (const char* name : {"newUser", "iPad"})
-                thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+            recordFirstLaunch(thread);
             thread.start();
             EXPECT_TRUE(thread.stop());
         }
-        const size_t listed = service.listed("sessions").size() + listedEvents() - listedBefore;
+        const size_t listed = listedRecords() - listedBefore;
         size_t saidLost = 0;
         size_t saidHeld = 0;
         for (const std::string& line : log.messages()) {
@@ -521,9 +519,7 @@ TEST_F(ThreadsTest, RecordsOfAKilledProcessComeBackAtTheNextStartSessionsFirst) 
         // Nothing can be sent: the records wait in the store when the process dies.
         TmService::setHost(std::nullopt);
         auto thread = new TMEventThread(std::make_shared<TMDB>(kAccount, kSecret));
-        thread->eventQueue().push(std::shared_ptr<TMSAPI>(session));
-        for (const char* name : {"newUser", "iPad"})
-            thread->eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+        recordFirstLaunch(*thread);
         thread->start();
         eventually([&] { return storedEvents() == 2; });
         raise(SIGKILL);
