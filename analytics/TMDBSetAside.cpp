@@ -261,7 +261,10 @@ bool setAside(const std::filesystem::path& path, const std::string& why, const T
 
 } // namespace
 
-TMDBSalvage setAsideIfUnusable(const std::filesystem::path& path, const std::string& key, const std::string& secret) {
+TMDBSalvage setAsideIfUnusable(const std::filesystem::path& named, const std::string& key, const std::string& secret) {
+    // SQLite opens the companions beside the file a link leads to: that file is the one checked.
+    const core::Result<std::filesystem::path> ledTo = core::fileLedTo(named);
+    const std::filesystem::path& path = ledTo ? *ledTo : named;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
         return {};

@@ -1,5 +1,7 @@
 #include "tools/service-host/ServiceCommandLine.h"
 
+#include "platform/core/Files.h"
+
 #include <charconv>
 #include <filesystem>
 
@@ -53,22 +55,6 @@ const char* kindOf(std::filesystem::file_type type) {
     }
 }
 
-// The file `path` leads to, as SQLite opens it: every link followed, a last one that leads nowhere
-// yet included (the file is made where it leads). Links that go round and round are left as they are.
-std::filesystem::path fileLedTo(const std::filesystem::path& path) {
-    constexpr int kMostLinks = 100;
-    std::error_code error;
-    std::filesystem::path file = std::filesystem::absolute(path, error);
-    for (int followed = 0; followed < kMostLinks && std::filesystem::is_symlink(file, error); ++followed) {
-        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
-        if (error)
-            break;
-        file = file.parent_path() / target;
-    }
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
-    return error ? file : resolved;
-}
-
 } // namespace
 
 core::Status ServiceCommandLine::usableDatabase(const std::string& program) const {
@@ -83,12 +69,11 @@ core::Status ServiceCommandLine::usableDatabase(const std::string& program) cons
     if (std::filesystem::exists(found) && !std::filesystem::is_regular_file(found))
         return refused(database + " is " + kindOf(found.type()) + ", not a file");
     // The companions are those of the file the path leads to, which is named when it is another.
-    const std::filesystem::path file = fileLedTo(database);
-    const std::string beside = file == std::filesystem::absolute(database, error).lexically_normal()
-                                   ? database
-                                   : database + " leads to " + file.string() + ", and " + file.string();
+    const core::Result<std::filesystem::path> ledTo = core::fileLedTo(database);
+    const std::string file = ledTo ? ledTo->string() : database;
+    const std::string beside = file == database ? database : database + " leads to " + file + ", and " + file;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const std::filesystem::file_status companion = std::filesystem::status(file.string() + suffix, error);
+        const std::filesystem::file_status companion = std::filesystem::status(file + suffix, error);
         if (std::filesystem::exists(companion) && !std::filesystem::is_regular_file(companion))
             return refused(beside + suffix + " beside it is " + kindOf(companion.type()) + ", not a file");
     }
