@@ -87,6 +87,11 @@ void letTheThreadGo() {
 
 } // namespace
 
+// Under the thread sanitizer: the thread the kit leaves at its end is never joined, by design.
+extern "C" const char* __tsan_default_options() {
+    return "report_thread_leaks=0";
+}
+
 constexpr const char* kUsage = "usage: analytics-stuck-end ROOT event|identity\n";
 
 int main(int argc, char** argv) {
