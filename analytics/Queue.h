@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/ClockWait.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -81,6 +82,12 @@ public:
             return std::nullopt;
         }
         return take();
+    }
+
+    // How many of the items waiting `counted` counts (it is called with the queue locked).
+    template <typename Predicate> size_t count(Predicate counted) {
+        auto lock = m_wait.lock();
+        return static_cast<size_t>(std::count_if(m_items.begin(), m_items.end(), counted));
     }
 
     const std::shared_ptr<core::Clock>& clock() const { return m_clock; }

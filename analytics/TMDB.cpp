@@ -35,7 +35,8 @@ constexpr const char* kSelectCanonicalKey = "SELECT keyspace, uniqueid FROM devi
 constexpr const char* kSelectTimes = "SELECT unix_t FROM sessions UNION ALL SELECT unix_t FROM events";
 
 // The stores open on each file, and the files this process found it cannot write, or held by another
-// program at a cost.
+// program at a cost. It lives until the process ends, as a thread left running at the kit's end may:
+// exit() destroys no static such a thread may reach.
 struct Registry {
     std::mutex lock;
     std::map<std::filesystem::path, std::vector<TMDB*>> stores; // guarded by lock
@@ -44,8 +45,8 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry shared;
-    return shared;
+    static Registry* shared = new Registry;
+    return *shared;
 }
 
 // Whether `path` is new to the set `said` of the registry, which it then joins.

@@ -205,11 +205,15 @@ TMDBSalvage salvage(sqlite3* connection, const std::string& key, const std::stri
 
 // Says, once a process for each path, that a store cannot be set aside.
 void sayCannotSetAside(const std::filesystem::path& path, const std::string& why, const std::string& failure) {
-    static std::mutex lock;
-    static std::set<std::filesystem::path> said;
+    // Lives until the process ends, as the threads that open stores may.
+    struct Said {
+        std::mutex lock;
+        std::set<std::filesystem::path> paths; // guarded by lock
+    };
+    static Said* said = new Said;
     {
-        std::lock_guard guard(lock);
-        if (!said.insert(path).second)
+        std::lock_guard guard(said->lock);
+        if (!said->paths.insert(path).second)
             return;
     }
     core::logf(core::LogLevel::Error,
@@ -257,7 +261,10 @@ bool setAside(const std::filesystem::path& path, const std::string& why, const T
 
 } // namespace
 
-TMDBSalvage setAsideIfUnusable(const std::filesystem::path& path, const std::string& key, const std::string& secret) {
+TMDBSalvage setAsideIfUnusable(const std::filesystem::path& named, const std::string& key, const std::string& secret) {
+    // SQLite opens the companions beside the file a link leads to: that file is the one checked.
+    const core::Result<std::filesystem::path> ledTo = core::fileLedTo(named);
+    const std::filesystem::path& path = ledTo ? *ledTo : named;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
         return {};

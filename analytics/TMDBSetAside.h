@@ -26,9 +26,9 @@ struct TMDBSalvage {
     bool empty() const { return deviceKeys.empty() && sessions.empty() && events.empty(); }
 };
 
-// Checks the store at `path` before a process first opens it. A store the kit cannot use, and that
-// would never heal by itself, is set aside as FILE.unreadable (numbered after the first) for a fresh
-// one: a file SQLite finds damaged, something other than a file where the file should be (a folder),
+// Checks the store at `path` (the file it leads to, when it is a link) before a process first opens it.
+// A store the kit cannot use, and that would never heal by itself, is set aside as FILE.unreadable
+// (numbered after the first) for a fresh one: a file SQLite finds damaged, something other than a file where the file should be (a folder),
 // a companion beside it that is no file or cannot be opened, or tables of the store's names that are
 // not the store's. What can be read of it, its write-ahead log included (also past a companion that
 // cannot serve), is answered, records made with `key` and `secret`; rows a damaged page cannot vouch

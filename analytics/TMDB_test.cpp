@@ -446,21 +446,33 @@ TEST_F(TMDBTest, StoresThatWouldNeverHealAreSetAsideWithEveryRecordThatCanBeRead
 // SQLite opens the shared memory and the rollback journal beside the store too: a FIFO there would
 // hold it for ever.
 TEST_F(TMDBTest, RecordsOnlyInTheLogAreCarriedOverPastACompanionThatCannotServe) {
+    const auto fifo = [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); };
     const struct {
         const char* shape;
         const char* suffix;
         std::function<void(const std::filesystem::path&)> make;
+        bool linked = false; // the store a link to the file, which has the companion beside it
     } cases[] = {
         {"shared memory that is a folder", "-shm", [](const auto& file) { std::filesystem::create_directory(file); }},
         {"shared memory that is a link to nowhere", "-shm",
          [](const auto& file) { std::filesystem::create_symlink("missing/folder/shm", file); }},
-        {"a journal that is a FIFO", "-journal", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a journal that is a FIFO", "-journal", fifo},
         {"a journal that is a folder", "-journal", [](const auto& file) { std::filesystem::create_directory(file); }},
+        {"a journal that is a FIFO, beside the file the store's link leads to", "-journal", fifo, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.shape);
         const std::vector<std::string> identities = leaveWaitingRecords(test.shape, /*logOnly=*/true);
-        const std::filesystem::path path = TMDB("zembrixgames", test.shape).filePath();
+        const std::filesystem::path name = TMDB("zembrixgames", test.shape).filePath();
+        std::filesystem::path path = name;
+        if (test.linked) {
+            path = name.parent_path() / "elsewhere" / name.filename();
+            std::filesystem::create_directory(path.parent_path());
+            std::error_code absent; // the shared memory may have gone with the last connection
+            for (const char* suffix : {"", "-wal", "-shm"})
+                std::filesystem::rename(name.string() + suffix, path.string() + suffix, absent);
+            std::filesystem::create_symlink(path, name);
+        }
         const std::filesystem::path companion = path.string() + test.suffix;
         ASSERT_GT(std::filesystem::file_size(path.string() + "-wal"), 0u);
         std::filesystem::remove(companion);

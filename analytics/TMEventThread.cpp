@@ -131,16 +131,20 @@ bool TMEventThread::stop(std::chrono::milliseconds patience) {
     m_ending.request_stop();
     // The API thread's end comes after every record it handed back, which the event thread then sees
     // through before it ends itself.
-    if (!m_apiThread.stop(deadline)) {
+    const bool apiEnded = m_apiThread.stop(deadline);
+    if (!apiEnded) {
+        // Stuck, it may hold what a send needs (the device identity): the event thread ends without
+        // sending, storing what waits and saying what is lost.
         m_giveUp.request_stop();
-        return false;
+        m_queue.push(TMStop{});
     }
-    if (!m_thread.joinable())
+    bool ended = true;
+    if (m_thread.joinable() && (ended = m_end.await(deadline, m_giveUp)))
+        m_thread.join();
+    if (apiEnded && ended)
         return true;
-    if (!m_end.await(deadline, m_giveUp))
-        return false;
-    m_thread.join();
-    return true;
+    sayLeftStuck();
+    return false;
 }
 
 void TMEventThread::main() {
@@ -166,19 +170,47 @@ void TMEventThread::main() {
     m_end.ended();
 }
 
-void TMEventThread::sayLost() const {
-    if (m_unstored.empty())
+void TMEventThread::sayLost() {
+    const size_t lost = m_unsaved.count();
+    // Said once: by the stop, when it left the thread stuck.
+    if (m_lossSaid.exchange(true) || lost == 0)
         return;
     core::logf(core::LogLevel::Warning,
-               "analytics: %zu records of this run are lost: another program held the store %s past the game's "
-               "end, and they could not be sent before it",
-               m_unstored.size(), m_database->filePath().c_str());
+               "analytics: %zu records of this run are lost: the store %s did not take them, and they could not "
+               "be sent before the game's end",
+               lost, m_database->filePath().c_str());
+}
+
+void TMEventThread::sayLeftStuck() {
+    core::log(core::LogLevel::Warning,
+              "analytics: a thread of the kit is stuck in a call to the system and does not end; the kit ends "
+              "without it");
+    if (m_lossSaid.exchange(true))
+        return;
+    // What the thread holds, and the records recorded that it has not taken yet (not those that came
+    // back from the API thread, done: only those are the thread's to touch meanwhile).
+    const size_t lost = m_unsaved.published() + m_queue.count([](const TMQueueItem& item) {
+        const auto record = recordOf(item);
+        TMAPIEvent* api = record ? record->apiEvent() : nullptr;
+        if (!api || api->sent() >= 0)
+            return false;
+        TMAPIDatabase* stored = record->apiDatabase();
+        return stored && stored->writable() && stored->rowId() == 0;
+    });
+    if (lost > 0)
+        core::logf(core::LogLevel::Warning,
+                   "analytics: %zu records of this run are lost unless the stuck thread comes back before the "
+                   "game's end: the store has not taken them",
+                   lost);
 }
 
 void TMEventThread::sendUnstored() {
     std::erase_if(m_unstored, [&](const std::shared_ptr<TMSAPI>& record) {
         TMAPIEvent* api = record->apiEvent();
-        return !m_giveUp.stop_requested() && api && api->send() >= 0;
+        const bool sent = !m_giveUp.stop_requested() && api && api->send() >= 0;
+        if (sent)
+            m_unsaved.finished(record.get());
+        return sent;
     });
 }
 
@@ -219,11 +251,14 @@ std::vector<TMQueueItem> TMEventThread::takeWaiting(TMQueueItem first) {
     }
     if (m_unstored.empty())
         m_storeRetryTimestamp = TmClock::now() + kStoreRetry;
+    // Unsaved until the store has them, should the thread get stuck on the way.
+    m_unsaved.storing(fresh.size());
     // Behind records still waiting to be stored, so that each table keeps the order of arrival.
     if (!m_unstored.empty())
         m_unstored.insert(m_unstored.end(), fresh.begin(), fresh.end());
     else
         m_unstored = store(fresh);
+    m_unsaved.offered(fresh);
     return items;
 }
 
@@ -258,7 +293,9 @@ void TMEventThread::storeWaiting() {
         return;
     // Those the store failed for another reason (full, read-only) are not waited for: they go on
     // unstored.
-    m_unstored = store(m_unstored);
+    const std::vector<std::shared_ptr<TMSAPI>> offered = std::move(m_unstored);
+    m_unstored = store(offered);
+    m_unsaved.offered(offered);
     m_storeRetryTimestamp = TmClock::now() + kStoreRetry;
 }
 
@@ -326,10 +363,12 @@ void TMEventThread::handleArrival(TMQueueItem& item, bool waitingForRecords) {
         return;
     }
     const bool held = holds(*record);
-    if (held)
+    if (held) {
         m_buffered.push_back(record);
-    else
+    } else {
         forgetUnstored(record.get());
+        m_unsaved.dropped(record.get());
+    }
     // A purchase or the session's end sends what waits, whether or not it is held itself.
     if (flushesBuffer(*record))
         moveBufferedToReady();
@@ -343,8 +382,10 @@ void TMEventThread::handle(TMQueueItem& item, bool waitingForRecords) {
         return;
     }
     // Done: nothing of it is stored any more.
-    for (const TMSAPI* member : sent->second.members)
+    for (const TMSAPI* member : sent->second.members) {
         forgetUnstored(member);
+        m_unsaved.finished(member);
+    }
     TMAPIDatabase* stored = record->apiDatabase();
     if (stored && stored->deletable() && stored->rowId() != 0)
         stored->deleteFromDatabase(*m_database);
@@ -422,7 +463,9 @@ int TMEventThread::sendEvents() {
             if (!batch->addEvent(record)) {
                 handOffBatch();
                 batch = batch->copyEmpty();
-                batch->addEvent(record); // one that fits no batch leaves; its row stays
+                // One that fits no batch leaves; its row stays, if it has one.
+                if (!batch->addEvent(record))
+                    m_unsaved.dropped(record.get());
             }
         }
         if (batch)

@@ -2,6 +2,7 @@
 
 #include "analytics/Queue.h"
 #include "analytics/TMRecords.h"
+#include "analytics/TMUnsavedRecords.h"
 #include "platform/core/Thread.h"
 
 #include <atomic>
@@ -107,10 +108,13 @@ public:
     // stores those queued, lets the request under way finish within `patience` (real time) and deletes
     // the rows of the records that came back finished. Records the store could not take (another
     // program holds it, and the store's waits end when the stop begins) would be lost with the
-    // process: within the same patience they are sent, then tried once more in the store; those left
-    // are said lost in one line. Answers true once nothing of either thread runs; false, within the
-    // patience and TMThreadEnd::kGivingUp, when a thread is stuck in a call to the system that nothing
-    // gives up: then the object must outlive it (its destructor waits for the threads).
+    // process: within the same patience they are sent, then tried once more in the store; those
+    // neither stored nor sent are said lost in one line. Answers true once nothing of either thread
+    // runs; false, within the patience and TMThreadEnd::kGivingUp, when a thread is stuck in a call to
+    // the system that nothing gives up. That is said, with the records it leaves unsaved (when the
+    // API thread is the stuck one, the event thread still ends, storing what waits, without sending).
+    // The object must then outlive the stuck thread (its destructor waits for the threads), and so
+    // must everything the thread may reach: it may come back while the process exits.
     bool stop(std::chrono::milliseconds patience = kStopPatience);
 
     // The inbox. Producers that may outrun the thread (the facade) add() to it.
@@ -175,7 +179,10 @@ private:
     // At the end: sends the records not stored, one at a time, until the stop's patience runs out.
     void sendUnstored();
     // At the end: says how many records were neither stored nor sent, if any.
-    void sayLost() const;
+    void sayLost();
+    // When the stop leaves a thread stuck: says so, and, unless the event thread has said it at its
+    // end, how many records go unsaved with it.
+    void sayLeftStuck();
 
     Queue<TMQueueItem> m_queue;
     std::shared_ptr<TMDB> m_database;
@@ -195,6 +202,10 @@ private:
     size_t m_sentEvents = 0;
     // Held records the store could not take yet (another program held the file), in arrival order.
     std::vector<std::shared_ptr<TMSAPI>> m_unstored;
+    // Every record neither stored nor sent (those above, those a store refused, those dropped).
+    TMUnsavedRecords m_unsaved;
+    // Whether those lost have been said: by the thread at its end, or by the stop that left it stuck.
+    std::atomic<bool> m_lossSaid = false;
     double m_storeRetryTimestamp = 0;
     // The first row of the stored events not held in memory (those from it on are not), if any.
     std::optional<int64_t> m_storedFrom;

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Random.h"
+#include "platform/net/testing/LoopbackServer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -64,6 +65,13 @@ protected:
     }
     size_t storedEvents() { return TMDB(kAccount, kSecret).events().size(); }
     size_t listedEvents() { return service.listed("events").size(); }
+    size_t listedRecords() { return service.listed("sessions").size() + listedEvents(); }
+    // What a first launch records: its session, then "newUser" and "iPad".
+    void recordFirstLaunch(TMEventThread& thread) {
+        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+        for (const char* name : {"newUser", "iPad"})
+            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+    }
     // Moves the clock to the next timed wait of the threads and answers how far that was.
     double advanceToNextWait() {
         EXPECT_TRUE(clock->awaitPending(1));
@@ -260,6 +268,61 @@ TEST_F(ThreadsTest, RowsGoWhenTheirRecordIsDoneOrGivenUpAndStayWhileItIsRetried)
     EXPECT_EQ(storedEvents(), 1u);
 }
 
+// Something between the game and the service (a proxy, a captive portal, a wrong address) answers with
+// a page of its own for a while: no answer, the records are kept and tried again with the back-off,
+// and they reach the service once it answers.
+TEST_F(ThreadsTest, APageFromSomethingBetweenKeepsTheRecordsUntilTheServiceAnswers) {
+    for (const int status : {404, 403}) {
+        SCOPED_TRACE(status);
+        std::atomic<bool> between = true;
+        std::atomic<int> pages = 0;
+        net::testing::LoopbackServer<> relay;
+        relay.server().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+            if (between) {
+                ++pages;
+                response.status = status;
+                response.set_content("<html><body><h1>" + std::to_string(status) + "</h1></body></html>", "text/html");
+                return;
+            }
+            httplib::Client upstream("http://" + service.host());
+            const auto answer = upstream.Get(request.target);
+            response.status = answer ? answer->status : 502;
+            if (answer)
+                response.set_content(answer->body, answer->get_header_value("Content-Type").c_str());
+        });
+        ASSERT_TRUE(relay.start());
+        // The device known to the service already: the pages meet the records' own requests.
+        ASSERT_TRUE(TmID::initKey(kAccount, kSecret));
+        TmService::setHost("127.0.0.1:" + std::to_string(relay.port()));
+        const size_t listedBefore = listedRecords();
+        const core::LogCapture log;
+        {
+            TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+            recordFirstLaunch(thread);
+            thread.start();
+            // Asked, given a page, asked again after the back-off, given a page again.
+            ASSERT_TRUE(eventually([&] { return pages == 1; })) << pages << " pages";
+            advanceToNextWait();
+            ASSERT_TRUE(eventually([&] { return pages == 2; }));
+            ASSERT_TRUE(clock->awaitPending(1));
+            EXPECT_EQ(TMDB(kAccount, kSecret).sessions().size(), 1u);
+            EXPECT_EQ(storedEvents(), 2u);
+            EXPECT_EQ(listedRecords(), listedBefore);
+
+            between = false;
+            advanceToNextWait();
+            EXPECT_TRUE(eventually([&] {
+                return listedRecords() == listedBefore + 3 && storedEvents() == 0 &&
+                       TMDB(kAccount, kSecret).sessions().empty();
+            }));
+            EXPECT_TRUE(thread.stop());
+        }
+        for (const std::string& line : log.messages())
+            EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+        session = std::make_shared<TMSession>(kAccount, kSecret); // the next run's
+    }
+}
+
 // Another program's hold on the store, which it made (with the device known from a launch before),
 // from its making until release(): on its write lock, or on the whole file in exclusive locking mode,
 // which keeps readers out too (until the program ends).
@@ -304,9 +367,7 @@ TEST_F(ThreadsTest, RecordsTheStoreCouldNotTakeWhileAnotherProgramHeldItAreStore
     TmService::setHost(std::nullopt);
     HeldStore held;
     TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
-    thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
-    for (const char* name : {"newUser", "iPad"})
-        thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+    recordFirstLaunch(thread);
     thread.start();
     // The API thread backs off with the session; the event thread waits to store again.
     ASSERT_TRUE(clock->awaitPending(2));
@@ -347,9 +408,7 @@ TEST_F(ThreadsTest, AStoreHeldInExclusiveModeHoldsUpNeitherTheEndNorTheRecords) 
     }
     {
         TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
-        thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
-        for (const char* name : {"newUser", "iPad"})
-            thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+        recordFirstLaunch(thread);
         thread.start();
         // The end comes before the API thread has had them: they go then.
         thread.stop(std::chrono::seconds(5));
@@ -384,18 +443,16 @@ TEST_F(ThreadsTest, ARunThatEndsWhileAnotherProgramHoldsTheStoreSendsItsRecordsO
         core::FileLocations::setShared(
             core::FileLocations::underRoot(ownRoot.path(), previousLocations.resources));
         TmService::setHost(test.service ? std::optional(service.host()) : std::nullopt);
-        const size_t listedBefore = service.listed("sessions").size() + listedEvents();
+        const size_t listedBefore = listedRecords();
         const HeldStore held(test.hold);
         const core::LogCapture log;
         {
             TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
-            thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
-            for (const char* name : {"newUser", "iPad"})
-                thread.eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+            recordFirstLaunch(thread);
             thread.start();
             EXPECT_TRUE(thread.stop());
         }
-        const size_t listed = service.listed("sessions").size() + listedEvents() - listedBefore;
+        const size_t listed = listedRecords() - listedBefore;
         size_t saidLost = 0;
         size_t saidHeld = 0;
         for (const std::string& line : log.messages()) {
@@ -462,9 +519,7 @@ TEST_F(ThreadsTest, RecordsOfAKilledProcessComeBackAtTheNextStartSessionsFirst) 
         // Nothing can be sent: the records wait in the store when the process dies.
         TmService::setHost(std::nullopt);
         auto thread = new TMEventThread(std::make_shared<TMDB>(kAccount, kSecret));
-        thread->eventQueue().push(std::shared_ptr<TMSAPI>(session));
-        for (const char* name : {"newUser", "iPad"})
-            thread->eventQueue().push(std::shared_ptr<TMSAPI>(event(name)));
+        recordFirstLaunch(*thread);
         thread->start();
         eventually([&] { return storedEvents() == 2; });
         raise(SIGKILL);

@@ -141,11 +141,21 @@ TEST_F(TMRecordsTest, RefusalsAndSilenceDecideWhatIsDone) {
     } cases[] = {
         {"a refusal", {{"status", "rejected"}}, 0},
         {"a refusal that says why, with a 4xx status", {{"status", "invalid signature"}, {"http_status", 403}}, 0},
-        {"a 4xx status without an answer", {{"no_answer", true}, {"http_status", 400}}, 0},
+        // Without an answer, only a status that names the request itself as one that can never pass.
+        {"a malformed request", {{"no_answer", true}, {"http_status", 400}}, 0},
+        {"too large a request", {{"no_answer", true}, {"http_status", 413}}, 0},
+        {"too long an address", {{"no_answer", true}, {"http_status", 414}}, 0},
+        {"too large header fields", {{"no_answer", true}, {"http_status", 431}}, 0},
         {"no answer", {{"no_answer", true}}, -1},
         {"too slow a request, for now", {{"no_answer", true}, {"http_status", 408}}, -1},
         {"too early, for now", {{"no_answer", true}, {"http_status", 425}}, -1},
         {"too many requests, for now", {{"no_answer", true}, {"http_status", 429}}, -1},
+        // What something between the game and the service may answer.
+        {"a login asked for", {{"no_answer", true}, {"http_status", 401}}, -1},
+        {"a proxy's refusal", {{"no_answer", true}, {"http_status", 403}}, -1},
+        {"nothing at that address", {{"no_answer", true}, {"http_status", 404}}, -1},
+        {"a method not allowed", {{"no_answer", true}, {"http_status", 405}}, -1},
+        {"a proxy's login asked for", {{"no_answer", true}, {"http_status", 407}}, -1},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);

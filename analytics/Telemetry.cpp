@@ -455,9 +455,7 @@ void Telemetry::stop() {
     // Outside the lock, which a record's recorder on the API thread may be waiting for.
     if (!thread || thread->stop())
         return;
-    core::log(core::LogLevel::Warning,
-              "analytics: a thread of the kit is stuck in a call to the system and does not end; the kit ends "
-              "without it");
+    // The thread may come back: everything it uses lives on with the facade.
     Facade& state = facade();
     std::lock_guard guard(state.lock);
     state.stuck.push_back(std::move(thread));

@@ -6,12 +6,20 @@
 #include "analytics/testing/AnalyticsFixture.h"
 #include "analytics/TmClock.h"
 #include "platform/core/ApplicationEvents.h"
+#include "platform/core/Files.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/NotificationCenter.h"
 
+#include <regex>
 #include <thread>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
+
+extern char** environ;
 
 using namespace std::chrono_literals;
 
@@ -133,6 +141,58 @@ TEST_F(TelemetryTest, TheKitEndsWhenTheApplicationTerminatesKeepingWhatWasRecord
     Telemetry::startSession(kAccount, kSecret);
     EXPECT_EQ(Telemetry::thread(), nullptr) << "no thread starts again";
     EXPECT_EQ(TMDB(kAccount, kSecret).events().size(), 1u);
+}
+
+// A program (analytics-stuck-end) ends its kit while a thread of it is stuck in a call to the system:
+// a FIFO appeared as the store's journal after the store was checked. The thread comes back only once
+// exit() has destroyed every static made since main began. Nothing it reaches then may be gone, and
+// every record neither stored nor sent must have been said lost.
+TEST_F(TelemetryTest, AThreadLeftStuckAtTheEndComesBackHarmlessDuringTheExitItsRecordsSaidLost) {
+    const struct {
+        const char* stuck;
+        size_t saidLost;
+        size_t stored;
+    } cases[] = {
+        // The event thread, on its way to store the first launch's session and two events.
+        {"event", 3, 0},
+        // The API thread, opening the store for the device's keys once the three records were in it.
+        {"identity", 0, 3},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.stuck);
+        const core::TemporaryFolder childRoot;
+        const std::string log = (childRoot.path() / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::string program = ANALYTICS_STUCK_END_PROGRAM;
+        std::string root = childRoot.path().string();
+        std::string stuck = test.stuck;
+        char* argv[] = {program.data(), root.data(), stuck.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const auto read = core::readRegularFile(log, 1 << 20);
+        const std::string said = read ? *read : std::string();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << said;
+
+        size_t saidLost = 0;
+        const std::regex lost("analytics: (\\d+) records of this run are lost");
+        for (auto found = std::sregex_iterator(said.begin(), said.end(), lost); found != std::sregex_iterator(); ++found)
+            saidLost += std::stoul((*found)[1]);
+        EXPECT_EQ(saidLost, test.saidLost) << said;
+        const std::string stuckLine = "a thread of the kit is stuck in a call to the system";
+        EXPECT_EQ(said.find(stuckLine), said.rfind(stuckLine)) << "said once";
+        EXPECT_NE(said.find(stuckLine), std::string::npos) << said;
+
+        // What the store kept, read once the FIFO is gone.
+        core::FileLocations::setShared(core::FileLocations::underRoot(childRoot.path(), previousLocations.resources));
+        TMDB store(kAccount, kSecret);
+        std::filesystem::remove(store.filePath().string() + "-journal");
+        EXPECT_EQ(store.sessions().size() + store.events().size(), test.stored);
+    }
 }
 
 } // namespace

@@ -14,8 +14,9 @@ struct SharedClock {
 };
 
 SharedClock& sharedClock() {
-    static SharedClock shared;
-    return shared;
+    // Lives until the process ends, as the kit's threads may.
+    static SharedClock* shared = new SharedClock;
+    return *shared;
 }
 
 } // namespace

@@ -12,8 +12,9 @@ struct SharedDevice {
 };
 
 SharedDevice& sharedDevice() {
-    static SharedDevice shared;
-    return shared;
+    // Lives until the process ends, as the kit's threads may.
+    static SharedDevice* shared = new SharedDevice;
+    return *shared;
 }
 
 void setDevice(TmDevice device) {

@@ -25,8 +25,9 @@ struct Identity {
 };
 
 Identity& identity() {
-    static Identity shared;
-    return shared;
+    // Lives until the process ends, as the kit's threads may.
+    static Identity* shared = new Identity;
+    return *shared;
 }
 
 std::pair<std::string, std::string> credentials() {

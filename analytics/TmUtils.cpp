@@ -57,10 +57,12 @@ bool isHostAndPort(std::string_view text) {
     });
 }
 
-// Statuses that refuse a request for the moment only: not whole in time (408), too early (425), too
-// many at once (429).
-bool passing(long status) {
-    return status == 408 || status == 425 || status == 429;
+// Statuses that name the request itself as one that can never pass, whoever answers: malformed (400),
+// too large (413), its address too long (414), its header fields too large (431). Any other status
+// may come from something between the game and the service (a proxy's 403 or 404, a portal's login
+// page), or stand for the moment only (408, 429).
+bool neverPasses(long status) {
+    return status == 400 || status == 413 || status == 414 || status == 431;
 }
 
 struct SharedHost {
@@ -70,8 +72,9 @@ struct SharedHost {
 };
 
 SharedHost& sharedHost() {
-    static SharedHost shared;
-    return shared;
+    // Lives until the process ends, as the kit's threads may.
+    static SharedHost* shared = new SharedHost;
+    return *shared;
 }
 
 // What gives up the requests of this thread (TmService::StopScope).
@@ -315,10 +318,9 @@ std::optional<core::Dictionary> TmService::get(std::string_view endpoint, const 
         return std::nullopt;
     core::Result<core::Value> value = core::parsePropertyList(answer->body);
     if (!value || !value->asDictionary()) {
-        // A request the service refuses as such (too long, malformed) never succeeds: retrying it would
-        // hold every record behind it for ever. A request that was too slow or came too often is
-        // refused only for the moment, and goes again.
-        if (answer->status >= 400 && answer->status < 500 && !passing(answer->status))
+        // An answer that cannot be read is no answer, and the request goes again; but one that can never
+        // pass would hold every record behind it for ever.
+        if (neverPasses(answer->status))
             return core::Dictionary{{"status", "http " + std::to_string(answer->status)}};
         return std::nullopt;
     }

@@ -104,9 +104,10 @@ public:
     static std::string url(std::string_view host, std::string_view endpoint, const TmQuery& query,
                            std::string_view secret);
     // A signed GET of the endpoint ("/start", "/resolve", "/event") on the calling thread: the answer's
-    // property-list dictionary, or nothing when there is no host, no answer or an unreadable one. A
-    // refusal of the request itself (an HTTP 4xx status without a dictionary) is a refusal, not silence,
-    // unless it is one for the moment (408, 425, 429): the request goes again, as after no answer.
+    // property-list dictionary, or nothing when there is no host, no answer or an unreadable one (a
+    // proxy's or a portal's page, a refusal for the moment): the request goes again. Only a status
+    // that names the request itself as one that can never pass (400, 413, 414, 431), without a
+    // dictionary, is a refusal ({"status": "http 413"}).
     static std::optional<core::Dictionary> get(std::string_view endpoint, const TmQuery& query, std::string_view secret);
     // Whether the answer's "status" is "ok".
     static bool isOK(const core::Dictionary& answer);

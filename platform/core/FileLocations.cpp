@@ -27,8 +27,9 @@ struct SharedLocations {
 };
 
 SharedLocations& sharedLocations() {
-    static SharedLocations instance;
-    return instance;
+    // Never destroyed: a thread left running at the program's end may use it while exit() runs.
+    static SharedLocations* instance = new SharedLocations;
+    return *instance;
 }
 
 } // namespace

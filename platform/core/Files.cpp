@@ -116,6 +116,13 @@ bool mayWrite(const LinkEnd& end) {
 
 } // namespace
 
+Result<std::filesystem::path> fileLedTo(const std::filesystem::path& path) {
+    Result<LinkEnd> end = followLinks(path);
+    if (!end)
+        return end.error();
+    return end->file;
+}
+
 Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path) {
     Result<LinkEnd> end = followLinks(path);
     if (!end)

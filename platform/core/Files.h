@@ -29,6 +29,11 @@ Status writeFileAtomically(const std::filesystem::path& path, std::string_view b
 // user may not write as above.
 Result<std::filesystem::path> fileToReplace(const std::filesystem::path& path);
 
+// The file `path` names: `path` itself, or, when it is a symbolic link, the file it leads to through
+// every link on the way (a name that leads nowhere yet included), whatever that file is. Programs that
+// open files beside a file (SQLite its journal) open them there. An error for a loop of links.
+Result<std::filesystem::path> fileLedTo(const std::filesystem::path& path);
+
 // Writes a new file the same way, whole or not at all, but never replaces one that is there: the
 // error's code is then EEXIST.
 Status createFileAtomically(const std::filesystem::path& path, std::string_view bytes);

@@ -115,6 +115,8 @@ TEST(Files, AtomicWriteThroughALinkReplacesTheFileItLeadsTo) {
     const fs::path chain = folder.path() / "sets" / "chain.txt";
     fs::create_symlink(link, chain);
 
+    EXPECT_EQ(fs::canonical(*fileLedTo(chain)), target);
+    EXPECT_EQ(*fileLedTo(target), target);
     ASSERT_TRUE(writeFileAtomically(link, "through the link"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(*readTestFile(target), "through the link");
@@ -130,6 +132,7 @@ TEST(Files, AtomicWriteThroughALinkReplacesTheFileItLeadsTo) {
 
     const fs::path dangling = folder.path() / "sets" / "dangling.txt";
     fs::create_symlink("../elsewhere/new.txt", dangling);
+    EXPECT_EQ(*fileLedTo(dangling), folder.path() / "sets" / "../elsewhere/new.txt");
     ASSERT_TRUE(writeFileAtomically(dangling, "new"));
     EXPECT_TRUE(fs::is_symlink(dangling));
     EXPECT_EQ(*readTestFile(folder.path() / "elsewhere" / "new.txt"), "new");

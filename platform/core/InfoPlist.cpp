@@ -17,8 +17,9 @@ struct SharedInfo {
 };
 
 SharedInfo& sharedInfo() {
-    static SharedInfo info;
-    return info;
+    // Never destroyed: a thread left running at the program's end may use it while exit() runs.
+    static SharedInfo* info = new SharedInfo;
+    return *info;
 }
 
 } // namespace

@@ -17,8 +17,9 @@ struct LogState {
 };
 
 LogState& state() {
-    static LogState instance;
-    return instance;
+    // Never destroyed: a thread left running at the program's end may use it while exit() runs.
+    static LogState* instance = new LogState;
+    return *instance;
 }
 
 const char* prefix(LogLevel level) {

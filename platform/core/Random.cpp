@@ -53,8 +53,9 @@ struct SharedRandom {
 };
 
 SharedRandom& sharedRandom() {
-    static SharedRandom instance;
-    return instance;
+    // Never destroyed: a thread left running at the program's end may use it while exit() runs.
+    static SharedRandom* instance = new SharedRandom;
+    return *instance;
 }
 
 } // namespace

@@ -32,8 +32,9 @@ SystemFacts SystemFacts::read(const std::filesystem::path& productName) {
 }
 
 const SystemFacts& systemFacts() {
-    static const SystemFacts facts = SystemFacts::read();
-    return facts;
+    // Never destroyed: a thread left running at the program's end may use it while exit() runs.
+    static const SystemFacts* facts = new SystemFacts(SystemFacts::read());
+    return *facts;
 }
 
 } // namespace core

@@ -6,9 +6,10 @@ namespace net {
 
 namespace {
 
-// Never closed: transfers may run until the process ends.
+// Never closed, nor destroyed: transfers may run until the process ends, on threads left running
+// while exit() runs.
 const core::LoadedLibrary<CurlLibrary>& loaded() {
-    static const auto library =
+    static const auto* library = new core::LoadedLibrary<CurlLibrary>(
         core::loadLibrary<CurlLibrary>("libcurl.so.4", [](core::LibrarySymbols& symbols, CurlLibrary& curl) {
 #define ZEMBRIX_CURL_FIND(name) symbols.find("curl_" #name, curl.name);
             ZEMBRIX_CURL_FUNCTIONS(ZEMBRIX_CURL_FIND)
@@ -17,8 +18,8 @@ const core::LoadedLibrary<CurlLibrary>& loaded() {
                 return;
             if (const CURLcode code = curl.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
                 symbols.fail("libcurl could not be initialised (" + std::to_string(int(code)) + ")");
-        });
-    return library;
+        }));
+    return *library;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tools/analytics-service/ServiceStore.h"
 #include "tools/service-host/testing/StoreFile.h"
 #include "tools/service-host/testing/StoreListing.h"
+#include "tools/service-host/testing/UnusableDatabases.h"
 
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,11 @@ TEST_F(AnalyticsServiceProgramTest, ListingReadsAStoreAsItIsAndChangesNothing) {
     };
     testing::expectListings(ANALYTICS_SERVICE_PROGRAM, "analytics-service", "events", stores);
     std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
+}
+
+TEST_F(AnalyticsServiceProgramTest, ADatabaseSQLiteWouldWaitOnIsRefusedInEveryMode) {
+    testing::expectUnusableDatabasesRefused(ANALYTICS_SERVICE_PROGRAM, "analytics-service",
+                                            std::string("--account ") + kAccount + ":" + kSecret, folder.path());
 }
 
 } // namespace

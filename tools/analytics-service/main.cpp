@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
         std::printf("%s", zm::ServiceOptions::usage());
         return 0;
     }
-    if (const core::Status listable = options->list ? options->listable("analytics-service") : core::Status(); !listable) {
-        std::fprintf(stderr, "analytics-service: %s\n", listable.error().description.c_str());
+    if (const core::Status usable = options->usableDatabase("analytics-service"); !usable) {
+        std::fprintf(stderr, "analytics-service: %s\n", usable.error().description.c_str());
         return 1;
     }
     auto store = options->list ? zm::ServiceStore::openToList(options->database) : zm::ServiceStore::open(options->database);

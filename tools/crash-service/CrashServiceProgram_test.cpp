@@ -7,6 +7,7 @@
 #include "tools/crash-service/testing/SessionBytes.h"
 #include "tools/service-host/testing/StoreFile.h"
 #include "tools/service-host/testing/StoreListing.h"
+#include "tools/service-host/testing/UnusableDatabases.h"
 
 #include <filesystem>
 #include <fstream>
@@ -241,6 +242,12 @@ TEST_F(CrashServiceProgramTest, ListingReadsAStoreAsItIsAndRefusesAFileThatIsNon
         {"an empty file", empty, " is not a store of the crash service (it has no table apps)\n"},
     };
     testing::expectListings(CRASH_SERVICE_PROGRAM, "crash-service", "reports", stores);
+}
+
+TEST_F(CrashServiceProgramTest, ADatabaseSQLiteWouldWaitOnIsRefusedInEveryMode) {
+    testing::expectUnusableDatabasesRefused(CRASH_SERVICE_PROGRAM, "crash-service",
+                                            std::string("--api-key ") + testing::CrashServiceProcess::kAPIKeys[0],
+                                            folder.path());
 }
 
 TEST_F(CrashServiceProgramTest, AnUploadThatIsNoWholeFormIsRefusedAndTheServiceGoesOn) {

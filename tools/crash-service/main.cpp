@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
         std::printf("%s", zm::CrashServiceOptions::usage());
         return 0;
     }
-    if (const core::Status listable = options->list ? options->listable("crash-service") : core::Status(); !listable) {
-        std::fprintf(stderr, "crash-service: %s\n", listable.error().description.c_str());
+    if (const core::Status usable = options->usableDatabase("crash-service"); !usable) {
+        std::fprintf(stderr, "crash-service: %s\n", usable.error().description.c_str());
         return 1;
     }
     auto store = options->list ? zm::CrashServiceStore::openToList(options->database)

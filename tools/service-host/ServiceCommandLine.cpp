@@ -1,5 +1,7 @@
 #include "tools/service-host/ServiceCommandLine.h"
 
+#include "platform/core/Files.h"
+
 #include <charconv>
 #include <filesystem>
 
@@ -55,19 +57,25 @@ const char* kindOf(std::filesystem::file_type type) {
 
 } // namespace
 
-core::Status ServiceCommandLine::listable(const std::string& program) const {
+core::Status ServiceCommandLine::usableDatabase(const std::string& program) const {
+    if (database == ":memory:")
+        return {};
     const auto refused = [&](const std::string& why) { return core::Error{program, 1, why, {}}; };
     std::error_code error;
     const std::filesystem::file_status found = std::filesystem::status(database, error);
-    if (!std::filesystem::exists(found))
+    if (list && !std::filesystem::exists(found))
         return refused("there is no database at " + database);
     // SQLite would wait for ever on a FIFO, the database or one of the files it opens beside it.
-    if (!std::filesystem::is_regular_file(found))
+    if (std::filesystem::exists(found) && !std::filesystem::is_regular_file(found))
         return refused(database + " is " + kindOf(found.type()) + ", not a file");
+    // The companions are those of the file the path leads to, which is named when it is another.
+    const core::Result<std::filesystem::path> ledTo = core::fileLedTo(database);
+    const std::string file = ledTo ? ledTo->string() : database;
+    const std::string beside = file == database ? database : database + " leads to " + file + ", and " + file;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const std::filesystem::file_status companion = std::filesystem::status(database + suffix, error);
+        const std::filesystem::file_status companion = std::filesystem::status(file + suffix, error);
         if (std::filesystem::exists(companion) && !std::filesystem::is_regular_file(companion))
-            return refused(database + suffix + " beside it is " + kindOf(companion.type()) + ", not a file");
+            return refused(beside + suffix + " beside it is " + kindOf(companion.type()) + ", not a file");
     }
     return {};
 }

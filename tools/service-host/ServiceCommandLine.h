@@ -28,10 +28,11 @@ struct ServiceCommandLine {
     // Parses `arguments` into this; errors are named after `program`.
     core::Status parse(const std::string& program, const std::vector<std::string>& arguments,
                        const std::map<std::string, OwnOption>& ownOptions);
-    // Whether the database to --list is there, as a file, with no companion of SQLite's beside it that
-    // is no file: listing one that is not says so rather than making an empty one, or waiting for ever
-    // on a FIFO.
-    core::Status listable(const std::string& program) const;
+    // Whether the database can be opened in this mode without waiting for ever: neither the file its
+    // path leads to (SQLite follows links) nor a companion SQLite keeps beside that file (-journal,
+    // -wal, -shm) may be something other than a file, such as a FIFO. To --list, it must be there too:
+    // listing what is not says so rather than making an empty one. Errors are named after `program`.
+    core::Status usableDatabase(const std::string& program) const;
 };
 
 } // namespace zm

@@ -22,20 +22,24 @@ struct StoreListing {
     std::string output; // standard output and error
 };
 
+// Runs the shell command `command` to its end; how it ended and what it printed on both outputs.
+inline StoreListing ranToItsEnd(const std::string& command) {
+    FILE* output = popen((command + " 2>&1").c_str(), "r");
+    if (!output)
+        return {};
+    StoreListing ran;
+    char chunk[4096];
+    for (size_t read; (read = std::fread(chunk, 1, sizeof chunk, output)) > 0;)
+        ran.output.append(chunk, read);
+    ran.exitStatus = WEXITSTATUS(pclose(output));
+    return ran;
+}
+
 // Runs `program --database file --list` as a user the files' modes bind (root too: without the
 // capability that overrides them).
 inline StoreListing listingOf(const std::string& program, const std::filesystem::path& file) {
     const std::string user = geteuid() == 0 ? "setpriv --bounding-set -dac_override " : "";
-    const std::string command = user + program + " --database " + file.string() + " --list 2>&1";
-    FILE* output = popen(command.c_str(), "r");
-    if (!output)
-        return {};
-    StoreListing listing;
-    char chunk[4096];
-    for (size_t read; (read = std::fread(chunk, 1, sizeof chunk, output)) > 0;)
-        listing.output.append(chunk, read);
-    listing.exitStatus = WEXITSTATUS(pclose(output));
-    return listing;
+    return ranToItsEnd(user + program + " --database " + file.string() + " --list");
 }
 
 // The file's bytes, "" when there is none (or it is no file, a FIFO that would wait for a writer): what
