@@ -43,28 +43,30 @@ void ShrinkingRows::takeRow() {
 void ShrinkingRows::addShrunkRow() {
     // Across: a pixel of the picture is the bitmap's width of units wide, one of the bitmap the
     // picture's; being no wider, a pixel of the picture lies on one pixel of the bitmap or two.
+    // Each pixel of the bitmap's row is begun by the pixel of the picture that reaches into it first.
     const std::uint64_t pixelWidth = std::uint64_t(m_target.width);
     const std::uint64_t targetPixelWidth = std::uint64_t(m_picture.width);
-    std::fill(m_shrunkRow.begin(), m_shrunkRow.end(), 0);
+    const std::uint64_t rowWidth = targetPixelWidth * pixelWidth;
     std::uint64_t left = 0;
     std::uint64_t targetPixelEnd = targetPixelWidth;
     std::uint64_t* sum = m_shrunkRow.data();
+    std::fill_n(sum, 4, 0);
     const std::uint8_t* pixel = m_row.data();
     for (int x = 0; x < m_picture.width; ++x, pixel += 4) {
         const std::uint64_t right = left + pixelWidth;
         const std::uint64_t first = std::min(right, targetPixelEnd) - left;
         for (int channel = 0; channel < 4; ++channel)
             sum[channel] += pixel[channel] * first;
-        if (right >= targetPixelEnd && targetPixelEnd < targetPixelWidth * pixelWidth) {
+        if (right >= targetPixelEnd && targetPixelEnd < rowWidth) {
             sum += 4;
             targetPixelEnd += targetPixelWidth;
             for (int channel = 0; channel < 4; ++channel)
-                sum[channel] += pixel[channel] * (pixelWidth - first);
+                sum[channel] = pixel[channel] * (pixelWidth - first);
         }
         left = right;
     }
 
-    // Down, the same way with rows.
+    // Down, the same way with rows: the next row of the bitmap is begun by what is left of this one.
     const std::uint64_t rowHeight = std::uint64_t(m_target.height);
     const std::uint64_t bottom = m_rowTop + rowHeight;
     const std::uint64_t first = std::min(bottom, m_targetRowEnd) - m_rowTop;
@@ -72,13 +74,10 @@ void ShrinkingRows::addShrunkRow() {
         m_sums[at] += m_shrunkRow[at] * first;
     if (bottom >= m_targetRowEnd) {
         writeTargetRow();
-        std::fill(m_sums.begin(), m_sums.end(), 0);
         ++m_targetRow;
         m_targetRowEnd += std::uint64_t(m_picture.height);
-        if (m_targetRow < m_target.height) {
-            for (std::size_t at = 0; at < m_sums.size(); ++at)
-                m_sums[at] = m_shrunkRow[at] * (rowHeight - first);
-        }
+        for (std::size_t at = 0; at < m_sums.size(); ++at)
+            m_sums[at] = m_shrunkRow[at] * (rowHeight - first);
     }
     m_rowTop = bottom;
 }
