@@ -12,7 +12,6 @@
 #include <memory>
 #include <span>
 
-
 namespace zm {
 
 // The source that feeds one still image into a graph. The image's pixels are uploaded once, at
