@@ -24,15 +24,17 @@ float nextPowerOfTwo(float length) {
     return static_cast<float>(std::bit_ceil(static_cast<unsigned>(std::ceil(length))));
 }
 
-core::Result<std::shared_ptr<PixPicture>> pictureOf(const core::Result<std::shared_ptr<const gfx::Image>>& image,
-                                                    bool smoothlyScaleOutput) {
-    if (!image)
-        return image.error();
-    auto picture = PixPicture::create(*image.value(), smoothlyScaleOutput);
-    if (!picture)
-        return core::Error{std::string(gfx::kImageErrorDomain), gfx::kImageErrorUnreadable,
-                           "the image has no pixels", {}};
-    return picture;
+// The size targets are told for an image of `size` pixels: fitted within the largest texture and the
+// largest bitmap. A side the fitting takes below a pixel (an image thousands of times longer than it is
+// wide) keeps a pixel, so that the picture still holds something to draw.
+core::Size fittedSize(core::Size size) {
+    const GLint largest = std::min<GLint>(PixContext::maximumTextureSizeForThisDevice(), gfx::Bitmap::kMaxSide);
+    const core::Size fitted = PixContext::sizeThatFitsWithinATextureForSize(size, static_cast<float>(largest));
+    return {std::max(fitted.width, 1.0f), std::max(fitted.height, 1.0f)};
+}
+
+gfx::PixelSize wholePixels(core::Size size) {
+    return {static_cast<int>(size.width), static_cast<int>(size.height)};
 }
 
 } // namespace
@@ -44,44 +46,61 @@ std::shared_ptr<PixPicture> PixPicture::create(const gfx::Image& image, bool smo
                   "Passed image must not be empty - it should be at least 1px tall and wide");
         return nullptr;
     }
-    return std::shared_ptr<PixPicture>(new PixPicture(image, smoothlyScaleOutput, textureOptions));
+    const core::Size pixelSizeOfImage =
+        fittedSize({static_cast<float>(image.pixelWidth()), static_cast<float>(image.pixelHeight())});
+    return std::shared_ptr<PixPicture>(new PixPicture(image, pixelSizeOfImage, smoothlyScaleOutput, textureOptions));
 }
 
 core::Result<std::shared_ptr<PixPicture>> PixPicture::createWithURL(const std::filesystem::path& file,
-                                                                    bool smoothlyScaleOutput) {
-    return pictureOf(gfx::readImageFile(file), smoothlyScaleOutput);
+                                                                    bool smoothlyScaleOutput,
+                                                                    gfx::DamagedImage damaged) {
+    return createDecoded(
+        [&](const gfx::DecodedSize& size) { return gfx::readImageFile(file, 1, damaged, size); },
+        smoothlyScaleOutput);
 }
 
 core::Result<std::shared_ptr<PixPicture>> PixPicture::createWithData(std::span<const std::uint8_t> data,
-                                                                     bool smoothlyScaleOutput) {
-    return pictureOf(gfx::decodeImage(data), smoothlyScaleOutput);
+                                                                     bool smoothlyScaleOutput,
+                                                                     gfx::DamagedImage damaged) {
+    return createDecoded([&](const gfx::DecodedSize& size) { return gfx::decodeImage(data, 1, damaged, size); },
+                         smoothlyScaleOutput);
 }
 
-PixPicture::PixPicture(const gfx::Image& image, bool smoothlyScaleOutput,
-                       const GPUTextureOptions& textureOptions) {
+core::Result<std::shared_ptr<PixPicture>>
+PixPicture::createDecoded(const std::function<DecodedImage(const gfx::DecodedSize&)>& decode,
+                          bool smoothlyScaleOutput) {
+    core::Size pixelSizeOfImage;
+    const DecodedImage image = decode([&pixelSizeOfImage](gfx::PixelSize own) {
+        pixelSizeOfImage = fittedSize({static_cast<float>(own.width), static_cast<float>(own.height)});
+        return wholePixels(pixelSizeOfImage);
+    });
+    if (!image)
+        return image.error();
+    return std::shared_ptr<PixPicture>(new PixPicture(*image.value(), pixelSizeOfImage, smoothlyScaleOutput, {}));
+}
+
+PixPicture::PixPicture(const gfx::Image& image, core::Size pixelSizeOfImage, bool smoothlyScaleOutput,
+                       const GPUTextureOptions& textureOptions)
+    : m_pixelSizeOfImage(pixelSizeOfImage) {
     setShouldSmoothlyScaleOutput(smoothlyScaleOutput);
     setOutputTextureOptions(textureOptions);
 
-    const core::Size imageSize{static_cast<float>(image.pixelWidth()),
-                               static_cast<float>(image.pixelHeight())};
-    m_pixelSizeOfImage = PixContext::sizeThatFitsWithinATextureForSize(imageSize);
     core::Size textureSize = m_pixelSizeOfImage;
     if (smoothlyScaleOutput)
         textureSize = {nextPowerOfTwo(m_pixelSizeOfImage.width), nextPowerOfTwo(m_pixelSizeOfImage.height)};
-    const int textureWidth = static_cast<int>(textureSize.width);
-    const int textureHeight = static_cast<int>(textureSize.height);
+    const gfx::PixelSize texture = wholePixels(textureSize);
 
     // The image's own pixels are already in the texture's layout; only a texture of another size needs
     // them redrawn, scaled to fill it.
     std::unique_ptr<gfx::Bitmap> redrawn;
     const gfx::Bitmap* pixels = &image.bitmap();
-    if (textureWidth != image.pixelWidth() || textureHeight != image.pixelHeight()) {
-        redrawn = gfx::Bitmap::create(textureWidth, textureHeight);
+    if (texture.width != image.pixelWidth() || texture.height != image.pixelHeight()) {
+        redrawn = gfx::Bitmap::create(texture.width, texture.height);
         gfx::Canvas canvas(*redrawn, 1);
         canvas.drawImage(*image.resizable({}), core::Rect(0, 0, textureSize.width, textureSize.height));
         pixels = redrawn.get();
     }
-    assert(pixels->bytesPerRow() == textureWidth * 4);
+    assert(pixels->bytesPerRow() == texture.width * 4);
 
     initializeOutputTextureIfNeeded();
     runSynchronouslyOnContextQueue([&] {
@@ -90,7 +109,7 @@ PixPicture::PixPicture(const gfx::Image& image, bool smoothlyScaleOutput,
         if (smoothlyScaleOutput)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.width, texture.height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                      pixels->bytes());
         if (smoothlyScaleOutput)
             glGenerateMipmap(GL_TEXTURE_2D);

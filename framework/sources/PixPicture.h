@@ -3,6 +3,7 @@
 #include "framework/core/PixOutput.h"
 #include "platform/core/Result.h"
 #include "platform/core/Semaphore.h"
+#include "platform/gfx/Image.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,15 +12,13 @@
 #include <memory>
 #include <span>
 
-namespace gfx {
-class Image;
-}
-
 namespace zm {
 
 // The source that feeds one still image into a graph. The image's pixels are uploaded once, at
 // construction (premultiplied BGRA, top row first); each push hands that texture to every target as
-// one frame. Images larger than a texture can hold are scaled down to fit, keeping their aspect ratio.
+// one frame. Images larger than a texture can hold are scaled down to fit, keeping their aspect ratio
+// (and the largest bitmap, which holds the pixels on their way to the texture), each side at least a
+// pixel however long and thin the image.
 class PixPicture : public PixOutput {
 public:
     // A picture of the image's pixels (its scale is not used). With smooth scaling the texture is
@@ -27,12 +26,16 @@ public:
     // wrapping; it always holds 8-bit BGRA). nullptr, logged, for an image without pixels.
     static std::shared_ptr<PixPicture> create(const gfx::Image& image, bool smoothlyScaleOutput = false,
                                               const GPUTextureOptions& textureOptions = {});
-    // A picture of a PNG or JPEG file, or of the bytes of one. A file that cannot be read, bytes that
-    // are no such image, or an image without pixels give an error saying which.
-    static core::Result<std::shared_ptr<PixPicture>> createWithURL(const std::filesystem::path& file,
-                                                                   bool smoothlyScaleOutput = false);
-    static core::Result<std::shared_ptr<PixPicture>> createWithData(std::span<const std::uint8_t> data,
-                                                                    bool smoothlyScaleOutput = false);
+    // A picture of a PNG or JPEG file, or of the bytes of one, decoded straight at the size that fits a
+    // texture: a picture larger than that is never held whole. A damaged JPEG is taken as the decoder
+    // takes it. A file that cannot be read, or bytes that are no such image or one of more pixels than a
+    // bitmap may hold, give an error saying which.
+    static core::Result<std::shared_ptr<PixPicture>>
+    createWithURL(const std::filesystem::path& file, bool smoothlyScaleOutput = false,
+                  gfx::DamagedImage damaged = gfx::DamagedImage::Refused);
+    static core::Result<std::shared_ptr<PixPicture>>
+    createWithData(std::span<const std::uint8_t> data, bool smoothlyScaleOutput = false,
+                   gfx::DamagedImage damaged = gfx::DamagedImage::Refused);
 
     // Writes the pixels of an image of the picture's own size over its texture, which is kept; false,
     // changing nothing, for an image of another size, a scaled or smoothed texture. The next push
@@ -57,7 +60,13 @@ public:
     void removeAllTargets() override;
 
 private:
-    PixPicture(const gfx::Image& image, bool smoothlyScaleOutput, const GPUTextureOptions& textureOptions);
+    using DecodedImage = core::Result<std::shared_ptr<const gfx::Image>>;
+    // A picture of what `decode` gives at the size it is asked for.
+    static core::Result<std::shared_ptr<PixPicture>>
+    createDecoded(const std::function<DecodedImage(const gfx::DecodedSize&)>& decode, bool smoothlyScaleOutput);
+    // The image is of the size targets are told in whole pixels, or is redrawn to it.
+    PixPicture(const gfx::Image& image, core::Size pixelSizeOfImage, bool smoothlyScaleOutput,
+               const GPUTextureOptions& textureOptions);
 
     core::Size m_pixelSizeOfImage;
     std::atomic<bool> m_conservesMemory = true;

@@ -8,6 +8,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
+#include "platform/gfx/LongPictureTesting.h"
 #include "platform/gfx/Png.h"
 
 #include <future>
@@ -98,6 +99,47 @@ TEST(PixPicture, ReadsAPngOrAJpegFileOrItsBytesAndSaysWhatItCannotRead) {
     for (const Case& c : unreadable) {
         ASSERT_FALSE(c.picture) << c.name;
         EXPECT_FALSE(c.picture.error().description.empty()) << c.name;
+    }
+}
+
+// Mend: a picture with a side past 16384 pixels was refused as too large before it could be fitted to a
+// texture. Decoded straight at the size that fits the largest texture (4096 here), it tells its targets
+// that size, unrounded, and shows the picture at it in whole pixels; a side fitted below a pixel keeps one.
+TEST(PixPicture, APictureLargerThanATextureIsDecodedToFitIt) {
+    struct LargestTexture {
+        LargestTexture() { PixContext::overrideDeviceCapabilities(4096, std::nullopt); }
+        ~LargestTexture() { PixContext::overrideDeviceCapabilities(std::nullopt, std::nullopt); }
+    } largest;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        core::Size told;
+        gfx::PixelSize shown;
+        int tolerance; // JPEG's loss
+    };
+    const Case cases[] = {
+        {"5000 x 1000, JPEG", gfx::testing_long::halvesJpeg({5000, 1000}), {4096, 819.2f}, {4096, 819}, 2},
+        {"20000 x 30, PNG", gfx::testing_long::halvesPng({20000, 30}), {4096, 6.144f}, {4096, 6}, 0},
+        {"1 x 20000, PNG", gfx::testing_long::halvesPng({1, 20000}), {1, 4096}, {1, 4096}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = PixPicture::createWithData(c.bytes);
+        ASSERT_TRUE(picture) << picture.error().text();
+        EXPECT_FLOAT_EQ(picture.value()->outputImageSize().width, c.told.width);
+        EXPECT_FLOAT_EQ(picture.value()->outputImageSize().height, c.told.height);
+        auto filter = PixFilter::create();
+        picture.value()->addTarget(filter);
+        picture.value()->processImage();
+        const gl::RgbaImage read = filter->newImageFromCurrentlyProcessedOutput();
+        ASSERT_EQ((gfx::PixelSize{read.width, read.height}), c.shown);
+        EXPECT_TRUE(gfx::testing_long::showsHalves(
+            c.shown,
+            [&read](int x, int y) {
+                const Rgba pixel = read.pixel(x, y);
+                return std::array<int, 4>{pixel[0], pixel[1], pixel[2], pixel[3]};
+            },
+            c.tolerance));
     }
 }
 

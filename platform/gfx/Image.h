@@ -4,6 +4,7 @@
 #include "platform/gfx/Bitmap.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -22,6 +23,20 @@ enum ImageErrorCode : long {
 // kImageErrorDamaged, or draws what it can read and the rest as the decoder guesses it (grey, coarse or in
 // blocks of wrong colours).
 enum class DamagedImage { Refused, Drawn };
+
+// A picture's size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// The size a reader decodes a picture at, chosen from the picture's own once its header is read: the
+// picture is shrunk to fill it, each pixel the average of those it covers. A side is at least a pixel
+// and no larger than the picture's own; one asked outside that is taken at the nearest. No choice: the
+// picture's own size.
+using DecodedSize = std::function<PixelSize(PixelSize own)>;
 
 // The borders of an image, in points, that keep their size when the image is stretched: the
 // corners are drawn unscaled, the edges stretch along their length, the middle both ways.

@@ -1,6 +1,7 @@
 // A picture comes from anywhere (a user's file, a resource): any bytes give an image or a refusal, never a
 // read or write outside their own and the bitmap's memory, and what is read is stored as every bitmap is.
-// A damaged picture is read again the way a reader that accepts it reads it.
+// A damaged picture is read again the way a reader that accepts it reads it. The picture is read at its
+// own size or shrunk, by eighths the last byte chooses.
 #include "platform/gfx/ImageDecoding.h"
 
 #include <cstddef>
@@ -10,9 +11,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    auto image = gfx::decodeImage(bytes);
+    const int eighths = size == 0 ? 8 : 1 + data[size - 1] % 8;
+    const gfx::DecodedSize shrunk = [eighths](gfx::PixelSize own) {
+        return gfx::PixelSize{int(std::int64_t{own.width} * eighths / 8), int(std::int64_t{own.height} * eighths / 8)};
+    };
+    auto image = gfx::decodeImage(bytes, 1, gfx::DamagedImage::Refused, shrunk);
     if (!image && image.error().code == gfx::kImageErrorDamaged)
-        image = gfx::decodeImage(bytes, 1, gfx::DamagedImage::Drawn);
+        image = gfx::decodeImage(bytes, 1, gfx::DamagedImage::Drawn, shrunk);
     if (!image)
         return 0;
     // Colours are multiplied by alpha: none is above it. A row is looked at whole, by arithmetic rather

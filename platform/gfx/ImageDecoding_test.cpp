@@ -1,8 +1,11 @@
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/gfx/ImageDecoding.h"
+#include "platform/gfx/LongPictureTesting.h"
 #include "platform/gfx/Png.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <vector>
 
@@ -13,6 +16,9 @@ namespace gfx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A JPEG's baseline frame header: its marker, length, precision, then height and width.
+constexpr std::array<std::uint8_t, 2> kStartOfFrame = {0xff, 0xc0};
 
 // A picture a user names may be anything: whatever is not a regular file within the size a picture can
 // have is refused at once, saying what it is, before any of it is read.
@@ -55,6 +61,111 @@ TEST(ImageDecoding, ReadsOnlyAPictureFileWithinItsSize) {
         EXPECT_NE(image.error().description.find(c.saying), std::string::npos) << image.error().description;
         EXPECT_NE(image.error().description.find(c.file.filename().string()), std::string::npos)
             << image.error().description;
+    }
+}
+
+// Fits a picture within a square of `largest` pixels a side, keeping its shape, as a picture source
+// fits a texture.
+DecodedSize within(int largest) {
+    return [largest](PixelSize own) {
+        const float shrink = std::min(1.0f, float(largest) / float(std::max(own.width, own.height)));
+        return PixelSize{int(float(own.width) * shrink), int(float(own.height) * shrink)};
+    };
+}
+
+// A pixel as red, green, blue and alpha.
+std::array<int, 4> rgbaOf(const Bitmap& bitmap, int x, int y) {
+    const Pixel pixel = bitmap.pixel(x, y);
+    return {pixel.red, pixel.green, pixel.blue, pixel.alpha};
+}
+
+// Mend: a picture with a side past 16384 pixels (a phone's panorama), however few its pixels, was refused
+// as too large before any of it was read. Within the pixel limit it is read, shrunk as it is read to the
+// size chosen, each side at least a pixel; past the limit it is still refused, in a line.
+TEST(ImageDecoding, APictureLongerThanABitmapIsShrunkAsItIsRead) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int largest;
+        PixelSize decoded;
+        int tolerance; // JPEG's loss
+    };
+    const auto png = [](PixelSize size, bool interlaced = false) { return testing_long::halvesPng(size, interlaced); };
+    const auto jpeg = [](PixelSize size) { return testing_long::halvesJpeg(size); };
+    const Case cases[] = {
+        {"a wide PNG", png({20000, 30}), 16384, {16384, 24}, 0},
+        {"a tall Adam7 PNG a pixel wide", png({1, 20000}, true), 16384, {1, 16384}, 0},
+        {"a PNG a pixel high", png({16385, 1}), 16384, {16384, 1}, 0},
+        {"a PNG into a smaller square", png({5000, 100}), 4096, {4096, 81}, 0},
+        {"a wide JPEG", jpeg({20000, 30}), 16384, {16384, 24}, 2},
+        {"a tall JPEG", jpeg({30, 20000}), 16384, {24, 16384}, 2},
+        {"a JPEG shrunk past an eighth", jpeg({20000, 16}), 1000, {1000, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = decodeImage(c.bytes, 1, DamagedImage::Refused, within(c.largest));
+        ASSERT_TRUE(image) << image.error().text();
+        const Bitmap& bitmap = image.value()->bitmap();
+        EXPECT_EQ((PixelSize{bitmap.width(), bitmap.height()}), c.decoded);
+        EXPECT_TRUE(testing_long::showsHalves(c.decoded, [&](int x, int y) { return rgbaOf(bitmap, x, y); },
+                                              c.tolerance));
+    }
+
+    // Past the pixel limit whatever the size chosen, and a picture asked for whole where no bitmap holds it.
+    // The JPEG's frame header says 8193 x 8193 of a picture of 16 x 16.
+    std::vector<std::uint8_t> jpegHeader = jpeg({16, 16});
+    const auto frame = std::search(jpegHeader.begin(), jpegHeader.end(), kStartOfFrame.begin(), kStartOfFrame.end());
+    ASSERT_NE(frame, jpegHeader.end());
+    for (const std::ptrdiff_t at : {5, 7}) {
+        frame[at] = 8193 >> 8;
+        frame[at + 1] = 8193 & 0xff;
+    }
+    struct Refusal {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        DecodedSize size;
+        const char* saying;
+    };
+    const Refusal refusals[] = {
+        {"a PNG past the pixel limit", testing_png::pngHeaderOnly(8193, 8193), within(16384), "PNG image of 8193 by 8193 pixels is too large"},
+        {"a JPEG past the pixel limit", jpegHeader, within(16384), "JPEG image of 8193 by 8193 pixels is too large"},
+        {"a wide PNG whole", png({20000, 1}), {}, "PNG image of 20000 by 1 pixels is too large"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        const auto image = decodeImage(r.bytes, 1, DamagedImage::Refused, r.size);
+        ASSERT_FALSE(image);
+        EXPECT_EQ(image.error().code, kImageErrorTooLarge);
+        EXPECT_EQ(image.error().description, r.saying);
+    }
+}
+
+// Each pixel shrunk to is the average of the pixels it covers, a pixel covered in part counted by its
+// share, colours multiplied by alpha; a picture read whole before it is shrunk (Adam7) comes out the same.
+TEST(ImageDecoding, AShrunkPixelIsTheAverageOfThoseItCovers) {
+    // Greys of 3 x 2 pixels, the middle column translucent, shrunk to 2 x 1: each pixel takes one outer
+    // column whole and half the middle one, of both rows.
+    testing_png::PngPicture picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
+    picture.samples = {30, 255, 180, 128, 150, 255, //
+                       60, 255, 240, 64, 0, 255};
+    const auto premultiplied = [](int grey, int alpha) { return (grey * alpha + 127) / 255; };
+    const int left = (2 * 30 + premultiplied(180, 128) + 2 * 60 + premultiplied(240, 64) + 3) / 6;
+    const int right = (premultiplied(180, 128) + 2 * 150 + premultiplied(240, 64) + 2 * 0 + 3) / 6;
+    const int alpha = (2 * 255 + 128 + 64 + 2 * 255 + 3) / 6;
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "Adam7" : "plain");
+        picture.interlaced = interlaced;
+        const auto image = decodePng(testing_png::libpngFile(picture), 1, [](PixelSize) { return PixelSize{2, 1}; });
+        ASSERT_TRUE(image) << image.error().text();
+        const Bitmap& bitmap = image.value()->bitmap();
+        ASSERT_EQ((PixelSize{bitmap.width(), bitmap.height()}), (PixelSize{2, 1}));
+        EXPECT_EQ(bitmap.pixel(0, 0), (Pixel{std::uint8_t(left), std::uint8_t(left), std::uint8_t(left),
+                                             std::uint8_t(alpha)}));
+        EXPECT_EQ(bitmap.pixel(1, 0), (Pixel{std::uint8_t(right), std::uint8_t(right), std::uint8_t(right),
+                                             std::uint8_t(alpha)}));
     }
 }
 

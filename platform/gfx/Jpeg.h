@@ -10,10 +10,13 @@
 
 namespace gfx {
 
-// The image of a JPEG file's bytes (opaque), with `scale` pixels per point. A file cut short or
-// corrupt after its header is refused as damaged unless asked to be drawn as far as it goes.
+// The image of a JPEG file's bytes (opaque), with `scale` pixels per point, at the size chosen (see
+// DecodedSize). A file cut short or corrupt after its header is refused as damaged unless asked to be
+// drawn as far as it goes. A picture of more pixels than a bitmap may hold is refused as too large,
+// whatever the size chosen.
 core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8_t> bytes, float scale = 1,
-                                                      DamagedImage damaged = DamagedImage::Refused);
+                                                      DamagedImage damaged = DamagedImage::Refused,
+                                                      const DecodedSize& size = {});
 // The bytes of a JPEG file of the image's pixels at a quality from 1 to 100. JPEG keeps no alpha:
 // translucent pixels are written over black, as their stored colours are.
 std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality = 90);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Thread.h"
 #include "platform/gfx/PngReading.h"
+#include "platform/gfx/ShrinkingRows.h"
 
 #include <algorithm>
 #include <array>
@@ -137,28 +138,71 @@ void compressStrip(const Bitmap& bitmap, Strip& strip, bool last) {
     strip.ok = ok;
 }
 
-// Reads the rows of a file whose header has been read as 8-bit BGRA, colours in sRGB's gamma and not
-// premultiplied: palettes, greys of fewer bits and a colour made transparent expand, greys become RGB and
-// 16-bit samples round to 8 bits. A file that says nothing of its gamma is sRGB, as image viewers take it.
-// An interlaced file's passes are placed by libpng's classic reader: the simplified one (png_image_*)
+// Sets the reader of a file whose header has been read to give its rows as 8-bit BGRA, colours in sRGB's
+// gamma and not premultiplied: palettes, greys of fewer bits and a colour made transparent expand, greys
+// become RGB and 16-bit samples round to 8 bits. A file that says nothing of its gamma is sRGB, as image
+// viewers take it. Answers the number of passes over the picture (7 for Adam7's interlacing). An
+// interlaced file's passes are placed by libpng's classic reader: the simplified one (png_image_*)
 // mixes stale rows into 16-bit interlaced pictures as it scales them to 8 bits (libpng 1.6.39).
-void readStraightBgra(png_structp png, png_infop info, png_bytepp rows) {
+int readStraightBgra(png_structp png, png_infop info) {
     png_set_expand(png);
     png_set_gray_to_rgb(png);
     png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     png_set_scale_16(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_set_bgr(png);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(png_get_image_width(png, info)) * 4)
         png_error(png, "the rows do not expand to BGRA");
-    png_read_image(png, rows);
+    return passes;
+}
+
+void premultiplyRow(std::uint8_t* pixel, int width) {
+    for (int x = 0; x < width; ++x, pixel += 4) {
+        for (int channel = 0; channel < 3; ++channel)
+            pixel[channel] = premultiply(pixel[channel], pixel[3]);
+    }
+}
+
+// Reads the pixels of a file whose header has been read, a row at a time, into `rows`. Every pass of an
+// interlaced file reaches rows all over the picture, so such a file is read whole first: into the
+// bitmap's own rows when they are the picture's, else beside it (no more than the pixel limit).
+bool readRows(PngReading& reading, PixelSize picture, Bitmap& bitmap, detail::ShrinkingRows& rows) {
+    int passes = 1;
+    if (!reading.run([&passes](png_structp png, png_infop info) { passes = readStraightBgra(png, info); }))
+        return false;
+    const std::size_t rowBytes = std::size_t(picture.width) * 4;
+    if (passes == 1) {
+        return reading.run([&](png_structp png, png_infop) {
+            for (int y = 0; y < picture.height; ++y) {
+                png_read_row(png, rows.nextRow(), nullptr);
+                premultiplyRow(rows.nextRow(), picture.width);
+                rows.takeRow();
+            }
+        });
+    }
+    std::vector<std::uint8_t> whole(rows.shrinks() ? rowBytes * std::size_t(picture.height) : 0);
+    std::vector<png_bytep> pointers(std::size_t(picture.height));
+    for (std::size_t y = 0; y < pointers.size(); ++y)
+        pointers[y] = rows.shrinks() ? whole.data() + y * rowBytes
+                                     : bitmap.mutableBytes() + std::ptrdiff_t(y) * bitmap.bytesPerRow();
+    if (!reading.run([&pointers](png_structp png, png_infop) { png_read_image(png, pointers.data()); }))
+        return false;
+    for (const png_bytep read : pointers) {
+        std::uint8_t* row = rows.nextRow();
+        if (row != read)
+            std::memcpy(row, read, rowBytes);
+        premultiplyRow(row, picture.width);
+        rows.takeRow();
+    }
+    return true;
 }
 
 } // namespace
 
-core::Result<std::shared_ptr<const Image>> decodePng(std::span<const std::uint8_t> bytes, float scale) {
+core::Result<std::shared_ptr<const Image>> decodePng(std::span<const std::uint8_t> bytes, float scale,
+                                                     const DecodedSize& size) {
     PngReading reading(bytes);
     png_uint_32 width = 0, height = 0;
     if (!reading.run([&](png_structp png, png_infop info) {
@@ -168,30 +212,18 @@ core::Result<std::shared_ptr<const Image>> decodePng(std::span<const std::uint8_
         })) {
         return imageError(kImageErrorUnreadable, "not a PNG image: " + reading.error());
     }
-    std::unique_ptr<Bitmap> bitmap =
-        Bitmap::create(static_cast<int>(std::min<png_uint_32>(width, INT32_MAX)),
-                       static_cast<int>(std::min<png_uint_32>(height, INT32_MAX)));
-    if (!bitmap) {
-        return imageError(kImageErrorTooLarge, "PNG image of " + std::to_string(width) + " by " +
-                                                   std::to_string(height) + " pixels is too large");
-    }
-    // Read straight BGRA into the bitmap's own rows, then premultiply in place.
-    std::uint8_t* pixels = bitmap->mutableBytes();
-    std::vector<png_bytep> rows(height);
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = pixels + static_cast<std::ptrdiff_t>(y) * bitmap->bytesPerRow();
-    if (!reading.run(
-            [&rows](png_structp png, png_infop info) { readStraightBgra(png, info, rows.data()); })) {
+    const core::Error tooLarge = imageError(kImageErrorTooLarge, "PNG image of " + std::to_string(width) + " by " +
+                                                                     std::to_string(height) + " pixels is too large");
+    if (std::uint64_t{width} * height > std::uint64_t(Bitmap::kMaxPixels))
+        return tooLarge;
+    const PixelSize picture{int(width), int(height)};
+    const PixelSize decoded = detail::decodedSize(size, picture);
+    std::unique_ptr<Bitmap> bitmap = Bitmap::create(decoded.width, decoded.height);
+    if (!bitmap)
+        return tooLarge;
+    detail::ShrinkingRows rows(*bitmap, picture);
+    if (!readRows(reading, picture, *bitmap, rows))
         return imageError(kImageErrorUnreadable, "damaged PNG image: " + reading.error());
-    }
-    for (int y = 0; y < bitmap->height(); ++y) {
-        std::uint8_t* pixel = pixels + static_cast<std::ptrdiff_t>(y) * bitmap->bytesPerRow();
-        for (int x = 0; x < bitmap->width(); ++x, pixel += 4) {
-            for (int channel = 0; channel < 3; ++channel) {
-                pixel[channel] = premultiply(pixel[channel], pixel[3]);
-            }
-        }
-    }
     bitmap->markChanged();
     return std::make_shared<const Image>(std::move(bitmap), scale);
 }

@@ -72,6 +72,20 @@ inline void appendChunk(std::vector<std::uint8_t>& file, const char* type,
     putBigEndian(file, std::uint32_t(crc32(0, file.data() + typeAt, uInt(4 + data.size()))));
 }
 
+// The beginning of a PNG file of 8-bit RGB that says it is `width` by `height` pixels, its pixels missing:
+// what a reader is to refuse from its header alone.
+inline std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> header;
+    putBigEndian(header, width);
+    putBigEndian(header, height);
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    appendChunk(file, "IHDR", header);
+    appendChunk(file, "IDAT", {});
+    appendChunk(file, "IEND", {});
+    return file;
+}
+
 // A PNG file of 16-bit samples, as another program writes one: a colour type (0 grey, 2 RGB, 4 grey and
 // alpha, 6 RGBA), every pixel the same samples, and the chunks given before the pixels.
 inline std::vector<std::uint8_t>

@@ -36,12 +36,15 @@ const void* senderOf(const std::shared_ptr<ProblemListDocument>& document) {
     return static_cast<const documents::Document*>(document.get());
 }
 
-// Its last save was refused: with its changes the set would be larger than a set that can be read.
-bool tooLargeToSave(const ProblemListDocument& document) {
+// Its last save was refused, and its file keeps the version last saved: with its changes the set would be
+// larger than a set that can be read, or the system would not write it (a file or folder the player may
+// not write, a full disk, a failing one). A save that met another copy's version is a conflict, which the
+// screen settles; one whose file has gone was deleted, and has no version to keep.
+bool saveRefused(const ProblemListDocument& document) {
     const std::optional<core::Error>& error = document.lastError();
-    return (document.documentState() & documents::DocumentStateSavingError) && error &&
-           error->domain == documents::kDocumentsErrorDomain &&
-           error->code == documents::kDocumentsErrorTooLarge;
+    if (!(document.documentState() & documents::DocumentStateSavingError) || !error)
+        return false;
+    return error->domain != documents::kDocumentsErrorDomain || error->code == documents::kDocumentsErrorTooLarge;
 }
 
 void showCannotSave(const ProblemListDocument& document, const core::Error& why) {
@@ -52,11 +55,10 @@ void showCannotSave(const ProblemListDocument& document, const core::Error& why)
         ->show();
 }
 
-// Saves the set, and tells the player when it has grown too large to be: its file keeps the version
-// last saved.
-void saveTellingWhenTooLarge(const std::shared_ptr<ProblemListDocument>& document) {
+// Saves the set, and tells the player when the save is refused: its file keeps the version last saved.
+void saveTellingWhenRefused(const std::shared_ptr<ProblemListDocument>& document) {
     document->save(documents::SaveOperation::ForOverwriting, [document](bool saved) {
-        if (!saved && tooLargeToSave(*document))
+        if (!saved && saveRefused(*document))
             showCannotSave(*document, *document->lastError());
     });
 }
@@ -184,7 +186,7 @@ void ProblemListViewController::viewWillDisappear(bool animated) {
     // A set that was never read (or could not be) is not written over, and one without changes needs
     // no writing.
     if (m_document && m_document->hasContents() && m_document->hasUnsavedChanges())
-        saveTellingWhenTooLarge(m_document);
+        saveTellingWhenRefused(m_document);
 }
 
 void ProblemListViewController::documentStateChanged() {
@@ -197,7 +199,7 @@ void ProblemListViewController::documentStateChanged() {
     // conflict or bring one.
     if ((state & documents::DocumentStateInConflict) && !(state & documents::DocumentStateEditingDisabled))
         resolveConflict();
-    else if (tooLargeToSave(*m_document))
+    else if (saveRefused(*m_document))
         showCannotSave(*m_document, *m_document->lastError());
 }
 
@@ -242,7 +244,7 @@ bool ProblemListViewController::textFieldShouldReturn(ui::TextField& field) {
         return true;
     // Edits not written yet go to the file before it moves.
     if (m_document->hasContents() && m_document->hasUnsavedChanges())
-        saveTellingWhenTooLarge(m_document);
+        saveTellingWhenRefused(m_document);
     const std::weak_ptr<ProblemListViewController> weakSelf = screen();
     store->renameDocument(m_document, field.text(), [weakSelf](std::optional<std::filesystem::path> renamed) {
         const std::shared_ptr<ProblemListViewController> self = weakSelf.lock();

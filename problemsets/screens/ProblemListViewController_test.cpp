@@ -4,6 +4,8 @@
 #include "JTMathParser/ExprTextReader.h"
 #include "components/KHProgressHUD/KHProgressHUD.h"
 #include "platform/core/Log.h"
+#include "platform/core/testsupport/FileSizeLimit.h"
+#include "platform/core/testsupport/Unchangeable.h"
 #include "platform/documents/FileVersionStore.h"
 #include "platform/documents/FolderWatch.h"
 #include "platform/documents/testing/InMemoryFileVersionStore.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <fstream>
 #include <future>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -496,6 +499,75 @@ TEST_F(ProblemList, ASetThatWouldGrowPastTheLargestSaysSoAndOpensAgain) {
     EXPECT_EQ(offer(), "");
     EXPECT_EQ(set->totalRows(), 1024u);
     EXPECT_TRUE(set->createProblemButton()->isEnabled());
+}
+
+// Mend: a save the system refused (a set file the player may not write, a folder the player may not
+// write, a full disk) was said in a line of the log only: the problem added showed in the list and was
+// lost on leaving without a word. The screen says so as it does for a set grown too large, when the
+// change would be saved and again on leaving; the file keeps its last version, and no temporary is left.
+TEST_F(ProblemList, ASaveTheSystemRefusesSaysSoAndLeavesTheFileAsItWas) {
+    enum class Damage { ReadOnlyFile, ReadOnlyFolder, FullDisk };
+    struct Case {
+        const char* name;
+        Damage damage;
+        std::string says; // the system's reason, in the message
+    };
+    const Case cases[] = {
+        {"a file of mode 444", Damage::ReadOnlyFile, "cannot replace"},
+        {"a folder that takes no new file", Damage::ReadOnlyFolder, "cannot create a temporary file beside"},
+        {"a full disk", Damage::FullDisk, "cannot write"},
+    };
+    const std::filesystem::path url = localFolder() / "Algebra.problemlist";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        makeSet(localFolder(), "Algebra.problemlist", "x\ny\n");
+        const documents::FileStamp stamp = documents::stampOf(url).value();
+        auto set = openSet("Algebra");
+        ASSERT_TRUE(set);
+        std::optional<core::Unchangeable> folder;
+        std::optional<core::FileSizeLimit> fullDisk;
+        switch (test.damage) {
+        case Damage::ReadOnlyFile:
+            std::filesystem::permissions(url, std::filesystem::perms(0444));
+            break;
+        case Damage::ReadOnlyFolder:
+            folder.emplace(localFolder());
+            break;
+        case Damage::FullDisk:
+            fullDisk.emplace(2);
+            break;
+        }
+        if (folder && !folder->holdsForEveryone()) {
+            // Root on a file system without immutable folders: nothing holds the save back.
+            folder.reset();
+            tapButton(set->homeButton());
+            std::filesystem::remove(url);
+            continue;
+        }
+        core::LogCapture log;
+        tapButton(set->createProblemButton());
+        type("a+1");
+        done();
+        set = current<ProblemListViewController>();
+        ASSERT_TRUE(set);
+        EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "y", "a + 1"}));
+        wait(documents::Document::kAutosaveDelay);
+        EXPECT_EQ(offer(), "This Problem Set Cannot Be Saved");
+        EXPECT_NE(offerMessage().find("\"Algebra\" keeps the version last saved. " + test.says),
+                  std::string::npos)
+            << offerMessage();
+        answer("OK");
+        tapButton(set->homeButton());
+        EXPECT_EQ(offer(), "This Problem Set Cannot Be Saved");
+        answer("OK");
+        folder.reset();
+        fullDisk.reset();
+        EXPECT_EQ(fileText("Algebra.problemlist"), "x\ny\n");
+        EXPECT_EQ(documents::stampOf(url).value(), stamp);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(localFolder()), {}), 1) << "a temporary left";
+        std::filesystem::permissions(url, std::filesystem::perms(0644));
+        std::filesystem::remove(url);
+    }
 }
 
 // A set in conflict that the player takes past the largest set before the conflict is settled: what

@@ -358,6 +358,9 @@ const std::map<std::string, std::vector<std::string>> kLicensedPackages = {
     {"libpng-dev", {"libpng", "PNG REFERENCE LIBRARY LICENSE"}},
     {"libturbojpeg0-dev", {"libjpeg-turbo", "based in part on the work of the Independent JPEG Group",
                            "INDEPENDENT JPEG GROUP LICENCE"}},
+    // libjpeg-turbo again, through libjpeg's own interface.
+    {"libjpeg62-turbo-dev", {"libjpeg-turbo", "based in part on the work of the Independent JPEG Group",
+                             "INDEPENDENT JPEG GROUP LICENCE"}},
     {"libfontconfig-dev", {"Fontconfig", "Keith Packard", "FONTCONFIG LICENCE"}},
     {"libegl-dev", {"libglvnd", "NVIDIA"}},
     {"libgles-dev", {"libglvnd"}},

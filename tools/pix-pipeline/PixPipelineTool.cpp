@@ -7,7 +7,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/QuotedText.h"
-#include "platform/gfx/ImageDecoding.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
 
@@ -134,24 +134,21 @@ core::Status checkFilters(const std::vector<PixPipelineFilterDescription>& descr
 core::Result<std::shared_ptr<PixPicture>> pictureOf(const std::filesystem::path& file, const Options& options,
                                                     std::ostream& err) {
     const std::string named = core::pathText(file.string());
-    auto image = gfx::readImageFile(file);
-    if (!image && image.error().code == gfx::kImageErrorDamaged) {
+    auto picture = PixPicture::createWithURL(file);
+    if (!picture && picture.error().code == gfx::kImageErrorDamaged) {
         if (options.damagedPictures == gfx::DamagedImage::Refused)
-            return failure(named + ": " + image.error().description +
+            return failure(named + ": " + picture.error().description +
                            " (--accept-damaged filters what can be read)");
-        err << "pix-pipeline: warning: " << named << ": " << image.error().description
+        err << "pix-pipeline: warning: " << named << ": " << picture.error().description
             << "; what could not be read is filtered as the decoder guessed it (grey, coarse or in blocks of "
                "wrong colours)\n";
-        image = gfx::readImageFile(file, 1, gfx::DamagedImage::Drawn);
+        picture = PixPicture::createWithURL(file, false, gfx::DamagedImage::Drawn);
     }
     // A file's own error names the file already.
-    if (!image && image.error().userInfo.contains("path"))
-        return failure(core::fileErrorText(image.error()));
-    if (!image)
-        return failure(named + ": " + image.error().description);
-    auto picture = PixPicture::create(*image.value());
+    if (!picture && picture.error().userInfo.contains("path"))
+        return failure(core::fileErrorText(picture.error()));
     if (!picture)
-        return failure(named + ": the picture has no pixels");
+        return failure(named + ": " + picture.error().description);
     return picture;
 }
 

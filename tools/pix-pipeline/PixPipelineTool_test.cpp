@@ -1,9 +1,11 @@
+#include "framework/core/PixContext.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/testsupport/TestFiles.h"
 #include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/JpegTesting.h"
+#include "platform/gfx/LongPictureTesting.h"
 #include "platform/gfx/Png.h"
 #include "platform/gfx/PngCheck.h"
 #include "platform/gfx/PngTesting.h"
@@ -410,6 +412,58 @@ TEST(PixPipelineTool, TakesSixteenBitAndCmykPicturesAsViewersShowThem) {
             EXPECT_LE(std::abs(png.value().rgba[channel] - c.rgba[channel]), c.tolerance)
                 << c.input << " channel " << channel << ": " << int(png.value().rgba[channel]);
     }
+}
+
+// Mend: a picture with a side past 16384 pixels (a phone's panorama; 20000 x 300 and the like) was refused as
+// too large. Within the pixel limit it is filtered at the size that fits the largest texture, written
+// whole (read back through libpng) at that size in whole pixels, each side at least a pixel; past the
+// limit it is refused in one line.
+TEST(PixPipelineTool, APictureLongerThanATextureIsFilteredFittedToIt) {
+    core::TemporaryFolder folder;
+    const auto at = [&folder](const std::string& name) { return (folder.path() / name).string(); };
+    write(folder.path() / "empty.plist", pipeline(""));
+    const float largest =
+        float(std::min<int>(zm::PixContext::maximumTextureSizeForThisDevice(), gfx::Bitmap::kMaxSide));
+    struct Case {
+        const char* input;
+        gfx::PixelSize picture;
+        std::vector<std::uint8_t> bytes;
+        int tolerance; // JPEG's loss
+    };
+    const Case cases[] = {
+        {"wide.png", {20000, 30}, gfx::testing_long::halvesPng({20000, 30}), 0},
+        {"thin.png", {1, 20000}, gfx::testing_long::halvesPng({1, 20000}), 0},
+        {"line.png", {16385, 1}, gfx::testing_long::halvesPng({16385, 1}), 0},
+        {"tall.jpg", {30, 20000}, gfx::testing_long::halvesJpeg({30, 20000}), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        write(folder.path() / c.input, c.bytes);
+        const Outcome ran = run(folder, {at("empty.plist"), at(c.input), at("out.png")});
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const core::Size fitted = zm::PixContext::sizeThatFitsWithinATextureForSize(
+            {float(c.picture.width), float(c.picture.height)}, largest);
+        const gfx::PixelSize expected = {std::max(1, int(fitted.width)), std::max(1, int(fitted.height))};
+        const auto written = core::readTestFile(folder.path() / "out.png");
+        ASSERT_TRUE(written);
+        const auto png =
+            gfx::checkPng({reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        ASSERT_TRUE(png) << png.error().description;
+        ASSERT_EQ((gfx::PixelSize{png.value().width, png.value().height}), expected);
+        EXPECT_TRUE(gfx::testing_long::showsHalves(
+            expected,
+            [&png](int x, int y) {
+                const std::uint8_t* pixel = png.value().rgba.data() + (std::size_t(y) * png.value().width + x) * 4;
+                return std::array<int, 4>{pixel[0], pixel[1], pixel[2], pixel[3]};
+            },
+            c.tolerance));
+    }
+
+    write(folder.path() / "huge.png", gfx::testing_png::pngHeaderOnly(8193, 8193));
+    const Outcome ran = run(folder, {at("empty.plist"), at("huge.png"), at("huge-out.png")});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "pix-pipeline: " + at("huge.png") + ": PNG image of 8193 by 8193 pixels is too large\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "huge-out.png"));
 }
 
 // An error quotes at most a short piece of what it was given: a value, a name or a path of 10 MB gives a
