@@ -386,6 +386,8 @@ bool buildOnly(const std::string& package) {
                                                 "ccache",
                                                 "clang",
                                                 "cmake",
+                                                // The crash capture's tests compare its stacks with the debugger's.
+                                                "gdb",
                                                 "googletest",
                                                 "libbenchmark-dev",
                                                 "libclang-rt-14-dev",
