@@ -248,35 +248,41 @@ bool callerByFrameRecord(Walk& walk, const CLGMachineContext& frame, CLGMachineC
 constexpr uint64_t kReturnAddressWords = 4;
 constexpr uint64_t kFunctionReach = 1 << 16;
 
-// The caller of `frame`, whose code has no unwind entry (or the tables could not step past), into
-// `caller`. The first frame of a stack (a leaf, which keeps nothing on the stack) takes the top of the
-// stack when it is a return address. A later frame takes, of the few words above its stack pointer,
-// the return address of the direct call into its own function: the one whose call's target lies
-// nearest below the frame's program counter (a word left over from an earlier call went elsewhere).
-// Else the frame pointer's record.
-bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWithoutEntry, CLGMachineContext& caller) {
-    const uint64_t stackPointer = frame.stackPointer();
-    const uint64_t framePointer = frame.framePointer();
-    if (codeWithoutEntry && walk.frames->count == 1) {
-        const uint64_t top = wordAt(walk, stackPointer);
+// The caller of a later frame whose code has no unwind entry, into `caller`: of the few words above
+// its stack pointer, the return address of the direct call into its own function, the one whose call's
+// target lies nearest below the frame's program counter (a word left over from an earlier call went
+// elsewhere).
+bool callerByDirectCall(Walk& walk, const CLGMachineContext& frame, CLGMachineContext& caller) {
+    uint64_t nearest = 0;
+    for (uint64_t k = 0; k < kReturnAddressWords; ++k) {
+        const uint64_t word = wordAt(walk, frame.stackPointer() + 8 * k);
         CLGCallSite call;
-        if (isReturnAddress(walk, top, call)) {
-            caller = frameAt(top, stackPointer + 8, framePointer);
+        if (isReturnAddress(walk, word, call) && call.direct && call.target <= frame.pc() &&
+            frame.pc() - call.target < kFunctionReach && call.target > nearest) {
+            nearest = call.target;
+            caller = frameAt(word, frame.stackPointer() + 8 * (k + 1), frame.framePointer());
+        }
+    }
+    return nearest != 0;
+}
+
+// The caller of `frame`, whose code has no unwind entry (or the tables could not step past), into
+// `caller`. A later frame is first looked for by the direct call into its function. Failing that, the
+// top of the stack is taken when it is a return address: the first frame of a stack is a leaf, which
+// keeps nothing there; a later one, reached through a pointer (as FFmpeg reaches its hand-written
+// code), names no target to check, and code without tables mostly keeps nothing there either. A top
+// after a direct call elsewhere is a word left over. Else the frame pointer's record.
+bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWithoutEntry, CLGMachineContext& caller) {
+    if (codeWithoutEntry) {
+        const bool first = walk.frames->count == 1;
+        if (!first && callerByDirectCall(walk, frame, caller))
+            return true;
+        const uint64_t top = wordAt(walk, frame.stackPointer());
+        CLGCallSite call;
+        if (isReturnAddress(walk, top, call) && (first || !call.direct)) {
+            caller = frameAt(top, frame.stackPointer() + 8, frame.framePointer());
             return true;
         }
-    } else if (codeWithoutEntry) {
-        uint64_t nearest = 0;
-        for (uint64_t k = 0; k < kReturnAddressWords; ++k) {
-            const uint64_t word = wordAt(walk, stackPointer + 8 * k);
-            CLGCallSite call;
-            if (isReturnAddress(walk, word, call) && call.direct && call.target <= frame.pc() &&
-                frame.pc() - call.target < kFunctionReach && call.target > nearest) {
-                nearest = call.target;
-                caller = frameAt(word, stackPointer + 8 * (k + 1), framePointer);
-            }
-        }
-        if (nearest != 0)
-            return true;
     }
     return callerByFrameRecord(walk, frame, caller);
 }

@@ -50,7 +50,8 @@ void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
 // step past, the caller is found without them and the tables take over again from there: a first
 // frame in code without an entry takes the return address at the top of its stack (it is a leaf, or
 // has kept nothing there yet); a later one the return address of the direct call into its function
-// among the few words above its stack pointer; else the checked frame-pointer walk takes one step.
+// among the few words above its stack pointer, or, reached through a pointer, the return address at
+// the top of its stack; else the checked frame-pointer walk takes one step.
 // Frames past the first must lie in an image of `images` (when given).
 //
 // Any thread may unwind any other: libunwind is driven through accessors of our own, which read the
