@@ -129,7 +129,9 @@ TEST(CLGThreadUnwind, StacksThroughCodeWithoutUnwindTablesAreTheDebuggers) {
     };
     const Case cases[] = {
         {"fault-in-assembly", {"crashlog-crashe"}, {"crasherAssemblyFault"}},
+        // Assembly that calls assembly, reached through a pointer: its caller's call names no target.
         {"fault-in-assembly-callee", {"crashlog-crashe"}, {"crasherAssemblyFault"}},
+        // C without tables that calls C without tables, each by a direct call.
         {"fault-without-unwind-tables", {"crashlog-crashe"}, {"crasherUntabledFault"}},
         {"fault-in-copied-code", {"crashlog-crashe"}, {"?"}},
         {"fault-in-scaler", {"crashlog-crashe"}, {"?"}},

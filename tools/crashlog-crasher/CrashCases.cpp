@@ -590,6 +590,11 @@ void manyThreads() {
     crasherNullWrite(nullptr);
 }
 
+void nullWriteAnnounced() {
+    announce("crasherNullWrite", reinterpret_cast<void*>(crasherNullWrite));
+    crasherNullWrite(nullptr);
+}
+
 void nullWriteWithWorkers() {
     startThreads("worker", 3, [](int) { crasherWait(); });
     announce("crasherNullWrite", reinterpret_cast<void*>(crasherNullWrite));
@@ -786,97 +791,79 @@ extern "C" __attribute__((noipa)) void crasherLateLibrary() {
 
 namespace zm::crasher {
 
+namespace {
+
+struct CrashCase {
+    std::string_view name;
+    void (*run)();
+};
+
+// Every case, in the order the usage text lists them. A case named by its function is reached through
+// the table's pointer, as code without unwind tables often is (FFmpeg's hand-written code).
+constexpr CrashCase kCases[] = {
+    {"null-write", nullWriteAnnounced},
+    {"divide-by-zero", [] { crasherDivide(1, 0); }},
+    {"trap", crasherTrap},
+    {"abort", crasherAbort},
+    {"breakpoint", crasherBreakpoint},
+    {"bus", [] { crasherRaise(SIGBUS); }},
+    {"sys", [] { crasherRaise(SIGSYS); }},
+    {"uncaught-exception", crasherThrow},
+    {"threads", nullWriteWithWorkers},
+    {"stack-overflow", stackOverflow},
+    {"thread-stack-overflow", threadStackOverflow},
+    {"early", nullWriteAnnounced},
+    {"startup-thread", startupThread},
+    {"early-signal",
+     [] {
+         std::thread([started = std::chrono::steady_clock::now()] {
+             signalAtARandomMoment(started);
+         }).detach();
+         crasherWait();
+     }},
+    {"two-threads", twoThreads},
+    {"late-library", crasherLateLibrary},
+    {"fork", forkedChild},
+    {"vfork", vforkedChild},
+    {"fork-under-loader-lock", forkUnderLoaderLock},
+    {"blocked-threads", threadsBlockingSignals},
+    {"running-blocked-thread", runningBlockedThread},
+    {"exiting-thread", exitingThread},
+    {"many-threads", manyThreads},
+    {"many-threads-last-faults", manyThreadsLastFaults},
+    {"second-signal", secondSignal},
+    {"signals-to-every-thread", signalsToEveryThread},
+    {"crash-under-loader-lock", crashUnderLoaderLock},
+    {"loader-lock-thread", loaderLockThread},
+    {"fault-under-loader-lock", faultUnderLoaderLock},
+    {"signal-under-loader-lock", signalUnderLoaderLock},
+    {"short-stack-threads", shortStackThreads},
+    {"fault-in-assembly", crasherAssemblyFault},
+    {"fault-in-assembly-callee", crasherAssemblyCaller},
+    {"fault-without-unwind-tables", [] { crasherUntabledCaller(nullptr); }},
+    {"fault-in-copied-code", [] { copiedFault()(); }},
+    {"threads-in-code-without-tables", threadsInCodeWithoutTables},
+    {"fault-in-scaler",
+     [] {
+         if (auto* scale = librarySymbol<int (*)()>("libcrashlog-crasher-scaler.so", "crasherScaleIntoGuard"))
+             scale();
+     }},
+    {"scaler-thread", scalerThread},
+    {"short-stack-fault-16k", [] { shortStackFault(16 * 1024, 0); }},
+    {"short-stack-fault-24k", [] { shortStackFault(24 * 1024, 0); }},
+    {"short-stack-fault-32k", [] { shortStackFault(32 * 1024, 0); }},
+    {"short-stack-fault-8k-left", [] { shortStackFault(64 * 1024, stackLeftAboveHandler(8 * 1024)); }},
+    {"library-closing-thread", libraryClosingThread},
+};
+
+} // namespace
+
 bool crash(std::string_view name) {
-    if (name == "null-write" || name == "early") {
-        announce("crasherNullWrite", reinterpret_cast<void*>(crasherNullWrite));
-        crasherNullWrite(nullptr);
-    } else if (name == "divide-by-zero") {
-        crasherDivide(1, 0);
-    } else if (name == "trap") {
-        crasherTrap();
-    } else if (name == "abort") {
-        crasherAbort();
-    } else if (name == "breakpoint") {
-        crasherBreakpoint();
-    } else if (name == "bus") {
-        crasherRaise(SIGBUS);
-    } else if (name == "sys") {
-        crasherRaise(SIGSYS);
-    } else if (name == "uncaught-exception") {
-        crasherThrow();
-    } else if (name == "threads") {
-        nullWriteWithWorkers();
-    } else if (name == "stack-overflow") {
-        stackOverflow();
-    } else if (name == "thread-stack-overflow") {
-        threadStackOverflow();
-    } else if (name == "two-threads") {
-        twoThreads();
-    } else if (name == "late-library") {
-        crasherLateLibrary();
-    } else if (name == "blocked-threads") {
-        threadsBlockingSignals();
-    } else if (name == "many-threads") {
-        manyThreads();
-    } else if (name == "running-blocked-thread") {
-        runningBlockedThread();
-    } else if (name == "exiting-thread") {
-        exitingThread();
-    } else if (name == "second-signal") {
-        secondSignal();
-    } else if (name == "fork") {
-        forkedChild();
-    } else if (name == "vfork") {
-        vforkedChild();
-    } else if (name == "signals-to-every-thread") {
-        signalsToEveryThread();
-    } else if (name == "crash-under-loader-lock") {
-        crashUnderLoaderLock();
-    } else if (name == "loader-lock-thread") {
-        loaderLockThread();
-    } else if (name == "fault-under-loader-lock") {
-        faultUnderLoaderLock();
-    } else if (name == "signal-under-loader-lock") {
-        signalUnderLoaderLock();
-    } else if (name == "short-stack-threads") {
-        shortStackThreads();
-    } else if (name == "fault-in-assembly") {
-        crasherAssemblyFault();
-    } else if (name == "fault-in-assembly-callee") {
-        crasherAssemblyCaller();
-    } else if (name == "fault-without-unwind-tables") {
-        crasherUntabledCaller(nullptr);
-    } else if (name == "fault-in-copied-code") {
-        copiedFault()();
-    } else if (name == "threads-in-code-without-tables") {
-        threadsInCodeWithoutTables();
-    } else if (name == "fault-in-scaler") {
-        if (auto* scale = librarySymbol<int (*)()>("libcrashlog-crasher-scaler.so", "crasherScaleIntoGuard"))
-            scale();
-    } else if (name == "scaler-thread") {
-        scalerThread();
-    } else if (name == "library-closing-thread") {
-        libraryClosingThread();
-    } else if (name == "many-threads-last-faults") {
-        manyThreadsLastFaults();
-    } else if (name == "short-stack-fault-16k") {
-        shortStackFault(16 * 1024, 0);
-    } else if (name == "short-stack-fault-24k") {
-        shortStackFault(24 * 1024, 0);
-    } else if (name == "short-stack-fault-32k") {
-        shortStackFault(32 * 1024, 0);
-    } else if (name == "short-stack-fault-8k-left") {
-        shortStackFault(64 * 1024, stackLeftAboveHandler(8 * 1024));
-    } else if (name == "fork-under-loader-lock") {
-        forkUnderLoaderLock();
-    } else if (name == "startup-thread") {
-        startupThread();
-    } else if (name == "early-signal") {
-        std::thread([started = std::chrono::steady_clock::now()] { signalAtARandomMoment(started); }).detach();
-        crasherWait();
-    } else {
+    const auto* found = std::find_if(std::begin(kCases), std::end(kCases),
+                                     [name](const CrashCase& c) { return c.name == name; });
+    if (found == std::end(kCases))
         return false;
-    }
+    found->run();
     // A case whose signal was handled and returned still ends here.
     abort();
 }
@@ -885,16 +872,11 @@ bool crashesAtOnce(std::string_view name) {
     return name == "early" || name == "startup-thread" || name == "early-signal";
 }
 
-const char* caseNames() {
-    return "null-write, divide-by-zero, trap, abort, breakpoint, bus, sys, uncaught-exception, threads, "
-           "stack-overflow, thread-stack-overflow, early, startup-thread, early-signal, two-threads, "
-           "late-library, fork, vfork, fork-under-loader-lock, blocked-threads, running-blocked-thread, "
-           "exiting-thread, many-threads, many-threads-last-faults, second-signal, signals-to-every-thread, "
-           "crash-under-loader-lock, loader-lock-thread, fault-under-loader-lock, signal-under-loader-lock, "
-           "short-stack-threads, fault-in-assembly, fault-in-assembly-callee, fault-without-unwind-tables, "
-           "fault-in-copied-code, threads-in-code-without-tables, fault-in-scaler, scaler-thread, "
-           "short-stack-fault-16k, short-stack-fault-24k, short-stack-fault-32k, short-stack-fault-8k-left, "
-           "library-closing-thread";
+std::string caseNames() {
+    std::string names;
+    for (const CrashCase& crashCase : kCases)
+        names.append(names.empty() ? "" : ", ").append(crashCase.name);
+    return names;
 }
 
 } // namespace zm::crasher

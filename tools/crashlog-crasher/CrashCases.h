@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zm::crasher {
@@ -12,6 +13,6 @@ bool crash(std::string_view name);
 bool crashesAtOnce(std::string_view name);
 
 // The names of all cases, for the usage text.
-const char* caseNames();
+std::string caseNames();
 
 } // namespace zm::crasher

@@ -110,7 +110,7 @@ int crash(std::string_view name, const char* directory) {
     }
     if (!zm::crasher::crash(name)) {
         fprintf(stderr, "unknown case '%.*s'\ncases: %s\n", static_cast<int>(name.size()), name.data(),
-                zm::crasher::caseNames());
+                zm::crasher::caseNames().c_str());
         return 2;
     }
     return 0;
@@ -123,7 +123,7 @@ void printUsage(FILE* stream) {
             "RECORD is the SESSION.clgrecord file a crash left (the SESSION.clglog beside it is the "
             "session's log)\n"
             "cases: %s\n",
-            zm::crasher::caseNames());
+            zm::crasher::caseNames().c_str());
 }
 
 } // namespace
