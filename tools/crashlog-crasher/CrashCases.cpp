@@ -313,6 +313,17 @@ void signalsToEveryThread() {
     crasherNullWrite(nullptr);
 }
 
+// The lowest address of the calling thread's stack.
+uintptr_t ownStackLow() {
+    pthread_attr_t own;
+    void* low = nullptr;
+    size_t size = 0;
+    pthread_getattr_np(pthread_self(), &own);
+    pthread_attr_getstack(&own, &low, &size);
+    pthread_attr_destroy(&own);
+    return reinterpret_cast<uintptr_t>(low);
+}
+
 // Threads made with pthread_create, as libraries make theirs: with no alternate signal stack (the
 // program's own threads have one), each with a stack of 64 KiB used up to 12, 8 or 6 KiB of its end,
 // wait while the main thread faults.
@@ -330,13 +341,7 @@ void shortStackThreads() {
             char name[16];
             snprintf(name, sizeof name, "short-%u", static_cast<unsigned>(free / 1024 % 100));
             pthread_setname_np(pthread_self(), name);
-            pthread_attr_t own;
-            void* low = nullptr;
-            size_t size = 0;
-            pthread_getattr_np(pthread_self(), &own);
-            pthread_attr_getstack(&own, &low, &size);
-            pthread_attr_destroy(&own);
-            crasherDescend(reinterpret_cast<uintptr_t>(low) + free, &deep);
+            crasherDescend(ownStackLow() + free, &deep);
             return nullptr;
         };
         if (pthread_create(&thread, &attributes, body, reinterpret_cast<void*>(free)) != 0)
@@ -363,13 +368,7 @@ void shortStackFault(size_t size, size_t left) {
         const auto left = reinterpret_cast<uintptr_t>(argument);
         if (left == 0)
             crasherNullWrite(nullptr);
-        pthread_attr_t own;
-        void* low = nullptr;
-        size_t size = 0;
-        pthread_getattr_np(pthread_self(), &own);
-        pthread_attr_getstack(&own, &low, &size);
-        pthread_attr_destroy(&own);
-        crasherDescendAndFault(reinterpret_cast<uintptr_t>(low) + left);
+        crasherDescendAndFault(ownStackLow() + left);
         return nullptr;
     };
     if (pthread_create(&thread, &attributes, body, reinterpret_cast<void*>(left)) != 0)
