@@ -3,6 +3,7 @@
 #include "analytics/TMDB.h"
 #include "analytics/testing/AnalyticsFixture.h"
 #include "analytics/TmClock.h"
+#include "platform/core/Encoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Random.h"
@@ -270,18 +271,40 @@ TEST_F(ThreadsTest, RowsGoWhenTheirRecordIsDoneOrGivenUpAndStayWhileItIsRetried)
 
 // Something between the game and the service (a proxy, a captive portal, a wrong address) answers with
 // a page of its own for a while: no answer, the records are kept and tried again with the back-off,
-// and they reach the service once it answers.
+// and they reach the service once it answers. A portal may send the requests on to its login page, its
+// address holding the request's own, which that page then finds too long or malformed: a refusal of a
+// request the redirect made, not of the record's. Once the portal lets the game through, a redirect to
+// the service leads to the service's own answers.
 TEST_F(ThreadsTest, APageFromSomethingBetweenKeepsTheRecordsUntilTheServiceAnswers) {
-    for (const int status : {404, 403}) {
-        SCOPED_TRACE(status);
+    const struct {
+        const char* what;
+        int status;    // the page's
+        bool redirect; // whether the requests are redirected to it, and then to the service
+    } cases[] = {
+        {"a page in the service's place", 404, false},
+        {"a refusal in the service's place", 403, false},
+        {"a login page reached through a redirect, finding its address malformed", 400, true},
+        {"a login page reached through a redirect, finding its address too long", 414, true},
+        {"a login page reached through a redirect, finding its header fields too large", 431, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         std::atomic<bool> between = true;
         std::atomic<int> pages = 0;
         net::testing::LoopbackServer<> relay;
         relay.server().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+            const bool login = request.path == "/login";
+            if (test.redirect && !login) {
+                response.set_redirect(between ? "/login?from=" + core::percentEscape(request.target)
+                                              : "http://" + service.host() + request.target,
+                                      between ? 302 : 301);
+                return;
+            }
             if (between) {
                 ++pages;
-                response.status = status;
-                response.set_content("<html><body><h1>" + std::to_string(status) + "</h1></body></html>", "text/html");
+                response.status = test.status;
+                response.set_content("<html><body><h1>" + std::to_string(test.status) + "</h1></body></html>",
+                                     "text/html");
                 return;
             }
             httplib::Client upstream("http://" + service.host());

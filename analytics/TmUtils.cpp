@@ -319,8 +319,10 @@ std::optional<core::Dictionary> TmService::get(std::string_view endpoint, const 
     core::Result<core::Value> value = core::parsePropertyList(answer->body);
     if (!value || !value->asDictionary()) {
         // An answer that cannot be read is no answer, and the request goes again; but one that can never
-        // pass would hold every record behind it for ever.
-        if (neverPasses(answer->status))
+        // pass would hold every record behind it for ever. Only the answer to the request itself says
+        // so: a page a redirect led to (a portal's login, its address holding the request's own) answers
+        // a request of the redirect's making.
+        if (answer->redirects == 0 && neverPasses(answer->status))
             return core::Dictionary{{"status", "http " + std::to_string(answer->status)}};
         return std::nullopt;
     }
