@@ -307,6 +307,11 @@ std::string TmService::url(std::string_view host, std::string_view endpoint, con
 }
 
 std::optional<core::Dictionary> TmService::get(std::string_view endpoint, const TmQuery& query, std::string_view secret) {
+    // Once the end has given the thread's work up, nothing goes out and nothing is set up for it (not
+    // even the signature's digest): the thread may come back while the process exits, after the
+    // libraries have been torn down.
+    if (stopRequested())
+        return std::nullopt;
     const auto serviceHost = host();
     if (!serviceHost)
         return std::nullopt;
