@@ -346,6 +346,88 @@ TEST_F(ThreadsTest, APageFromSomethingBetweenKeepsTheRecordsUntilTheServiceAnswe
     }
 }
 
+// A server on the loopback interface that answers each connection with a large HTML page, as a portal
+// or a proxy may in the service's place, all at once, and notes when its reader lets the connection go.
+class LargePageServer {
+public:
+    explicit LargePageServer(size_t bytes) {
+        std::string lines;
+        while (lines.size() < 64 << 10)
+            lines.append("<p><a href=\"#top\">").append(100, 'x').append("</a></p>\n");
+        std::string body = "<html><body>";
+        body.reserve(bytes + lines.size());
+        while (body.size() < bytes)
+            body += lines;
+        body += "</body></html>";
+        m_answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+                   "\r\n\r\n" + body;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 8) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LargePageServer() {
+        ::shutdown(m_listener, SHUT_RDWR); // ends the accept
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // Connections whose reader has let them go, having read what it would.
+    int letGo() const { return m_letGo; }
+
+private:
+    void serve() {
+        for (int peer; (peer = ::accept(m_listener, nullptr, nullptr)) >= 0;) {
+            std::string request;
+            char chunk[4096];
+            for (ssize_t got; request.find("\r\n\r\n") == std::string::npos && (got = ::recv(peer, chunk, sizeof chunk, 0)) > 0;)
+                request.append(chunk, static_cast<size_t>(got));
+            for (size_t sent = 0; sent < m_answer.size();) {
+                const ssize_t wrote = ::send(peer, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
+                if (wrote <= 0)
+                    break;
+                sent += static_cast<size_t>(wrote);
+            }
+            while (::recv(peer, chunk, sizeof chunk, 0) > 0) {
+            }
+            ::close(peer);
+            ++m_letGo;
+        }
+    }
+
+    std::string m_answer;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<int> m_letGo = 0;
+    std::thread m_thread;
+};
+
+// The end comes as a page of tens of megabytes has come in the service's place. Its reading and
+// parsing must not outlast the end, nor make the end say a thread is stuck in a call to the system:
+// the transfer is no answer, and the record waits in the store for the next start.
+TEST_F(ThreadsTest, TheEndComingAsALargePageArrivesEndsTheThreadInTime) {
+    ASSERT_TRUE(TmID::initKey(kAccount, kSecret)); // with the service, before the page stands in its place
+    const LargePageServer page(60 << 20);
+    TmService::setHost(page.host());
+    const core::LogCapture log;
+    TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+    thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+    thread.start();
+    ASSERT_TRUE(eventually([&] { return page.letGo() == 1; })) << "the page was read as far as it would be";
+    EXPECT_TRUE(thread.stop(0ms)) << "the thread ends within the end's bound";
+    for (const std::string& line : log.messages())
+        EXPECT_EQ(line.find("stuck"), std::string::npos) << line;
+    EXPECT_EQ(TMDB(kAccount, kSecret).sessions().size(), 1u) << "the session waits for the next start";
+}
+
 // Another program's hold on the store, which it made (with the device known from a launch before),
 // from its making until release(): on its write lock, or on the whole file in exclusive locking mode,
 // which keeps readers out too (until the program ends).

@@ -25,6 +25,10 @@ constexpr std::string_view kZeroIdentifier = "00000000-0000-0000-0000-0000000000
 constexpr const char* kHostVariable = "ZEMBRIX_TELEMETRY_HOST";
 // As long as the platform's loading of a URL waits by default.
 constexpr auto kRequestTimeout = std::chrono::seconds(60);
+// The service's answers are dictionaries of a few hundred bytes. A page in their place (a portal's, a
+// proxy's) can take tens of megabytes, whose reading and parsing nothing gives up: the end of the game
+// would wait on it.
+constexpr size_t kLargestAnswer = 1 << 20;
 
 std::optional<std::string> infoString(const core::Dictionary& info, std::string_view key) {
     const core::Value* value = info.find(key);
@@ -318,6 +322,7 @@ std::optional<core::Dictionary> TmService::get(std::string_view endpoint, const 
     net::HttpRequest request;
     request.url = url(*serviceHost, endpoint, query, secret);
     request.timeout = kRequestTimeout;
+    request.maximumBodySize = kLargestAnswer;
     const auto answer = net::perform(request, t_stop);
     if (!answer)
         return std::nullopt;
