@@ -42,7 +42,10 @@ bool TMThreadEnd::await(core::TimePoint deadline, std::stop_source& giveUp) {
     if (m_changed.wait_until(lock, deadline, ended))
         return true;
     giveUp.request_stop();
-    return m_changed.wait_for(lock, kGivingUp, ended);
+    if (m_changed.wait_for(lock, kGivingUp, ended))
+        return true;
+    m_left.request_stop();
+    return false;
 }
 
 TMAPIThread::TMAPIThread(Queue<TMQueueItem>& finished, std::stop_token storeWaitsCut)
@@ -79,6 +82,7 @@ bool TMAPIThread::stopping() {
 }
 
 void TMAPIThread::main() {
+    const core::LogSilence silence(m_end.left());
     const TmService::StopScope giveUp(m_giveUp.get_token());
     const StoreWaitsCut cut(m_storeWaitsCut);
     double backOff = kFirstBackOff;
@@ -149,6 +153,7 @@ bool TMEventThread::stop(std::chrono::milliseconds patience) {
 
 void TMEventThread::main() {
     // Once the stop's patience has run out, the last sends and the store's waits are given up.
+    const core::LogSilence silence(m_end.left());
     const TmService::StopScope giveUp(m_giveUp.get_token());
     const StoreWaitsCut cut(m_ending.get_token());
     int state = 0;

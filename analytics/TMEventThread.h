@@ -30,7 +30,7 @@ using TMQueueItem = std::variant<std::shared_ptr<TMSAPI>, std::string, TMStop>;
 
 // The end of an analytics thread, awaited in real time (on no clock's timer thread). The thread's work
 // is given up once the end's deadline has passed; a thread that does not end even then is stuck in a
-// call to the system that nothing gives up.
+// call to the system that nothing gives up, and is left running.
 //
 // Thread safety: the thread ends(), another awaits it.
 class TMThreadEnd {
@@ -42,11 +42,15 @@ public:
     void ended();
     // Whether the thread has ended by `deadline`, or, `giveUp` requested then, by kGivingUp after it.
     bool await(core::TimePoint deadline, std::stop_source& giveUp);
+    // Requested once the thread is left running: whatever it says from then on would come after the
+    // end's last word, maybe while the process exits (its lines are silenced by it).
+    std::stop_token left() const { return m_left.get_token(); }
 
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_ended = false; // guarded by m_lock
+    std::stop_source m_left;
 };
 
 // The thread that sends: it takes records from its queue one at a time, sends each, and hands it back

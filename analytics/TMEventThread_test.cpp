@@ -3,6 +3,7 @@
 #include "analytics/TMDB.h"
 #include "analytics/testing/AnalyticsFixture.h"
 #include "analytics/TmClock.h"
+#include "platform/core/Encoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Random.h"
@@ -270,18 +271,40 @@ TEST_F(ThreadsTest, RowsGoWhenTheirRecordIsDoneOrGivenUpAndStayWhileItIsRetried)
 
 // Something between the game and the service (a proxy, a captive portal, a wrong address) answers with
 // a page of its own for a while: no answer, the records are kept and tried again with the back-off,
-// and they reach the service once it answers.
+// and they reach the service once it answers. A portal may send the requests on to its login page, its
+// address holding the request's own, which that page then finds too long or malformed: a refusal of a
+// request the redirect made, not of the record's. Once the portal lets the game through, a redirect to
+// the service leads to the service's own answers.
 TEST_F(ThreadsTest, APageFromSomethingBetweenKeepsTheRecordsUntilTheServiceAnswers) {
-    for (const int status : {404, 403}) {
-        SCOPED_TRACE(status);
+    const struct {
+        const char* what;
+        int status;    // the page's
+        bool redirect; // whether the requests are redirected to it, and then to the service
+    } cases[] = {
+        {"a page in the service's place", 404, false},
+        {"a refusal in the service's place", 403, false},
+        {"a login page reached through a redirect, finding its address malformed", 400, true},
+        {"a login page reached through a redirect, finding its address too long", 414, true},
+        {"a login page reached through a redirect, finding its header fields too large", 431, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         std::atomic<bool> between = true;
         std::atomic<int> pages = 0;
         net::testing::LoopbackServer<> relay;
         relay.server().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+            const bool login = request.path == "/login";
+            if (test.redirect && !login) {
+                response.set_redirect(between ? "/login?from=" + core::percentEscape(request.target)
+                                              : "http://" + service.host() + request.target,
+                                      between ? 302 : 301);
+                return;
+            }
             if (between) {
                 ++pages;
-                response.status = status;
-                response.set_content("<html><body><h1>" + std::to_string(status) + "</h1></body></html>", "text/html");
+                response.status = test.status;
+                response.set_content("<html><body><h1>" + std::to_string(test.status) + "</h1></body></html>",
+                                     "text/html");
                 return;
             }
             httplib::Client upstream("http://" + service.host());
@@ -321,6 +344,88 @@ TEST_F(ThreadsTest, APageFromSomethingBetweenKeepsTheRecordsUntilTheServiceAnswe
             EXPECT_EQ(line.find("refused"), std::string::npos) << line;
         session = std::make_shared<TMSession>(kAccount, kSecret); // the next run's
     }
+}
+
+// A server on the loopback interface that answers each connection with a large HTML page, as a portal
+// or a proxy may in the service's place, all at once, and notes when its reader lets the connection go.
+class LargePageServer {
+public:
+    explicit LargePageServer(size_t bytes) {
+        std::string lines;
+        while (lines.size() < 64 << 10)
+            lines.append("<p><a href=\"#top\">").append(100, 'x').append("</a></p>\n");
+        std::string body = "<html><body>";
+        body.reserve(bytes + lines.size());
+        while (body.size() < bytes)
+            body += lines;
+        body += "</body></html>";
+        m_answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+                   "\r\n\r\n" + body;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 8) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LargePageServer() {
+        ::shutdown(m_listener, SHUT_RDWR); // ends the accept
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // Connections whose reader has let them go, having read what it would.
+    int letGo() const { return m_letGo; }
+
+private:
+    void serve() {
+        for (int peer; (peer = ::accept(m_listener, nullptr, nullptr)) >= 0;) {
+            std::string request;
+            char chunk[4096];
+            for (ssize_t got; request.find("\r\n\r\n") == std::string::npos && (got = ::recv(peer, chunk, sizeof chunk, 0)) > 0;)
+                request.append(chunk, static_cast<size_t>(got));
+            for (size_t sent = 0; sent < m_answer.size();) {
+                const ssize_t wrote = ::send(peer, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
+                if (wrote <= 0)
+                    break;
+                sent += static_cast<size_t>(wrote);
+            }
+            while (::recv(peer, chunk, sizeof chunk, 0) > 0) {
+            }
+            ::close(peer);
+            ++m_letGo;
+        }
+    }
+
+    std::string m_answer;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<int> m_letGo = 0;
+    std::thread m_thread;
+};
+
+// The end comes as a page of tens of megabytes has come in the service's place. Its reading and
+// parsing must not outlast the end, nor make the end say a thread is stuck in a call to the system:
+// the transfer is no answer, and the record waits in the store for the next start.
+TEST_F(ThreadsTest, TheEndComingAsALargePageArrivesEndsTheThreadInTime) {
+    ASSERT_TRUE(TmID::initKey(kAccount, kSecret)); // with the service, before the page stands in its place
+    const LargePageServer page(60 << 20);
+    TmService::setHost(page.host());
+    const core::LogCapture log;
+    TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
+    thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
+    thread.start();
+    ASSERT_TRUE(eventually([&] { return page.letGo() == 1; })) << "the page was read as far as it would be";
+    EXPECT_TRUE(thread.stop(0ms)) << "the thread ends within the end's bound";
+    for (const std::string& line : log.messages())
+        EXPECT_EQ(line.find("stuck"), std::string::npos) << line;
+    EXPECT_EQ(TMDB(kAccount, kSecret).sessions().size(), 1u) << "the session waits for the next start";
 }
 
 // Another program's hold on the store, which it made (with the device known from a launch before),

@@ -11,6 +11,7 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -145,8 +146,9 @@ TEST_F(TelemetryTest, TheKitEndsWhenTheApplicationTerminatesKeepingWhatWasRecord
 
 // A program (analytics-stuck-end) ends its kit while a thread of it is stuck in a call to the system:
 // a FIFO appeared as the store's journal after the store was checked. The thread comes back only once
-// exit() has destroyed every static made since main began. Nothing it reaches then may be gone, and
-// every record neither stored nor sent must have been said lost.
+// exit() has destroyed every static made since main began and torn OpenSSL down. Nothing it reaches
+// then may be gone, it makes no request and loads no library, and every record neither stored nor
+// sent must have been said lost.
 TEST_F(TelemetryTest, AThreadLeftStuckAtTheEndComesBackHarmlessDuringTheExitItsRecordsSaidLost) {
     const struct {
         const char* stuck;
@@ -157,6 +159,9 @@ TEST_F(TelemetryTest, AThreadLeftStuckAtTheEndComesBackHarmlessDuringTheExitItsR
         {"event", 3, 0},
         // The API thread, opening the store for the device's keys once the three records were in it.
         {"identity", 0, 3},
+        // The same, a service named since its last try: its first request, libcurl's first use, would
+        // come during the exit.
+        {"request", 0, 3},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.stuck);
@@ -186,6 +191,10 @@ TEST_F(TelemetryTest, AThreadLeftStuckAtTheEndComesBackHarmlessDuringTheExitItsR
         const std::string stuckLine = "a thread of the kit is stuck in a call to the system";
         EXPECT_EQ(said.find(stuckLine), said.rfind(stuckLine)) << "said once";
         EXPECT_NE(said.find(stuckLine), std::string::npos) << said;
+        // Nothing but the end's word: the thread that came back says nothing.
+        std::istringstream lines(said);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(line.find(stuckLine) != std::string::npos || std::regex_search(line, lost)) << line;
 
         // What the store kept, read once the FIFO is gone.
         core::FileLocations::setShared(core::FileLocations::underRoot(childRoot.path(), previousLocations.resources));

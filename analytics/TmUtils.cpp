@@ -25,6 +25,10 @@ constexpr std::string_view kZeroIdentifier = "00000000-0000-0000-0000-0000000000
 constexpr const char* kHostVariable = "ZEMBRIX_TELEMETRY_HOST";
 // As long as the platform's loading of a URL waits by default.
 constexpr auto kRequestTimeout = std::chrono::seconds(60);
+// The service's answers are dictionaries of a few hundred bytes. A page in their place (a portal's, a
+// proxy's) can take tens of megabytes, whose reading and parsing nothing gives up: the end of the game
+// would wait on it.
+constexpr size_t kLargestAnswer = 1 << 20;
 
 std::optional<std::string> infoString(const core::Dictionary& info, std::string_view key) {
     const core::Value* value = info.find(key);
@@ -307,20 +311,28 @@ std::string TmService::url(std::string_view host, std::string_view endpoint, con
 }
 
 std::optional<core::Dictionary> TmService::get(std::string_view endpoint, const TmQuery& query, std::string_view secret) {
+    // Once the end has given the thread's work up, nothing goes out and nothing is set up for it (not
+    // even the signature's digest): the thread may come back while the process exits, after the
+    // libraries have been torn down.
+    if (stopRequested())
+        return std::nullopt;
     const auto serviceHost = host();
     if (!serviceHost)
         return std::nullopt;
     net::HttpRequest request;
     request.url = url(*serviceHost, endpoint, query, secret);
     request.timeout = kRequestTimeout;
+    request.maximumBodySize = kLargestAnswer;
     const auto answer = net::perform(request, t_stop);
     if (!answer)
         return std::nullopt;
     core::Result<core::Value> value = core::parsePropertyList(answer->body);
     if (!value || !value->asDictionary()) {
         // An answer that cannot be read is no answer, and the request goes again; but one that can never
-        // pass would hold every record behind it for ever.
-        if (neverPasses(answer->status))
+        // pass would hold every record behind it for ever. Only the answer to the request itself says
+        // so: a page a redirect led to (a portal's login, its address holding the request's own) answers
+        // a request of the redirect's making.
+        if (answer->redirects == 0 && neverPasses(answer->status))
             return core::Dictionary{{"status", "http " + std::to_string(answer->status)}};
         return std::nullopt;
     }

@@ -104,10 +104,11 @@ public:
     static std::string url(std::string_view host, std::string_view endpoint, const TmQuery& query,
                            std::string_view secret);
     // A signed GET of the endpoint ("/start", "/resolve", "/event") on the calling thread: the answer's
-    // property-list dictionary, or nothing when there is no host, no answer or an unreadable one (a
-    // proxy's or a portal's page, a refusal for the moment): the request goes again. Only a status
-    // that names the request itself as one that can never pass (400, 413, 414, 431), without a
-    // dictionary, is a refusal ({"status": "http 413"}).
+    // property-list dictionary, or nothing when there is no host, no answer, an unreadable one (a
+    // proxy's or a portal's page, a refusal for the moment) or one larger than any the service gives:
+    // the request goes again. Only a status that names the request itself as one that can never pass
+    // (400, 413, 414, 431), without a dictionary and not reached through a redirect, is a refusal
+    // ({"status": "http 413"}). Nothing is requested once the thread's work is given up (StopScope).
     static std::optional<core::Dictionary> get(std::string_view endpoint, const TmQuery& query, std::string_view secret);
     // Whether the answer's "status" is "ok".
     static bool isOK(const core::Dictionary& answer);

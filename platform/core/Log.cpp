@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace core {
 
@@ -21,6 +22,9 @@ LogState& state() {
     static LogState* instance = new LogState;
     return *instance;
 }
+
+// What silences the calling thread (LogSilence).
+thread_local std::stop_token t_silence;
 
 const char* prefix(LogLevel level) {
     switch (level) {
@@ -39,6 +43,8 @@ const char* prefix(LogLevel level) {
 } // namespace
 
 void log(LogLevel level, std::string_view message) {
+    if (t_silence.stop_requested())
+        return;
     LogState& s = state();
     const std::lock_guard guard(s.lock);
     if (!s.captures.empty()) {
@@ -62,6 +68,13 @@ void setMinimumLogLevel(LogLevel level) {
     LogState& s = state();
     const std::lock_guard guard(s.lock);
     s.minimum = level;
+}
+
+LogSilence::LogSilence(std::stop_token silence)
+    : m_previous(std::exchange(t_silence, std::move(silence))) {}
+
+LogSilence::~LogSilence() {
+    t_silence = std::move(m_previous);
 }
 
 LogCapture::LogCapture() {

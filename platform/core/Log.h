@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,19 @@ void log(LogLevel level, std::string_view message);
 void logf(LogLevel level, const char* pattern, ...) __attribute__((format(printf, 2, 3)));
 
 void setMinimumLogLevel(LogLevel level);
+
+// While it lives, the calling thread's lines are dropped once `silence` is requested: a thread its
+// owner has given up waiting for, and said so, says nothing after the owner's last word.
+class LogSilence {
+public:
+    explicit LogSilence(std::stop_token silence);
+    ~LogSilence();
+    LogSilence(const LogSilence&) = delete;
+    LogSilence& operator=(const LogSilence&) = delete;
+
+private:
+    std::stop_token m_previous;
+};
 
 struct LogEntry {
     LogLevel level;

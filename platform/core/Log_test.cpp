@@ -30,5 +30,18 @@ TEST(Log, InnermostCaptureWinsAndTheOuterResumesAfterIt) {
     EXPECT_EQ(outer.messages(), (std::vector<std::string>{"one", "three"}));
 }
 
+TEST(Log, ASilencedThreadSaysNothingOnceTheSilenceIsRequested) {
+    LogCapture capture;
+    std::stop_source silence;
+    {
+        const LogSilence silenced(silence.get_token());
+        log(LogLevel::Warning, "before");
+        silence.request_stop();
+        log(LogLevel::Error, "after");
+    }
+    log(LogLevel::Info, "out of its scope");
+    EXPECT_EQ(capture.messages(), (std::vector<std::string>{"before", "out of its scope"}));
+}
+
 } // namespace
 } // namespace core

@@ -160,6 +160,7 @@ core::Result<HttpResponse> CurlTransfer::finish(CURLcode code) {
     if (code != CURLE_OK)
         return failure(failureOf(code), m_errorText[0] ? m_errorText : m_curl->easy_strerror(code));
     m_curl->easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_response.status);
+    m_curl->easy_getinfo(m_handle, CURLINFO_REDIRECT_COUNT, &m_response.redirects);
     return std::move(m_response);
 }
 

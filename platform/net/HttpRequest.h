@@ -51,6 +51,8 @@ struct HttpResponse {
     long status = 0;
     HttpHeaders headers = {};
     std::string body = {};
+    // How many redirects led to it: 0 when it answers the request itself, not one a redirect made.
+    long redirects = 0;
 
     // The first header of that name, whatever its case.
     std::optional<std::string> header(std::string_view name) const;

@@ -81,6 +81,8 @@ TEST_F(HttpRequestTest, RedirectsAreFollowedOnlyToWebAddresses) {
     EXPECT_EQ(moved->status, 203);
     EXPECT_EQ(moved->body, "query after");
     EXPECT_EQ(moved->header("Location"), std::nullopt) << "only the final response's headers are kept";
+    EXPECT_EQ(moved->redirects, 1) << "the answer is to a request the redirect made";
+    EXPECT_EQ(perform({.url = server.url("/echo")})->redirects, 0);
 
     EXPECT_EQ(failureOf(perform({.url = server.url("/elsewhere")})), HttpFailure::BadRequest);
     EXPECT_EQ(failureOf(perform({.url = "file:///etc/hostname"})), HttpFailure::BadRequest);

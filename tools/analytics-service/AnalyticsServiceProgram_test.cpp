@@ -7,6 +7,7 @@
 #include "tools/analytics-service/ServiceStore.h"
 #include "tools/service-host/testing/StoreFile.h"
 #include "tools/service-host/testing/StoreListing.h"
+#include "tools/service-host/testing/TakenPort.h"
 #include "tools/service-host/testing/UnusableDatabases.h"
 
 #include <filesystem>
@@ -186,6 +187,11 @@ TEST_F(AnalyticsServiceProgramTest, ListingReadsAStoreAsItIsAndChangesNothing) {
 TEST_F(AnalyticsServiceProgramTest, ADatabaseSQLiteWouldWaitOnIsRefusedInEveryMode) {
     testing::expectUnusableDatabasesRefused(ANALYTICS_SERVICE_PROGRAM, "analytics-service",
                                             std::string("--account ") + kAccount + ":" + kSecret, folder.path());
+}
+
+TEST_F(AnalyticsServiceProgramTest, AServiceThatCannotHaveItsPortLeavesNoFileItMade) {
+    testing::expectATakenPortLeavesNoFileMade(ANALYTICS_SERVICE_PROGRAM, "analytics-service",
+                                              std::string("--account ") + kAccount + ":" + kSecret, folder.path());
 }
 
 } // namespace

@@ -1,16 +1,20 @@
-// analytics-stuck-end ROOT event|identity
+// analytics-stuck-end ROOT event|identity|request
 //
 // Starts the analytics kit on the data root ROOT, records a first launch's session and events, and
 // makes a thread of the kit stuck in a call to the system: a FIFO appears as the store's -journal
 // after the store was checked, so that the next connection to open the store waits for a writer
 // that never comes. "event": the event thread's own connection, the records still on their way to the
-// store; "identity": the API thread's, for the device's keys, the records already stored. The kit is
-// then ended as the game ends it and the program returns from main. Only once exit() has run the
-// destructors of every static made since main began is the FIFO given a writer, which lets the thread
-// go on (its reads of the journal then fail); the process ends once the kit's threads have.
+// store; "identity": the API thread's, for the device's keys, the records already stored; "request":
+// the same, but with a service named once the API thread has tried without one, so that its first
+// request would come after the stuck call, libcurl not loaded yet (the service is a port of the
+// program's own that takes connections and answers none). The kit is then ended as the game ends it
+// and the program returns from main. Only once exit() has run the destructors of every static made
+// since main began, and the exit handlers registered since (OpenSSL's among them), is the FIFO given a
+// writer, which lets the thread go on (its reads of the journal then fail); the process ends once the
+// kit's threads have.
 //
 // Ends 0 when all of it went as told (whatever the kit said); 2 on wrong arguments, 3 when the thread
-// never got stuck.
+// never got stuck, 4 when the thread came back to make a request or to load libcurl during the exit.
 
 #include "analytics/TMDB.h"
 #include "analytics/TMEventThread.h"
@@ -33,7 +37,12 @@
 #include <string_view>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -47,6 +56,29 @@ constexpr const char* kSecret = "Ab3dE6gH";
 
 // Plain storage: nothing of it is destroyed at exit.
 char g_fifo[PATH_MAX] = "";
+// The port that stands for the service ("request"), or -1.
+int g_service = -1;
+
+bool curlLoaded() {
+    void* curl = ::dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
+    if (curl)
+        ::dlclose(curl);
+    return curl != nullptr;
+}
+
+// A port on 127.0.0.1 that takes connections (the system does, for a listener) and answers none.
+int listenSilently() {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, 8) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    g_service = listener;
+    return ntohs(address.sin_port);
+}
 
 // Whether a thread of the process called `name` is there (`opening`: and is opening a file).
 bool threadThere(std::string_view name, bool opening) {
@@ -83,6 +115,15 @@ void letTheThreadGo() {
     if (::open(g_fifo, O_RDWR | O_CLOEXEC) < 0)
         std::perror("analytics-stuck-end: the journal");
     eventually([] { return !threadThere("TMEventThread", false) && !threadThere("TMAPIThread", false); }, 5s);
+    if (g_service < 0)
+        return;
+    pollfd asked{g_service, POLLIN, 0};
+    const bool requested = ::poll(&asked, 1, 0) > 0;
+    if (requested || curlLoaded()) {
+        std::fprintf(stderr, "analytics-stuck-end: the thread came back to %s during the exit\n",
+                     requested ? "make a request" : "load libcurl");
+        std::_Exit(4);
+    }
 }
 
 } // namespace
@@ -92,7 +133,7 @@ extern "C" const char* __tsan_default_options() {
     return "report_thread_leaks=0";
 }
 
-constexpr const char* kUsage = "usage: analytics-stuck-end ROOT event|identity\n";
+constexpr const char* kUsage = "usage: analytics-stuck-end ROOT event|identity|request\n";
 
 int main(int argc, char** argv) {
     if (core::asksForHelp(std::vector<std::string>(argv + 1, argv + argc))) {
@@ -100,7 +141,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::string_view stuck = argc == 3 ? argv[2] : "";
-    if (stuck != "event" && stuck != "identity") {
+    if (stuck != "event" && stuck != "identity" && stuck != "request") {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -123,12 +164,18 @@ int main(int argc, char** argv) {
     zm::Telemetry::event("newUser");
     zm::Telemetry::event("iPad");
     const char* thread = "TMEventThread";
-    if (stuck == "identity") {
+    if (stuck != "event") {
         // Stored, and sent without a service: the API thread waits to try again.
         const bool waiting = eventually([] { return checked->sessions().size() == 1 && checked->events().size() == 2; }, 5s) &&
                              clock->awaitPending(1);
         if (!waiting)
             return 3;
+        if (stuck == "request") {
+            const int port = listenSilently();
+            if (port < 0 || curlLoaded())
+                return 3;
+            zm::TmService::setHost("127.0.0.1:" + std::to_string(port));
+        }
         ::mkfifo(g_fifo, 0600);
         // Past the first back-off, at most twice its 15 s.
         clock->advanceBy(std::chrono::seconds(static_cast<int>(2 * zm::TMAPIThread::kFirstBackOff) + 1));

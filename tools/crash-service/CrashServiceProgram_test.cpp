@@ -7,6 +7,7 @@
 #include "tools/crash-service/testing/SessionBytes.h"
 #include "tools/service-host/testing/StoreFile.h"
 #include "tools/service-host/testing/StoreListing.h"
+#include "tools/service-host/testing/TakenPort.h"
 #include "tools/service-host/testing/UnusableDatabases.h"
 
 #include <filesystem>
@@ -248,6 +249,21 @@ TEST_F(CrashServiceProgramTest, ADatabaseSQLiteWouldWaitOnIsRefusedInEveryMode) 
     testing::expectUnusableDatabasesRefused(CRASH_SERVICE_PROGRAM, "crash-service",
                                             std::string("--api-key ") + testing::CrashServiceProcess::kAPIKeys[0],
                                             folder.path());
+}
+
+TEST_F(CrashServiceProgramTest, AServiceThatCannotStartLeavesNoFileItMade) {
+    const std::string serving = std::string("--api-key ") + testing::CrashServiceProcess::kAPIKeys[0];
+    testing::expectATakenPortLeavesNoFileMade(CRASH_SERVICE_PROGRAM, "crash-service", serving, folder.path());
+
+    // Nor one whose certificate cannot be read.
+    const auto database = folder.path() / "secure.sqlite";
+    const auto missing = folder.path() / "missing.pem";
+    const testing::StoreListing ran =
+        testing::ranToItsEnd(std::string(CRASH_SERVICE_PROGRAM) + " --database " + database.string() + " --port 0 " +
+                             serving + " --certificate " + missing.string() + " --key " + missing.string());
+    EXPECT_EQ(ran.exitStatus, 1);
+    EXPECT_TRUE(ran.output.starts_with("crash-service: ")) << ran.output;
+    EXPECT_FALSE(std::filesystem::exists(database));
 }
 
 TEST_F(CrashServiceProgramTest, AnUploadThatIsNoWholeFormIsRefusedAndTheServiceGoesOn) {

@@ -6,7 +6,51 @@
 #include "tools/service-host/ServiceLoop.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
+
+namespace {
+
+int failed(const std::string& why) {
+    std::fprintf(stderr, "crash-service: %s\n", why.c_str());
+    return 1;
+}
+
+int list(const zm::CrashServiceOptions& options) {
+    auto store = zm::CrashServiceStore::openToList(options.database);
+    if (!store)
+        return failed(store.error().description);
+    std::printf("%s\n", core::toJson((*store)->listing(), core::JsonStyle::Indented).c_str());
+    return 0;
+}
+
+int serve(const zm::CrashServiceOptions& options) {
+    std::optional<zm::TlsCredentials> tls;
+    if (options.secure()) {
+        auto credentials = zm::TlsCredentials::load(options.certificate, options.key);
+        if (!credentials)
+            return failed(credentials.error().description);
+        tls = std::move(credentials).value();
+    }
+    const zm::ControlToken control;
+    const char* scheme = tls ? "https" : "http";
+    std::unique_ptr<zm::CrashServiceStore> store;
+    std::optional<zm::CrashService> service;
+    // A report is a fraction of the 16 MiB a body may have; bodies held at once stay within 64 MiB, so
+    // that a crowd of large uploads cannot take the memory the others need.
+    zm::LoopbackHttpServer server([&](const zm::ServiceHttpRequest& request) { return service->answer(request); },
+                                  {.body = 16 << 20, .heldBodies = 64 << 20}, std::move(tls));
+    return zm::serveUntilEnded(server, "crash-service", options.port, control, [&]() -> core::Status {
+        auto opened = zm::CrashServiceStore::open(options.database);
+        if (!opened)
+            return opened.error();
+        store = std::move(opened).value();
+        service.emplace(*store, scheme, options.apiKeys, control);
+        return {};
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const auto options = zm::CrashServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -18,34 +62,7 @@ int main(int argc, char** argv) {
         std::printf("%s", zm::CrashServiceOptions::usage());
         return 0;
     }
-    if (const core::Status usable = options->usableDatabase("crash-service"); !usable) {
-        std::fprintf(stderr, "crash-service: %s\n", usable.error().description.c_str());
-        return 1;
-    }
-    auto store = options->list ? zm::CrashServiceStore::openToList(options->database)
-                               : zm::CrashServiceStore::open(options->database);
-    if (!store) {
-        std::fprintf(stderr, "crash-service: %s\n", store.error().description.c_str());
-        return 1;
-    }
-    if (options->list) {
-        std::printf("%s\n", core::toJson((*store)->listing(), core::JsonStyle::Indented).c_str());
-        return 0;
-    }
-    std::optional<zm::TlsCredentials> tls;
-    if (options->secure()) {
-        auto credentials = zm::TlsCredentials::load(options->certificate, options->key);
-        if (!credentials) {
-            std::fprintf(stderr, "crash-service: %s\n", credentials.error().description.c_str());
-            return 1;
-        }
-        tls = std::move(credentials).value();
-    }
-    const zm::ControlToken control;
-    zm::CrashService service(**store, tls ? "https" : "http", options->apiKeys, control);
-    // A report is a fraction of the 16 MiB a body may have; bodies held at once stay within 64 MiB, so
-    // that a crowd of large uploads cannot take the memory the others need.
-    zm::LoopbackHttpServer server([&](const zm::ServiceHttpRequest& request) { return service.answer(request); },
-                                  {.body = 16 << 20, .heldBodies = 64 << 20}, std::move(tls));
-    return zm::serveUntilEnded(server, "crash-service", options->port, control);
+    if (const core::Status usable = options->usableDatabase("crash-service"); !usable)
+        return failed(usable.error().description);
+    return options->list ? list(*options) : serve(*options);
 }

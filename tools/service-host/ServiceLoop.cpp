@@ -49,13 +49,18 @@ void sayListening(const std::string& scheme, int port, const ControlToken& contr
 
 } // namespace
 
-int serveUntilEnded(LoopbackHttpServer& server, const std::string& program, int port, const ControlToken& control) {
+int serveUntilEnded(LoopbackHttpServer& server, const std::string& program, int port, const ControlToken& control,
+                    const std::function<core::Status()>& setUp) {
     EndSignals endSignals;
-    const auto boundPort = server.listen(port);
-    if (!boundPort) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), boundPort.error().description.c_str());
+    const auto failed = [&](const core::Error& error) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.description.c_str());
         return 1;
-    }
+    };
+    const auto boundPort = server.listen(port);
+    if (!boundPort)
+        return failed(boundPort.error());
+    if (const core::Status madeReady = setUp(); !madeReady)
+        return failed(madeReady.error());
     sayListening(server.scheme(), *boundPort, control);
     endSignals.serve(server);
     return 0;
