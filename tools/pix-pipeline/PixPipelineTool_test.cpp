@@ -57,6 +57,14 @@ void write(const std::filesystem::path& file, const std::string& text) {
     ASSERT_TRUE(core::writeFileAtomically(file, text));
 }
 
+// The PNG file as libpng reads it to its end, or why it cannot.
+core::Result<gfx::CheckedPng> checkedPngFile(const std::filesystem::path& file) {
+    const auto bytes = core::readTestFile(file);
+    if (!bytes)
+        return bytes.error();
+    return gfx::checkPng({reinterpret_cast<const std::uint8_t*>(bytes.value().data()), bytes.value().size()});
+}
+
 // A 32 x 8 picture: black on the left half, white on the right.
 std::shared_ptr<const gfx::Image> halves() {
     std::vector<std::uint8_t> rgba;
@@ -194,6 +202,7 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
     write(folder.path() / "in.png", gfx::encodePng(*halves()));
     write(folder.path() / "text.png", std::string("not a picture"));
     write(folder.path() / "cut.jpg", cutJpeg());
+    write(folder.path() / "long.png", gfx::testing_png::pngHeaderOnly(100000000, 1));
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -212,6 +221,9 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
         {{at("good.plist"), at("text.png"), at("out.png")}, 1, "not a PNG or JPEG image"},
         {{at("good.plist"), at("in.png"), at("out.gif")}, 1, "written as PNG (.png) or JPEG"},
         {{at("good.plist"), at("cut.jpg"), at("out.png")}, 1, "damaged JPEG image"},
+        {{at("good.plist"), at("long.png"), at("out.png")},
+         1,
+         "long.png: PNG image of 100000000 by 1 pixels is too large"},
         {{at("blend.plist"), at("in.png"), at("out.png")},
          1,
          "PixMultiplyBlendFilter (filter 1) draws two pictures: give the second with --second PICTURE"},
@@ -403,10 +415,7 @@ TEST(PixPipelineTool, TakesSixteenBitAndCmykPicturesAsViewersShowThem) {
     for (const Case& c : cases) {
         const Outcome ran = run(folder, {at("empty.plist"), at(c.input), at("out.png")});
         ASSERT_EQ(ran.status, 0) << c.input << ": " << ran.err;
-        const auto written = core::readTestFile(folder.path() / "out.png");
-        ASSERT_TRUE(written);
-        const auto png = gfx::checkPng(
-            {reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        const auto png = checkedPngFile(folder.path() / "out.png");
         ASSERT_TRUE(png) << png.error().description;
         for (std::size_t channel = 0; channel < 4; ++channel)
             EXPECT_LE(std::abs(png.value().rgba[channel] - c.rgba[channel]), c.tolerance)
@@ -434,6 +443,7 @@ TEST(PixPipelineTool, APictureLongerThanATextureIsFilteredFittedToIt) {
         {"wide.png", {20000, 30}, gfx::testing_long::halvesPng({20000, 30}), 0},
         {"thin.png", {1, 20000}, gfx::testing_long::halvesPng({1, 20000}), 0},
         {"line.png", {16385, 1}, gfx::testing_long::halvesPng({16385, 1}), 0},
+        {"million.png", {1000001, 2}, gfx::testing_long::halvesPng({1000001, 2}, false, true), 0},
         {"tall.jpg", {30, 20000}, gfx::testing_long::halvesJpeg({30, 20000}), 2},
     };
     for (const Case& c : cases) {
@@ -444,10 +454,7 @@ TEST(PixPipelineTool, APictureLongerThanATextureIsFilteredFittedToIt) {
         const core::Size fitted = zm::PixContext::sizeThatFitsWithinATextureForSize(
             {float(c.picture.width), float(c.picture.height)}, largest);
         const gfx::PixelSize expected = {std::max(1, int(fitted.width)), std::max(1, int(fitted.height))};
-        const auto written = core::readTestFile(folder.path() / "out.png");
-        ASSERT_TRUE(written);
-        const auto png =
-            gfx::checkPng({reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        const auto png = checkedPngFile(folder.path() / "out.png");
         ASSERT_TRUE(png) << png.error().description;
         ASSERT_EQ((gfx::PixelSize{png.value().width, png.value().height}), expected);
         EXPECT_TRUE(gfx::testing_long::showsHalves(
