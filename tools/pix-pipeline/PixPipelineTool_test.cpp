@@ -202,6 +202,7 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
     write(folder.path() / "in.png", gfx::encodePng(*halves()));
     write(folder.path() / "text.png", std::string("not a picture"));
     write(folder.path() / "cut.jpg", cutJpeg());
+    write(folder.path() / "scans.jpg", gfx::testing_jpeg::manyScanJpeg(16, gfx::kMaxJpegScans + 1));
     write(folder.path() / "long.png", gfx::testing_png::pngHeaderOnly(100000000, 1));
     struct Case {
         std::vector<std::string> arguments;
@@ -221,6 +222,12 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
         {{at("good.plist"), at("text.png"), at("out.png")}, 1, "not a PNG or JPEG image"},
         {{at("good.plist"), at("in.png"), at("out.gif")}, 1, "written as PNG (.png) or JPEG"},
         {{at("good.plist"), at("cut.jpg"), at("out.png")}, 1, "damaged JPEG image"},
+        {{at("good.plist"), at("scans.jpg"), at("out.png")},
+         1,
+         "scans.jpg: JPEG image of more than 100 scans: no encoder makes so many"},
+        {{"--accept-damaged", at("good.plist"), at("scans.jpg"), at("out.png")},
+         1,
+         "scans.jpg: JPEG image of more than 100 scans: no encoder makes so many"},
         {{at("good.plist"), at("long.png"), at("out.png")},
          1,
          "long.png: PNG image of 100000000 by 1 pixels is too large"},
