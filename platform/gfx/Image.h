@@ -56,6 +56,8 @@ struct CapInsets {
 enum class PixelLayout {
     PremultipliedBGRA, // as stored (see Pixel)
     StraightRGBA,      // red, green, blue, alpha, colours not multiplied by alpha
+    PremultipliedRGBA, // red, green, blue, alpha, colours multiplied by alpha (a colour above its alpha
+                       // is taken at the alpha)
 };
 
 // A picture that does not change: pixels, the number of pixels per point, and optional cap

@@ -570,6 +570,56 @@ TEST(PixPipelineTool, WritesThroughALinkAndOnlyOverARegularFile) {
     EXPECT_TRUE(std::filesystem::is_empty(at("folder.png")));
 }
 
+// Mend: a translucent picture came out of a pipeline of no filters darker, (26, 49, 72) at half alpha as
+// (14, 26, 36): the framework reads back what its textures hold, the colours multiplied by alpha as the
+// picture was uploaded, and the tool took them for straight ones and multiplied them again. The PNG it
+// writes holds straight colours, as PNG has them (libpng reads the picture back within a level); a JPEG,
+// which keeps no alpha, the picture over black.
+TEST(PixPipelineTool, WritesATranslucentPictureAsItWasGiven) {
+    core::TemporaryFolder folder;
+    const auto at = [&folder](const char* name) { return (folder.path() / name).string(); };
+    write(folder.path() / "empty.plist", pipeline(""));
+    struct Case {
+        const char* input;
+        int colourType;
+        std::vector<std::uint16_t> samples; // of each pixel
+        std::array<int, 4> rgba;
+    };
+    const Case cases[] = {
+        {"colour.png", PNG_COLOR_TYPE_RGB_ALPHA, {26, 49, 72, 128}, {26, 49, 72, 128}},
+        {"grey.png", PNG_COLOR_TYPE_GRAY_ALPHA, {100, 160}, {100, 100, 100, 160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        gfx::testing_png::PngPicture picture;
+        picture.width = 4;
+        picture.height = 4;
+        picture.colourType = c.colourType;
+        for (int pixel = 0; pixel < 16; ++pixel)
+            picture.samples.insert(picture.samples.end(), c.samples.begin(), c.samples.end());
+        write(folder.path() / c.input, gfx::testing_png::libpngFile(picture));
+
+        Outcome ran = run(folder, {at("empty.plist"), at(c.input), at("out.png")});
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const auto png = checkedPngFile(folder.path() / "out.png");
+        ASSERT_TRUE(png) << png.error().description;
+        for (std::size_t channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(png.value().rgba[channel], c.rgba[channel], 1) << "channel " << channel;
+
+        ran = run(folder, {at("empty.plist"), at(c.input), at("out.jpg")});
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const auto jpeg = gfx::readImageFile(folder.path() / "out.jpg");
+        ASSERT_TRUE(jpeg) << jpeg.error().text();
+        const gfx::Pixel overBlack = jpeg.value()->bitmap().pixel(1, 1);
+        const auto overBlackOf = [&c](std::size_t channel) {
+            return (c.rgba[channel] * c.rgba[3] + 127) / 255;
+        };
+        EXPECT_NEAR(overBlack.red, overBlackOf(0), 3);
+        EXPECT_NEAR(overBlack.green, overBlackOf(1), 3);
+        EXPECT_NEAR(overBlack.blue, overBlackOf(2), 3);
+    }
+}
+
 // The README's examples run as they stand on the samples shipped beside the program: the photo blurred,
 // and multiplied by the paper, each written whole (read back through libpng) at the photo's size.
 TEST(PixPipelineTool, TheReadmesExamplesRunOnTheSamples) {
