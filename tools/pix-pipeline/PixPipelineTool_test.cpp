@@ -34,9 +34,10 @@ std::string quoted(const std::string& argument) {
 }
 
 // The program run with the arguments, in the folder, with what it wrote.
-Outcome run(const core::TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+Outcome runProgram(const core::TemporaryFolder& folder, const std::string& program,
+                   const std::vector<std::string>& arguments) {
     // A run that hangs fails its test instead of holding up the suite.
-    std::string command = "timeout 60 " + quoted(PIX_PIPELINE_PROGRAM);
+    std::string command = "timeout 60 " + program;
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
     const auto out = folder.path() / "out.txt", err = folder.path() / "err.txt";
@@ -47,6 +48,11 @@ Outcome run(const core::TemporaryFolder& folder, const std::vector<std::string>&
     result.out = core::readTestFile(out).value();
     result.err = core::readTestFile(err).value();
     return result;
+}
+
+// pix-pipeline run with the arguments.
+Outcome run(const core::TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+    return runProgram(folder, quoted(PIX_PIPELINE_PROGRAM), arguments);
 }
 
 void write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
@@ -618,6 +624,72 @@ TEST(PixPipelineTool, WritesATranslucentPictureAsItWasGiven) {
         EXPECT_NEAR(overBlack.green, overBlackOf(1), 3);
         EXPECT_NEAR(overBlack.blue, overBlackOf(2), 3);
     }
+}
+
+// Mend: make-samples took its programs from build/dev unless told otherwise, and so ended in a traceback
+// after scripts/play, which builds release. It takes release where it is built, else dev, or the build
+// named; a build that is not there, or a program of it that fails, is said in one line. (The script runs
+// in a tree of its own, with stand-ins for a build's programs: the game writes its build's name as the
+// screenshot, which pix-pipeline copies to the photo.)
+TEST(PixPipelineTool, MakeSamplesTakesTheBuildThatIsThere) {
+    namespace fs = std::filesystem;
+    core::TemporaryFolder folder;
+    const fs::path samples = folder.path() / "tree" / "tools" / "pix-pipeline" / "samples";
+    fs::create_directories(samples);
+    fs::copy_file(fs::path(PIX_PIPELINE_SAMPLES) / "make-samples", samples / "make-samples");
+    const fs::path builds = folder.path() / "tree" / "build";
+    const auto build = [&builds](const std::string& preset, int gameStatus) {
+        const fs::path game = builds / preset / "app" / "zembrix";
+        const fs::path tool = builds / preset / "tools" / "pix-pipeline" / "pix-pipeline";
+        fs::create_directories(game.parent_path());
+        fs::create_directories(tool.parent_path());
+        write(game, "#!/bin/sh\nfor last; do :; done\necho " + preset + " > \"$last\"\nexit " +
+                        std::to_string(gameStatus) + "\n");
+        write(tool, "#!/bin/sh\ncp \"$2\" \"$3\"\n");
+        for (const fs::path& program : {game, tool})
+            fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+    };
+    const auto makeSamples = [&](const std::vector<std::string>& arguments) {
+        return runProgram(folder, quoted((samples / "make-samples").string()), arguments);
+    };
+    const auto photoFrom = [&samples] { return core::readTestFile(samples / "photo.jpg").value(); };
+
+    Outcome ran = makeSamples({});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(
+        ran.err,
+        "make-samples: no build of the game and pix-pipeline: make one with scripts/play (build/release)\n");
+    EXPECT_FALSE(fs::exists(samples / "photo.jpg"));
+
+    build("dev", 0);
+    ran = makeSamples({});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(photoFrom(), "dev\n");
+    EXPECT_TRUE(ran.err.empty()) << ran.err;
+    const auto png = checkedPngFile(samples / "paper.png");
+    ASSERT_TRUE(png) << png.error().description;
+    EXPECT_EQ((gfx::PixelSize{png.value().width, png.value().height}), (gfx::PixelSize{240, 160}));
+
+    build("release", 0);
+    ran = makeSamples({});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(photoFrom(), "release\n");
+    ran = makeSamples({"dev"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(photoFrom(), "dev\n");
+
+    ran = makeSamples({"asan"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err,
+              "make-samples: " + (builds / "asan" / "app" / "zembrix").string() +
+                  " is missing: build it with cmake --build --preset asan --target zembrix pix-pipeline\n");
+
+    build("release", 3);
+    ran = makeSamples({});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "make-samples: " + (builds / "release" / "app" / "zembrix").string() +
+                           " ended with status 3\n");
+    EXPECT_EQ(photoFrom(), "dev\n") << "the photo made before is kept";
 }
 
 // The README's examples run as they stand on the samples shipped beside the program: the photo blurred,
