@@ -1,5 +1,6 @@
 #include "platform/gfx/Image.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,18 @@ namespace {
 
 std::uint8_t premultiply(std::uint8_t colour, std::uint8_t alpha) {
     return static_cast<std::uint8_t>((colour * alpha + 127) / 255);
+}
+
+// Writes a row of RGBA pixels as BGRA, each colour through `colour` with its pixel's alpha.
+template <typename Colour>
+void writeBgraRow(const std::uint8_t* from, std::uint8_t* to, int width, Colour colour) {
+    for (int x = 0; x < width; ++x, from += 4, to += 4) {
+        const std::uint8_t alpha = from[3];
+        to[0] = colour(from[2], alpha);
+        to[1] = colour(from[1], alpha);
+        to[2] = colour(from[0], alpha);
+        to[3] = alpha;
+    }
 }
 
 } // namespace
@@ -39,13 +52,11 @@ std::shared_ptr<const Image> Image::fromPixels(std::span<const std::uint8_t> byt
             std::memcpy(to, from, static_cast<size_t>(width) * 4);
             continue;
         }
-        for (int x = 0; x < width; ++x, from += 4, to += 4) {
-            const std::uint8_t alpha = from[3];
-            to[0] = premultiply(from[2], alpha);
-            to[1] = premultiply(from[1], alpha);
-            to[2] = premultiply(from[0], alpha);
-            to[3] = alpha;
-        }
+        if (layout == PixelLayout::StraightRGBA)
+            writeBgraRow(from, to, width, premultiply);
+        else
+            writeBgraRow(from, to, width,
+                         [](std::uint8_t colour, std::uint8_t alpha) { return std::min(colour, alpha); });
     }
     bitmap->markChanged();
     return std::make_shared<Image>(std::move(bitmap), scale);

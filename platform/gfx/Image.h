@@ -33,9 +33,11 @@ struct PixelSize {
 };
 
 // The size a reader decodes a picture at, chosen from the picture's own once its header is read: the
-// picture is shrunk to fill it, each pixel the average of those it covers. A side is at least a pixel
-// and no larger than the picture's own; one asked outside that is taken at the nearest. No choice: the
-// picture's own size.
+// picture is shrunk to fill it. A PNG's pixels are each the average of those they cover. A JPEG is first
+// scaled by libjpeg in eighths as it is decoded, each pixel made from the picture's frequencies rather
+// than averaged from its pixels (near a sharp edge tens of levels from their average), and the rows it
+// gives are averaged the rest of the way. A side is at least a pixel and no larger than the picture's
+// own; one asked outside that is taken at the nearest. No choice: the picture's own size.
 using DecodedSize = std::function<PixelSize(PixelSize own)>;
 
 // The borders of an image, in points, that keep their size when the image is stretched: the
@@ -54,6 +56,8 @@ struct CapInsets {
 enum class PixelLayout {
     PremultipliedBGRA, // as stored (see Pixel)
     StraightRGBA,      // red, green, blue, alpha, colours not multiplied by alpha
+    PremultipliedRGBA, // red, green, blue, alpha, colours multiplied by alpha (a colour above its alpha
+                       // is taken at the alpha)
 };
 
 // A picture that does not change: pixels, the number of pixels per point, and optional cap

@@ -140,6 +140,62 @@ TEST(ImageDecoding, APictureLongerThanABitmapIsShrunkAsItIsRead) {
     }
 }
 
+// Mend: a PNG with a side past a million pixels, however few its pixels, was refused as "not a PNG image"
+// (libpng's own limit on a side, which the reader left as it was). Within the pixel limit it is read and
+// shrunk to the size chosen, as a panorama of fewer pixels is.
+TEST(ImageDecoding, APngWithASidePastAMillionPixelsIsRead) {
+    struct Case {
+        PixelSize picture;
+        bool interlaced; // Adam7, read whole before it is shrunk
+    };
+    for (const Case& c : {Case{{1000001, 2}, false}, Case{{1, 1000001}, true}, Case{{2000000, 3}, false}}) {
+        SCOPED_TRACE(std::to_string(c.picture.width) + " x " + std::to_string(c.picture.height));
+        const auto image = decodeImage(testing_long::halvesPng(c.picture, c.interlaced, true), 1,
+                                       DamagedImage::Refused, within(Bitmap::kMaxSide));
+        ASSERT_TRUE(image) << image.error().text();
+        const Bitmap& bitmap = image.value()->bitmap();
+        const PixelSize decoded = {bitmap.width(), bitmap.height()};
+        EXPECT_EQ(std::max(decoded.width, decoded.height), Bitmap::kMaxSide);
+        EXPECT_EQ(std::min(decoded.width, decoded.height), 1);
+        EXPECT_TRUE(testing_long::showsHalves(
+            decoded, [&](int x, int y) { return rgbaOf(bitmap, x, y); }, 0));
+    }
+}
+
+// Mend: every PNG header libpng refused was "not a PNG image". A file without PNG's signature is not one;
+// a header that claims a picture past the pixel limit, a side past the longest PNG allows included, is too
+// large; one that breaks PNG's rules is malformed, in libpng's words.
+TEST(ImageDecoding, APngHeaderThatIsRefusedSaysWhy) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        long code;
+        const char* saying;
+    };
+    const Case cases[] = {
+        {"no signature",
+         {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0},
+         kImageErrorUnreadable,
+         "not a PNG image"},
+        {"a side past the pixel limit", testing_png::pngHeaderOnly(100000000, 1), kImageErrorTooLarge,
+         "PNG image of 100000000 by 1 pixels is too large"},
+        {"a side of no pixels", testing_png::pngHeaderOnly(0, 5), kImageErrorUnreadable,
+         "malformed PNG header: Invalid IHDR data (Image width is zero in IHDR)"},
+        {"a side past PNG's", testing_png::pngHeaderOnly(0x80000000, 1), kImageErrorUnreadable,
+         "malformed PNG header: PNG unsigned integer out of range"},
+        {"a bit depth RGB has not", testing_png::pngHeaderOnly(4, 4, 3), kImageErrorUnreadable,
+         "malformed PNG header: Invalid IHDR data (Invalid bit depth in IHDR; Invalid color type/bit depth "
+         "combination in IHDR)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = decodePng(c.bytes);
+        ASSERT_FALSE(image);
+        EXPECT_EQ(image.error().code, c.code);
+        EXPECT_EQ(image.error().description, c.saying);
+    }
+}
+
 // Each pixel shrunk to is the average of the pixels it covers, a pixel covered in part counted by its
 // share, colours multiplied by alpha; a picture read whole before it is shrunk (Adam7) comes out the same.
 TEST(ImageDecoding, AShrunkPixelIsTheAverageOfThoseItCovers) {

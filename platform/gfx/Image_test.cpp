@@ -29,6 +29,15 @@ TEST(ImageTest, StraightColoursArePremultiplied) {
     EXPECT_EQ(image->size(), core::Size(1, 0.5f));
 }
 
+TEST(ImageTest, PremultipliedRgbaIsKeptWithNoColourAboveItsAlpha) {
+    // Red at half alpha, already multiplied; then a green above its alpha, as a filter may leave one.
+    const std::vector<std::uint8_t> rgba{128, 0, 0, 128, 0, 200, 0, 100};
+    const auto image = Image::fromPixels(rgba, 2, 1, 8, PixelLayout::PremultipliedRGBA);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(pixelNear(image->bitmap(), 0, 0, {0, 0, 128, 128}, 0));
+    EXPECT_TRUE(pixelNear(image->bitmap(), 1, 0, {0, 100, 0, 100}, 0));
+}
+
 TEST(ImageTest, RefusesPixelsThatDoNotFit) {
     const std::vector<std::uint8_t> bytes(16);
     EXPECT_FALSE(Image::fromPixels(bytes, 0, 1, 4, PixelLayout::PremultipliedBGRA));

@@ -115,6 +115,30 @@ unsigned eighthsFor(PixelSize own, PixelSize wanted) {
     return eighths;
 }
 
+// The number of scans in a JPEG file, counted up to one past `most`: its markers are walked from the
+// start of the image to its end, each segment passed over by its length, and everything between them
+// (a scan's coded data with its stuffed bytes and restart markers, fill bytes) byte by byte, as the
+// decoder passes over it.
+int scansIn(std::span<const std::uint8_t> bytes, int most) {
+    constexpr std::uint8_t kStartOfScan = 0xda, kEndOfImage = 0xd9;
+    const auto hasNoLength = [](std::uint8_t marker) {
+        return marker == 0x00 || marker == 0xff || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8);
+    };
+    int scans = 0;
+    for (std::size_t at = 2; at + 3 < bytes.size() && scans <= most;) {
+        const std::uint8_t marker = bytes[at + 1];
+        if (bytes[at] != 0xff || hasNoLength(marker)) {
+            ++at;
+            continue;
+        }
+        if (marker == kEndOfImage)
+            break;
+        scans += marker == kStartOfScan;
+        at += 2 + (std::size_t(bytes[at + 2]) << 8 | bytes[at + 3]);
+    }
+    return scans;
+}
+
 } // namespace
 
 core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8_t> bytes, float scale,
@@ -134,6 +158,9 @@ core::Result<std::shared_ptr<const Image>> decodeJpeg(std::span<const std::uint8
                                                                      " pixels is too large");
     if (std::int64_t{picture.width} * picture.height > Bitmap::kMaxPixels)
         return tooLarge;
+    if (scansIn(bytes, kMaxJpegScans) > kMaxJpegScans)
+        return imageError(kImageErrorUnreadable, "JPEG image of more than " + std::to_string(kMaxJpegScans) +
+                                                     " scans: no encoder makes so many");
     const PixelSize decoded = detail::decodedSize(size, picture);
     std::unique_ptr<Bitmap> bitmap = Bitmap::create(decoded.width, decoded.height);
     if (!bitmap)

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <turbojpeg.h>
 
 namespace gfx::testing_jpeg {
@@ -47,6 +49,43 @@ inline std::vector<std::uint8_t> jpegOf(int width, int height, TJPF format,
 inline std::vector<std::uint8_t> cmykJpeg(int width, int height,
                                           const std::function<PixelBytes(int x, int y)>& inks) {
     return jpegOf(width, height, TJPF_CMYK, inks);
+}
+
+// A flat grey JPEG of side x side pixels in `scans` scans, as libjpeg writes it from a script of the kind
+// that makes thousands: after a scan of the DC coefficients whole, each bit of each AC coefficient in a
+// scan of its own, the coefficients one by one, each from its eleventh bit down. The script cut short
+// at any number of scans, up to its 694, is still a sound file, the bits it leaves out taken as 0.
+inline std::vector<std::uint8_t> manyScanJpeg(int side, int scans) {
+    std::vector<jpeg_scan_info> script = {{1, {0}, 0, 0, 0, 0}};
+    constexpr int kTopBit = 10; // the highest libjpeg takes for 8-bit samples
+    for (int coefficient = 1; coefficient < DCTSIZE2; ++coefficient) {
+        for (int bit = kTopBit; bit >= 0; --bit)
+            script.push_back({1, {0}, coefficient, coefficient, bit == kTopBit ? 0 : bit + 1, bit});
+    }
+    EXPECT_LE(std::size_t(scans), script.size());
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char* file = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &file, &size);
+    encoder.image_width = JDIMENSION(side);
+    encoder.image_height = JDIMENSION(side);
+    encoder.input_components = 1;
+    encoder.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&encoder);
+    encoder.scan_info = script.data();
+    encoder.num_scans = std::min(scans, int(script.size()));
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(side), 128);
+    for (JSAMPROW rows = row.data(); encoder.next_scanline < encoder.image_height;)
+        jpeg_write_scanlines(&encoder, &rows, 1);
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    std::vector<std::uint8_t> bytes(file, file + size);
+    std::free(file);
+    return bytes;
 }
 
 } // namespace gfx::testing_jpeg

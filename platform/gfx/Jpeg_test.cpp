@@ -99,6 +99,34 @@ TEST(Jpeg, ACutShortJpegIsDamagedUnlessDrawnAsFarAsItGoes) {
     EXPECT_TRUE(decodeImage(jpeg)) << "a whole file is no warning";
 }
 
+// Mend: a progressive JPEG of thousands of scans (a scan for each bit of each coefficient) was decoded
+// scan by scan over the whole picture, a minute for a large one. One of more scans than any encoder makes
+// is refused, as no picture to draw even as far as it goes, before any scan is decoded; up to that many,
+// it is read.
+TEST(Jpeg, AJpegOfMoreScansThanAnyEncoderMakesIsRefused) {
+    struct Case {
+        int scans;
+        bool read;
+    };
+    for (const Case c :
+         {Case{1, true}, Case{kMaxJpegScans, true}, Case{kMaxJpegScans + 1, false}, Case{694, false}}) {
+        SCOPED_TRACE(std::to_string(c.scans) + " scans");
+        const std::vector<std::uint8_t> jpeg = testing_jpeg::manyScanJpeg(16, c.scans);
+        for (const DamagedImage damaged : {DamagedImage::Refused, DamagedImage::Drawn}) {
+            const auto image = decodeImage(jpeg, 1, damaged);
+            if (c.read) {
+                ASSERT_TRUE(image) << image.error().text();
+                EXPECT_TRUE(pixelNear(image.value()->bitmap(), 9, 9, {128, 128, 128, 255}, 1));
+                continue;
+            }
+            ASSERT_FALSE(image);
+            EXPECT_EQ(image.error().code, kImageErrorUnreadable);
+            EXPECT_EQ(image.error().description,
+                      "JPEG image of more than 100 scans: no encoder makes so many");
+        }
+    }
+}
+
 // A JPEG of printing inks (CMYK, stored inverted as Photoshop and libjpeg-turbo write them) is read as the
 // colours the inks print.
 TEST(Jpeg, ReadsTheColoursOfAPrintersCmykJpeg) {

@@ -22,19 +22,31 @@ inline bool redAt(PixelSize picture, int x, int y) {
     return picture.width >= picture.height ? x < picture.width / 2 : y < picture.height / 2;
 }
 
-// The picture as libpng writes it, plain or Adam7.
-inline std::vector<std::uint8_t> halvesPng(PixelSize picture, bool interlaced = false) {
+// The picture as libpng writes it, plain or Adam7; in RGB, or in two colours of a palette, a bit a pixel
+// (for a picture of millions of pixels, which a test makes quickly so).
+inline std::vector<std::uint8_t> halvesPng(PixelSize picture, bool interlaced = false,
+                                           bool inPalette = false) {
     testing_png::PngPicture png;
     png.width = picture.width;
     png.height = picture.height;
     png.interlaced = interlaced;
-    png.samples.resize(std::size_t(picture.width) * std::size_t(picture.height) * 3);
+    if (inPalette) {
+        png.colourType = PNG_COLOR_TYPE_PALETTE;
+        png.bitDepth = 1;
+        png.palette = {{255, 0, 0}, {0, 0, 255}};
+    }
+    const std::size_t channels = std::size_t(png.channels());
+    png.samples.resize(std::size_t(picture.width) * std::size_t(picture.height) * channels);
     std::uint16_t* sample = png.samples.data();
     for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x, sample += 3) {
+        for (int x = 0; x < picture.width; ++x, sample += channels) {
             const bool red = redAt(picture, x, y);
-            sample[0] = red ? 255 : 0;
-            sample[2] = red ? 0 : 255;
+            if (inPalette) {
+                sample[0] = red ? 0 : 1;
+            } else {
+                sample[0] = red ? 255 : 0;
+                sample[2] = red ? 0 : 255;
+            }
         }
     }
     return testing_png::libpngFile(png);

@@ -204,25 +204,15 @@ bool readRows(PngReading& reading, PixelSize picture, Bitmap& bitmap, detail::Sh
 core::Result<std::shared_ptr<const Image>> decodePng(std::span<const std::uint8_t> bytes, float scale,
                                                      const DecodedSize& size) {
     PngReading reading(bytes);
-    png_uint_32 width = 0, height = 0;
-    if (!reading.run([&](png_structp png, png_infop info) {
-            png_read_info(png, info);
-            width = png_get_image_width(png, info);
-            height = png_get_image_height(png, info);
-        })) {
-        return imageError(kImageErrorUnreadable, "not a PNG image: " + reading.error());
-    }
-    const core::Error tooLarge = imageError(kImageErrorTooLarge, "PNG image of " + std::to_string(width) + " by " +
-                                                                     std::to_string(height) + " pixels is too large");
-    if (std::uint64_t{width} * height > std::uint64_t(Bitmap::kMaxPixels))
-        return tooLarge;
-    const PixelSize picture{int(width), int(height)};
-    const PixelSize decoded = detail::decodedSize(size, picture);
+    const auto picture = reading.readInfo();
+    if (!picture)
+        return picture.error();
+    const PixelSize decoded = detail::decodedSize(size, picture.value());
     std::unique_ptr<Bitmap> bitmap = Bitmap::create(decoded.width, decoded.height);
     if (!bitmap)
-        return tooLarge;
-    detail::ShrinkingRows rows(*bitmap, picture);
-    if (!readRows(reading, picture, *bitmap, rows))
+        return tooLargePng(picture.value());
+    detail::ShrinkingRows rows(*bitmap, picture.value());
+    if (!readRows(reading, picture.value(), *bitmap, rows))
         return imageError(kImageErrorUnreadable, "damaged PNG image: " + reading.error());
     bitmap->markChanged();
     return std::make_shared<const Image>(std::move(bitmap), scale);

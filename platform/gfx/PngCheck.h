@@ -18,7 +18,9 @@ struct CheckedPng {
 // Reads a PNG file the way image viewers do, with libpng's sequential reader from the signature to the
 // end chunk, every chunk's CRC checked: a file it refuses is one they refuse, and the error is libpng's
 // own words ("IEND: CRC error"). decodePng, the game's reader, stops after the pixels; this one is for
-// making sure of the files we write.
+// making sure of the files we write. Like decodePng it refuses a picture of more pixels than a bitmap
+// may hold before reading any, and it holds the pixels as they are read: a header that claims more than
+// the file's data holds costs no more than the data.
 core::Result<CheckedPng> checkPng(std::span<const std::uint8_t> bytes);
 
 } // namespace gfx

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Png.h"
+#include "platform/gfx/PngTesting.h"
 
 #include <cstring>
 
@@ -65,6 +66,32 @@ TEST(PngCheck, RefusesADamagedChunkAnywhere) {
     for (const std::size_t length : {std::size_t(0), std::size_t(7), file.size() - 6}) {
         const auto checked = checkPng(std::span(file).first(length));
         EXPECT_FALSE(checked) << length << " bytes";
+    }
+}
+
+// Mend: a header was taken at its word, room made for all the pixels it claimed before any was read: 4 GB
+// and a minute for a file of 57 bytes claiming 1,000,000 x 1,000, an abort for 100,000 x 100,000. Past the
+// pixel limit a picture is refused from its header, as the game's reader refuses it; within it, once its
+// data ends, having held no more than the data.
+TEST(PngCheck, AHeaderClaimingMoreThanTheDataHoldsIsRefused) {
+    struct Case {
+        std::uint32_t width;
+        std::uint32_t height;
+        long code;
+        const char* saying;
+    };
+    const Case cases[] = {
+        {100000, 100000, kImageErrorTooLarge, "PNG image of 100000 by 100000 pixels is too large"},
+        {1000000, 1000, kImageErrorTooLarge, "PNG image of 1000000 by 1000 pixels is too large"},
+        {1000001, 2, kImageErrorUnreadable, "Not enough image data"},
+        {8192, 8192, kImageErrorUnreadable, "Not enough image data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const auto checked = checkPng(testing_png::pngHeaderOnly(c.width, c.height));
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(checked.error().code, c.code);
+        EXPECT_EQ(checked.error().description, c.saying);
     }
 }
 

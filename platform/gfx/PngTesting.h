@@ -72,14 +72,15 @@ inline void appendChunk(std::vector<std::uint8_t>& file, const char* type,
     putBigEndian(file, std::uint32_t(crc32(0, file.data() + typeAt, uInt(4 + data.size()))));
 }
 
-// The beginning of a PNG file of 8-bit RGB that says it is `width` by `height` pixels, its pixels missing:
-// what a reader is to refuse from its header alone.
-inline std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+// The beginning of a PNG file of RGB (8 bits a sample, or as said) that says it is `width` by `height`
+// pixels, its pixels missing: what a reader is to refuse from its header alone.
+inline std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_t height,
+                                               std::uint8_t bitDepth = 8) {
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<std::uint8_t> header;
     putBigEndian(header, width);
     putBigEndian(header, height);
-    header.insert(header.end(), {8, 2, 0, 0, 0});
+    header.insert(header.end(), {bitDepth, 2, 0, 0, 0});
     appendChunk(file, "IHDR", header);
     appendChunk(file, "IDAT", {});
     appendChunk(file, "IEND", {});
@@ -151,6 +152,8 @@ inline void appendToFile(png_structp png, png_bytep data, png_size_t length) {
 inline bool writePng(png_structp png, png_infop info, const PngPicture& picture, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png)))
         return false;
+    // As large as PNG allows: libpng's writer keeps, like its reader, to a million pixels a side unless told.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), picture.bitDepth,
                  picture.colourType, picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

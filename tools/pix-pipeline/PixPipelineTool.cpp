@@ -10,6 +10,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
+#include "platform/gl/RgbaImage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -214,7 +215,11 @@ core::Result<std::shared_ptr<const gfx::Image>> filtered(const Options& options,
 
     if (const auto without = filterWithoutPicture(*pipeline.value(), descriptions.value()))
         return failure(*without);
-    auto result = pipeline.value()->currentFilteredFrame();
+    // The framework reads its pictures back as they lie in their textures: the colours multiplied by
+    // alpha, as the picture was uploaded, which a PNG file must not keep.
+    const gl::RgbaImage read = pipeline.value()->newImageFromCurrentFilteredFrame();
+    auto result = gfx::Image::fromPixels(read.bytes, read.width, read.height, read.width * 4,
+                                         gfx::PixelLayout::PremultipliedRGBA);
     if (!result)
         return failure(named(descriptions.value().back().filterName, filters.size() - 1) +
                        ": its picture could not be read back");

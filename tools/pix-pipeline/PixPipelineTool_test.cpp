@@ -34,9 +34,10 @@ std::string quoted(const std::string& argument) {
 }
 
 // The program run with the arguments, in the folder, with what it wrote.
-Outcome run(const core::TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+Outcome runProgram(const core::TemporaryFolder& folder, const std::string& program,
+                   const std::vector<std::string>& arguments) {
     // A run that hangs fails its test instead of holding up the suite.
-    std::string command = "timeout 60 " + quoted(PIX_PIPELINE_PROGRAM);
+    std::string command = "timeout 60 " + program;
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
     const auto out = folder.path() / "out.txt", err = folder.path() / "err.txt";
@@ -49,12 +50,25 @@ Outcome run(const core::TemporaryFolder& folder, const std::vector<std::string>&
     return result;
 }
 
+// pix-pipeline run with the arguments.
+Outcome run(const core::TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+    return runProgram(folder, quoted(PIX_PIPELINE_PROGRAM), arguments);
+}
+
 void write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     ASSERT_TRUE(core::writeFileAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
 }
 
 void write(const std::filesystem::path& file, const std::string& text) {
     ASSERT_TRUE(core::writeFileAtomically(file, text));
+}
+
+// The PNG file as libpng reads it to its end, or why it cannot.
+core::Result<gfx::CheckedPng> checkedPngFile(const std::filesystem::path& file) {
+    const auto bytes = core::readTestFile(file);
+    if (!bytes)
+        return bytes.error();
+    return gfx::checkPng({reinterpret_cast<const std::uint8_t*>(bytes.value().data()), bytes.value().size()});
 }
 
 // A 32 x 8 picture: black on the left half, white on the right.
@@ -194,6 +208,8 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
     write(folder.path() / "in.png", gfx::encodePng(*halves()));
     write(folder.path() / "text.png", std::string("not a picture"));
     write(folder.path() / "cut.jpg", cutJpeg());
+    write(folder.path() / "scans.jpg", gfx::testing_jpeg::manyScanJpeg(16, gfx::kMaxJpegScans + 1));
+    write(folder.path() / "long.png", gfx::testing_png::pngHeaderOnly(100000000, 1));
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -212,6 +228,15 @@ TEST(PixPipelineTool, SaysWhatIsWrongInOneLine) {
         {{at("good.plist"), at("text.png"), at("out.png")}, 1, "not a PNG or JPEG image"},
         {{at("good.plist"), at("in.png"), at("out.gif")}, 1, "written as PNG (.png) or JPEG"},
         {{at("good.plist"), at("cut.jpg"), at("out.png")}, 1, "damaged JPEG image"},
+        {{at("good.plist"), at("scans.jpg"), at("out.png")},
+         1,
+         "scans.jpg: JPEG image of more than 100 scans: no encoder makes so many"},
+        {{"--accept-damaged", at("good.plist"), at("scans.jpg"), at("out.png")},
+         1,
+         "scans.jpg: JPEG image of more than 100 scans: no encoder makes so many"},
+        {{at("good.plist"), at("long.png"), at("out.png")},
+         1,
+         "long.png: PNG image of 100000000 by 1 pixels is too large"},
         {{at("blend.plist"), at("in.png"), at("out.png")},
          1,
          "PixMultiplyBlendFilter (filter 1) draws two pictures: give the second with --second PICTURE"},
@@ -403,10 +428,7 @@ TEST(PixPipelineTool, TakesSixteenBitAndCmykPicturesAsViewersShowThem) {
     for (const Case& c : cases) {
         const Outcome ran = run(folder, {at("empty.plist"), at(c.input), at("out.png")});
         ASSERT_EQ(ran.status, 0) << c.input << ": " << ran.err;
-        const auto written = core::readTestFile(folder.path() / "out.png");
-        ASSERT_TRUE(written);
-        const auto png = gfx::checkPng(
-            {reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        const auto png = checkedPngFile(folder.path() / "out.png");
         ASSERT_TRUE(png) << png.error().description;
         for (std::size_t channel = 0; channel < 4; ++channel)
             EXPECT_LE(std::abs(png.value().rgba[channel] - c.rgba[channel]), c.tolerance)
@@ -434,6 +456,7 @@ TEST(PixPipelineTool, APictureLongerThanATextureIsFilteredFittedToIt) {
         {"wide.png", {20000, 30}, gfx::testing_long::halvesPng({20000, 30}), 0},
         {"thin.png", {1, 20000}, gfx::testing_long::halvesPng({1, 20000}), 0},
         {"line.png", {16385, 1}, gfx::testing_long::halvesPng({16385, 1}), 0},
+        {"million.png", {1000001, 2}, gfx::testing_long::halvesPng({1000001, 2}, false, true), 0},
         {"tall.jpg", {30, 20000}, gfx::testing_long::halvesJpeg({30, 20000}), 2},
     };
     for (const Case& c : cases) {
@@ -444,10 +467,7 @@ TEST(PixPipelineTool, APictureLongerThanATextureIsFilteredFittedToIt) {
         const core::Size fitted = zm::PixContext::sizeThatFitsWithinATextureForSize(
             {float(c.picture.width), float(c.picture.height)}, largest);
         const gfx::PixelSize expected = {std::max(1, int(fitted.width)), std::max(1, int(fitted.height))};
-        const auto written = core::readTestFile(folder.path() / "out.png");
-        ASSERT_TRUE(written);
-        const auto png =
-            gfx::checkPng({reinterpret_cast<const std::uint8_t*>(written.value().data()), written.value().size()});
+        const auto png = checkedPngFile(folder.path() / "out.png");
         ASSERT_TRUE(png) << png.error().description;
         ASSERT_EQ((gfx::PixelSize{png.value().width, png.value().height}), expected);
         EXPECT_TRUE(gfx::testing_long::showsHalves(
@@ -554,6 +574,122 @@ TEST(PixPipelineTool, WritesThroughALinkAndOnlyOverARegularFile) {
     EXPECT_TRUE(std::filesystem::is_fifo(at("fifo.png")));
     EXPECT_TRUE(std::filesystem::is_symlink(at("to-fifo.png")));
     EXPECT_TRUE(std::filesystem::is_empty(at("folder.png")));
+}
+
+// Mend: a translucent picture came out of a pipeline of no filters darker, (26, 49, 72) at half alpha as
+// (14, 26, 36): the framework reads back what its textures hold, the colours multiplied by alpha as the
+// picture was uploaded, and the tool took them for straight ones and multiplied them again. The PNG it
+// writes holds straight colours, as PNG has them (libpng reads the picture back within a level); a JPEG,
+// which keeps no alpha, the picture over black.
+TEST(PixPipelineTool, WritesATranslucentPictureAsItWasGiven) {
+    core::TemporaryFolder folder;
+    const auto at = [&folder](const char* name) { return (folder.path() / name).string(); };
+    write(folder.path() / "empty.plist", pipeline(""));
+    struct Case {
+        const char* input;
+        int colourType;
+        std::vector<std::uint16_t> samples; // of each pixel
+        std::array<int, 4> rgba;
+    };
+    const Case cases[] = {
+        {"colour.png", PNG_COLOR_TYPE_RGB_ALPHA, {26, 49, 72, 128}, {26, 49, 72, 128}},
+        {"grey.png", PNG_COLOR_TYPE_GRAY_ALPHA, {100, 160}, {100, 100, 100, 160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        gfx::testing_png::PngPicture picture;
+        picture.width = 4;
+        picture.height = 4;
+        picture.colourType = c.colourType;
+        for (int pixel = 0; pixel < 16; ++pixel)
+            picture.samples.insert(picture.samples.end(), c.samples.begin(), c.samples.end());
+        write(folder.path() / c.input, gfx::testing_png::libpngFile(picture));
+
+        Outcome ran = run(folder, {at("empty.plist"), at(c.input), at("out.png")});
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const auto png = checkedPngFile(folder.path() / "out.png");
+        ASSERT_TRUE(png) << png.error().description;
+        for (std::size_t channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(png.value().rgba[channel], c.rgba[channel], 1) << "channel " << channel;
+
+        ran = run(folder, {at("empty.plist"), at(c.input), at("out.jpg")});
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const auto jpeg = gfx::readImageFile(folder.path() / "out.jpg");
+        ASSERT_TRUE(jpeg) << jpeg.error().text();
+        const gfx::Pixel overBlack = jpeg.value()->bitmap().pixel(1, 1);
+        const auto overBlackOf = [&c](std::size_t channel) {
+            return (c.rgba[channel] * c.rgba[3] + 127) / 255;
+        };
+        EXPECT_NEAR(overBlack.red, overBlackOf(0), 3);
+        EXPECT_NEAR(overBlack.green, overBlackOf(1), 3);
+        EXPECT_NEAR(overBlack.blue, overBlackOf(2), 3);
+    }
+}
+
+// Mend: make-samples took its programs from build/dev unless told otherwise, and so ended in a traceback
+// after scripts/play, which builds release. It takes release where it is built, else dev, or the build
+// named; a build that is not there, or a program of it that fails, is said in one line. (The script runs
+// in a tree of its own, with stand-ins for a build's programs: the game writes its build's name as the
+// screenshot, which pix-pipeline copies to the photo.)
+TEST(PixPipelineTool, MakeSamplesTakesTheBuildThatIsThere) {
+    namespace fs = std::filesystem;
+    core::TemporaryFolder folder;
+    const fs::path samples = folder.path() / "tree" / "tools" / "pix-pipeline" / "samples";
+    fs::create_directories(samples);
+    fs::copy_file(fs::path(PIX_PIPELINE_SAMPLES) / "make-samples", samples / "make-samples");
+    const fs::path builds = folder.path() / "tree" / "build";
+    const auto build = [&builds](const std::string& preset, int gameStatus) {
+        const fs::path game = builds / preset / "app" / "zembrix";
+        const fs::path tool = builds / preset / "tools" / "pix-pipeline" / "pix-pipeline";
+        fs::create_directories(game.parent_path());
+        fs::create_directories(tool.parent_path());
+        write(game, "#!/bin/sh\nfor last; do :; done\necho " + preset + " > \"$last\"\nexit " +
+                        std::to_string(gameStatus) + "\n");
+        write(tool, "#!/bin/sh\ncp \"$2\" \"$3\"\n");
+        for (const fs::path& program : {game, tool})
+            fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+    };
+    const auto makeSamples = [&](const std::vector<std::string>& arguments) {
+        return runProgram(folder, quoted((samples / "make-samples").string()), arguments);
+    };
+    const auto photoFrom = [&samples] { return core::readTestFile(samples / "photo.jpg").value(); };
+
+    Outcome ran = makeSamples({});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(
+        ran.err,
+        "make-samples: no build of the game and pix-pipeline: make one with scripts/play (build/release)\n");
+    EXPECT_FALSE(fs::exists(samples / "photo.jpg"));
+
+    build("dev", 0);
+    ran = makeSamples({});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(photoFrom(), "dev\n");
+    EXPECT_TRUE(ran.err.empty()) << ran.err;
+    const auto png = checkedPngFile(samples / "paper.png");
+    ASSERT_TRUE(png) << png.error().description;
+    EXPECT_EQ((gfx::PixelSize{png.value().width, png.value().height}), (gfx::PixelSize{240, 160}));
+
+    build("release", 0);
+    ran = makeSamples({});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(photoFrom(), "release\n");
+    ran = makeSamples({"dev"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(photoFrom(), "dev\n");
+
+    ran = makeSamples({"asan"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err,
+              "make-samples: " + (builds / "asan" / "app" / "zembrix").string() +
+                  " is missing: build it with cmake --build --preset asan --target zembrix pix-pipeline\n");
+
+    build("release", 3);
+    ran = makeSamples({});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "make-samples: " + (builds / "release" / "app" / "zembrix").string() +
+                           " ended with status 3\n");
+    EXPECT_EQ(photoFrom(), "dev\n") << "the photo made before is kept";
 }
 
 // The README's examples run as they stand on the samples shipped beside the program: the photo blurred,

@@ -2,8 +2,8 @@
 //
 // Reads each PNG file through libpng to its end chunk, every CRC checked, and prints its size in
 // pixels ("FILE: 480 x 320"). With --size, each picture must be of that size. The first file that
-// cannot be read, or is of another size, is named with the reason on standard error, and the answer is
-// 1; wrong arguments answer 2.
+// cannot be read (a picture of more pixels than the game reads among them), or is of another size, is
+// named with the reason on standard error, and the answer is 1; wrong arguments answer 2.
 #include "platform/core/Files.h"
 #include "platform/core/HelpOption.h"
 #include "platform/gfx/ImageDecoding.h"
