@@ -2,6 +2,7 @@
 
 #include "platform/core/ApplicationEvents.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/documents/FileQueue.h"
@@ -82,7 +83,7 @@ void Document::lookForChangeElsewhere() {
         // On the file queue, after the saves asked for before: the document's own writes are the version
         // it knows.
         const core::Result<FileStamp> current = stampOf(url);
-        // A file gone is nothing new to read; the next save says it is gone.
+        // A file gone is nothing new to read; its next save says whether it comes back.
         if (!file->stamp || !current || *current == *file->stamp)
             return;
         core::DispatchQueue::main()->async([weakSelf, readings] {
@@ -175,6 +176,19 @@ void Document::didRead(core::Result<ReadFile> read, bool inConflict, Reading rea
         completion(true);
 }
 
+namespace {
+
+// Their work stays in the file and ours is kept beside it, for a choice between the two.
+core::Error keptBesideTheirs(const std::filesystem::path& url, std::string_view bytes) {
+    if (const core::Status kept = FileVersionStore::shared().addConflictVersionOfItem(url, bytes); !kept)
+        core::log(core::LogLevel::Error,
+                  "cannot keep a version of " + url.string() + ": " + kept.error().description);
+    return documentsError(kDocumentsErrorFileChanged,
+                          "will not write over " + url.string() + ": someone else changed it");
+}
+
+} // namespace
+
 core::Result<FileStamp> Document::write(FileRecord& record, const std::filesystem::path& url,
                                         SaveOperation operation, std::string_view bytes,
                                         std::size_t maxBytes) {
@@ -191,21 +205,39 @@ core::Result<FileStamp> Document::write(FileRecord& record, const std::filesyste
                               "will not write over " + url.string() + ": the document has not read it");
     const core::Result<FileStamp> current = stampOf(url);
     if (!current && current.error().code == ENOENT)
-        return documentsError(kDocumentsErrorFileGone, "will not write " + url.string() + " again: it is gone");
+        return writeAgain(record, url, bytes);
     if (!current)
         return current.error();
-    if (*current != *record.stamp) {
-        // Their work stays in the file and ours is kept beside it, for a choice between the two.
-        if (const core::Status kept = FileVersionStore::shared().addConflictVersionOfItem(url, bytes); !kept)
-            core::log(core::LogLevel::Error, "cannot keep a version of " + url.string() + ": " +
-                                                 kept.error().description);
-        return documentsError(kDocumentsErrorFileChanged,
-                              "will not write over " + url.string() + ": someone else changed it");
-    }
+    // Nor is anything but a file it may replace written over: a folder put in its place refuses the
+    // save, saying what it is.
+    if (const core::Result<std::filesystem::path> file = core::fileToReplace(url); !file)
+        return file.error();
+    if (*current != *record.stamp)
+        return keptBesideTheirs(url, bytes);
     core::Result<FileStamp> replaced = replaceFileAtomically(url, bytes);
     if (replaced)
         record.stamp = *replaced;
     return replaced;
+}
+
+core::Result<FileStamp> Document::writeAgain(FileRecord& record, const std::filesystem::path& url,
+                                             std::string_view bytes) {
+    // Removed (or moved away) here after the version the document knows: a late save does not undo it.
+    if (removedByThisProgram(url, *record.stamp))
+        return documentsError(kDocumentsErrorFileGone,
+                              "will not write " + url.string() + " again: it is gone");
+    // Removed elsewhere: the changes the document holds are newer, and bring the file back (through a link,
+    // where the link leads), though never over a file someone made there meanwhile.
+    const core::Result<std::filesystem::path> file = core::fileLedTo(url);
+    if (!file)
+        return file.error();
+    core::Result<FileStamp> created = createFileAtomically(*file, bytes);
+    if (!created && created.error().domain == kDocumentsErrorDomain &&
+        created.error().code == kDocumentsErrorFileExists)
+        return keptBesideTheirs(url, bytes);
+    if (created)
+        record.stamp = *created;
+    return created;
 }
 
 void Document::save(SaveOperation operation, Completion completion) {

@@ -42,10 +42,13 @@ enum DocumentState : unsigned {
 // Reading and writing go through the file queue (FileQueue), in the order asked for; completions come
 // back on the main queue. Writes are whole or nothing. A document remembers which version of its file
 // it read or wrote last (FileStamp) and overwrites only that version: it never writes over a file it
-// has not read, never brings back a file that was deleted or moved away, and when someone else wrote
-// the file in between it goes in conflict instead of writing over their work, keeping its own bytes as
-// an unresolved version of the file (FileVersionStore). Reading the file again leaves the conflict
-// once no unresolved version is left.
+// has not read, nor over anything but a file (a folder put in its place refuses the save), and when
+// someone else wrote the file in between it goes in conflict instead of writing over their work,
+// keeping its own bytes as an unresolved version of the file (FileVersionStore). Reading the file
+// again leaves the conflict once no unresolved version is left. A file another program removed comes
+// back with the document's next save of its changes, which win as they would over another's save; one
+// this program removed or moved away after the version the document knows stays gone
+// (removedByThisProgram).
 //
 // Only a regular file within the kind's size (maximumFileSize) is read: a FIFO, a device or a file
 // too large is refused at once, without blocking on it. Nor is more than that size ever written: what a
@@ -133,6 +136,9 @@ private:
     static core::Result<FileStamp> write(FileRecord& record, const std::filesystem::path& url,
                                          SaveOperation operation, std::string_view bytes,
                                          std::size_t maxBytes);
+    // The save of a document whose file is gone.
+    static core::Result<FileStamp> writeAgain(FileRecord& record, const std::filesystem::path& url,
+                                              std::string_view bytes);
     enum class Reading {
         Replace, // the contents become the file's, dropping the changes not saved
         Reload,  // after another's change: changes made meanwhile stay, and meet it as a conflict

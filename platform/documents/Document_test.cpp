@@ -107,6 +107,14 @@ TEST_F(DocumentTest, ADocumentWritesOnlyNewFilesOrTheVersionItRead) {
         unsigned state;
     };
     const auto remove = [](const std::filesystem::path& path) { std::filesystem::remove(path); };
+    const auto removeHere = [](const std::filesystem::path& path) { EXPECT_TRUE(removeItem(path).ok()); };
+    const auto moveAwayHere = [](const std::filesystem::path& path) {
+        EXPECT_TRUE(moveItemWithoutReplacing(path, path.string() + ".moved").ok());
+    };
+    const auto putFolder = [](const std::filesystem::path& path) {
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+    };
     const auto rewrite = [](const std::filesystem::path& path) {
         EXPECT_TRUE(testing::writeAsAnotherProgram(path, "theirs"));
     };
@@ -118,8 +126,14 @@ TEST_F(DocumentTest, ADocumentWritesOnlyNewFilesOrTheVersionItRead) {
         {"overwriting what it never read", "old", false, {}, SaveOperation::ForOverwriting, false, "old",
          DocumentStateClosed | DocumentStateSavingError},
         {"overwriting what it read", "old", true, {}, SaveOperation::ForOverwriting, true, "mine", 0},
-        {"overwriting a deleted file", "old", true, remove, SaveOperation::ForOverwriting, false, std::nullopt,
-         DocumentStateSavingError},
+        {"overwriting a file another program deleted", "old", true, remove, SaveOperation::ForOverwriting, true,
+         "mine", 0},
+        {"overwriting a file this program deleted", "old", true, removeHere, SaveOperation::ForOverwriting, false,
+         std::nullopt, DocumentStateSavingError},
+        {"overwriting a file this program moved away", "old", true, moveAwayHere, SaveOperation::ForOverwriting,
+         false, std::nullopt, DocumentStateSavingError},
+        {"overwriting a folder in the file's place", "old", true, putFolder, SaveOperation::ForOverwriting, false,
+         std::nullopt, DocumentStateSavingError},
         {"overwriting another program's save", "old", true, rewrite, SaveOperation::ForOverwriting, false,
          "theirs", DocumentStateSavingError | DocumentStateInConflict},
         {"overwriting another program's write in place", "old", true, writeInPlace, SaveOperation::ForOverwriting,
@@ -143,6 +157,9 @@ TEST_F(DocumentTest, ADocumentWritesOnlyNewFilesOrTheVersionItRead) {
         EXPECT_EQ(file(), test.after);
         EXPECT_EQ(document->documentState(), test.state);
         EXPECT_EQ(document->hasUnsavedChanges(), !test.saved);
+        // Only a conflict keeps the document's bytes beside the file.
+        EXPECT_EQ(FileVersionStore::shared().unresolvedConflictVersionsOfItem(url).size(),
+                  size_t(test.state & DocumentStateInConflict ? 1 : 0));
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include "platform/core/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -26,6 +29,29 @@ core::Error systemError(int code, const std::string& what, const std::filesystem
 FileStamp stampFrom(const struct stat& status) {
     return {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), std::int64_t(status.st_size),
             std::int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+// The versions of files this program removed or moved away: few, each one the player's doing.
+struct Removals {
+    struct Removal {
+        std::filesystem::path path;
+        FileStamp stamp;
+    };
+    std::mutex lock;
+    std::vector<Removal> removals;
+};
+
+Removals& removals() {
+    static Removals shared;
+    return shared;
+}
+
+void rememberRemoval(const std::filesystem::path& path, const core::Result<FileStamp>& stamp) {
+    if (!stamp)
+        return;
+    Removals& all = removals();
+    const std::lock_guard<std::mutex> held(all.lock);
+    all.removals.push_back({path, *stamp});
 }
 
 core::Status syncFolderOf(const std::filesystem::path& path) {
@@ -94,14 +120,19 @@ core::Result<FileStamp> replaceFileAtomically(const std::filesystem::path& path,
 }
 
 core::Status moveItemWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    const core::Result<FileStamp> moving = stampOf(from);
+    const auto moved = [&] {
+        rememberRemoval(from, moving);
         return syncFolderOf(to);
+    };
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return moved();
     int code = errno;
     // A file system that cannot rename without replacing still links without replacing (files only).
     if (code == EINVAL || code == ENOSYS) {
         if (::link(from.c_str(), to.c_str()) == 0) {
             ::unlink(from.c_str());
-            return syncFolderOf(to);
+            return moved();
         }
         code = errno;
     }
@@ -119,12 +150,22 @@ core::Status moveItemWithoutReplacing(const std::filesystem::path& from, const s
 }
 
 core::Status removeItem(const std::filesystem::path& path) {
+    const core::Result<FileStamp> removing = stampOf(path);
     std::error_code code;
     if (std::filesystem::remove_all(path, code) == 0 && !code)
         return systemError(ENOENT, "cannot remove", path);
     if (code)
         return systemError(code.value(), "cannot remove", path);
+    rememberRemoval(path, removing);
     return {};
+}
+
+bool removedByThisProgram(const std::filesystem::path& path, const FileStamp& stamp) {
+    Removals& all = removals();
+    const std::lock_guard<std::mutex> held(all.lock);
+    return std::any_of(all.removals.begin(), all.removals.end(), [&](const Removals::Removal& removal) {
+        return removal.stamp == stamp && removal.path == path;
+    });
 }
 
 } // namespace documents

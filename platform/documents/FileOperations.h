@@ -13,7 +13,7 @@ inline constexpr std::string_view kDocumentsErrorDomain = "documents";
 enum DocumentsErrorCode : long {
     kDocumentsErrorFileExists = 1,  // a new file or a move would replace one that is there
     kDocumentsErrorNotRead = 2,     // a document would overwrite a file it has not read
-    kDocumentsErrorFileGone = 3,    // the file a document read is no longer there
+    kDocumentsErrorFileGone = 3,    // this program removed the file a document read, or moved it away
     kDocumentsErrorFileChanged = 4, // someone else wrote the file since the document read it
     kDocumentsErrorUnreadable = 5,  // the contents are not what the document's kind reads
     kDocumentsErrorStopped = 6,     // the reading was stopped before its end (the application ends)
@@ -55,9 +55,16 @@ core::Result<FileStamp> replaceFileAtomically(const std::filesystem::path& path,
 
 // Moves a file or folder to `to`, failing with kDocumentsErrorFileExists rather than replacing what is
 // there (a plain rename would). A file moved to another file system is copied whole, then removed.
+// The move is remembered as removedByThisProgram.
 core::Status moveItemWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Removes a file, or a folder with everything in it.
+// Removes a file, or a folder with everything in it. The removal is remembered as removedByThisProgram.
 core::Status removeItem(const std::filesystem::path& path);
+
+// Whether this program removed the version `stamp` of `path`, or moved it away, with the two operations
+// above: a removal made here stands, and a document that knew that version does not bring it back.
+//
+// Thread safety: may be called from any thread, as may the two operations above.
+bool removedByThisProgram(const std::filesystem::path& path, const FileStamp& stamp);
 
 } // namespace documents

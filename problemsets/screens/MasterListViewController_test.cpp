@@ -168,14 +168,26 @@ TEST_F(MasterList, EveryListListensAndACellDeletesTheSetItShows) {
     EXPECT_EQ(filesIn(localFolder()), std::vector<std::string>{"c.problemlist"});
 }
 
-TEST_F(MasterList, ASetMadeByAnotherCopyArrives) {
-    useCloud(true);
-    setChoice({true, true, true});
-    const std::shared_ptr<MasterListViewController> list = openProblemSets();
-    EXPECT_TRUE(shownNames(*list).empty());
-    ASSERT_TRUE(documents::testing::writeInAnotherProcess(cloudFolder() / "Theirs.problemlist", "x + 1\n"));
-    wait(documents::MetadataQuery::kPollInterval);
-    EXPECT_EQ(shownNames(*list), std::vector<std::string>{"Theirs"});
+// Mend: the list of the device's sets went on showing a set deleted by another hand, and never showed
+// one made there, until the game started again. A set another program makes or deletes joins or leaves
+// the list shown, in the device's folder as in the cloud's.
+TEST_F(MasterList, ASetMadeOrDeletedByAnotherProgramJoinsOrLeavesTheList) {
+    for (const bool cloud : {false, true}) {
+        SCOPED_TRACE(cloud ? "the cloud's folder" : "the device's folder");
+        TearDown();
+        SetUp();
+        useCloud(cloud);
+        setChoice({cloud, cloud, cloud});
+        const std::shared_ptr<MasterListViewController> list = openProblemSets();
+        const std::filesystem::path set = (cloud ? cloudFolder() : localFolder()) / "Theirs.problemlist";
+        EXPECT_TRUE(shownNames(*list).empty());
+        ASSERT_TRUE(documents::testing::writeInAnotherProcess(set, "x + 1\n"));
+        wait(documents::MetadataQuery::kPollInterval);
+        EXPECT_EQ(shownNames(*list), std::vector<std::string>{"Theirs"});
+        std::filesystem::remove(set);
+        wait(documents::MetadataQuery::kPollInterval);
+        EXPECT_TRUE(shownNames(*list).empty());
+    }
 }
 
 } // namespace

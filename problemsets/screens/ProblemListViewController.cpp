@@ -38,8 +38,8 @@ const void* senderOf(const std::shared_ptr<ProblemListDocument>& document) {
 
 // Its last save was refused, and its file keeps the version last saved: with its changes the set would be
 // larger than a set that can be read, or the system would not write it (a file or folder the player may
-// not write, a full disk, a failing one). A save that met another copy's version is a conflict, which the
-// screen settles; one whose file has gone was deleted, and has no version to keep.
+// not write, a folder in the file's place, a full disk, a failing one). A save that met another copy's
+// version is a conflict, which the screen settles; one whose file the player deleted here stays deleted.
 bool saveRefused(const ProblemListDocument& document) {
     const std::optional<core::Error>& error = document.lastError();
     if (!(document.documentState() & documents::DocumentStateSavingError) || !error)

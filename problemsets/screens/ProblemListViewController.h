@@ -21,8 +21,9 @@ namespace zm {
 // While shown it follows its document's state: the problems another copy of the game saved show as the
 // document reads the set again; a document in conflict (the other copy saved while this one had
 // changes) is settled in favour of the newest version, and the document reads the set again; changes
-// made here that no save could keep yet count as the newest version. A set whose changes make it too
-// large to be read again says so: its file keeps the version last saved.
+// made here that no save could keep yet count as the newest version, also over a deletion elsewhere:
+// they bring the set back. A set whose changes cannot be saved (too large to be read again, a folder
+// in the file's place, a file the system will not write) says so: its file keeps the version last saved.
 // Leaving saves the document when it was read and has changes; renaming saves it before the file
 // moves. Every return to the set makes a new screen for the same document, shown at once.
 //

@@ -31,8 +31,30 @@
 namespace zm {
 namespace {
 
+// The cloud folder two copies of the game share, named to the second.
+constexpr const char* kSharedCloudVariable = "ZEMBRIX_SHARED_CLOUD";
+
 class ProblemList : public testing::TypingTest {
 protected:
+    // The set "Shared" ("x") shown, in a cloud folder that a second copy of the game (another process)
+    // shares; the copy runs the test `secondCopy` of SecondCopyOfTheGame.
+    struct SharedSet {
+        std::shared_ptr<ProblemListViewController> set;
+        std::filesystem::path url;
+        std::unique_ptr<testing::SecondCopy> other;
+    };
+    SharedSet openSharedSet(const std::string& secondCopy) {
+        useCloud(true);
+        setChoice({true, true, true});
+        makeSet(cloudFolder(), "Shared.problemlist", "x\n");
+        SharedSet shared{openSet("Shared"), cloudFolder() / "Shared.problemlist", nullptr};
+        shared.other = std::make_unique<testing::SecondCopy>(
+            "SecondCopyOfTheGame.DISABLED_" + secondCopy,
+            std::vector<std::string>{std::string(kSharedCloudVariable) + "=" +
+                                     (root.path() / "cloud").string()});
+        return shared;
+    }
+
     // Opens the list of sets and then the set `name`, and waits until it is read.
     std::shared_ptr<ProblemListViewController> openSet(const std::string& name,
                                                        const ui::Device& device = testing::kTablet) {
@@ -70,6 +92,15 @@ protected:
         while (text.size() < size)
             text += std::string(std::min<size_t>(4095, size - text.size() - 1), 'a') + "\n";
         return text;
+    }
+
+    // Types `problem` as a new problem of the set shown; answers the set's screen it goes back to.
+    std::shared_ptr<ProblemListViewController> addProblem(ProblemListViewController& set,
+                                                          const std::string& problem) {
+        tapButton(set.createProblemButton());
+        type(problem);
+        done();
+        return current<ProblemListViewController>();
     }
 
     // Types `name` into the set's name field and presses return.
@@ -361,6 +392,78 @@ TEST_F(ProblemList, ASetDeletedRightAfterLeavingItStaysDeleted) {
     EXPECT_TRUE(filesIn(localFolder()).empty());
 }
 
+// The lines of the log that say a save failed.
+std::vector<std::string> failedSaves(const core::LogCapture& log) {
+    std::vector<std::string> failed;
+    for (const std::string& message : log.messages()) {
+        if (message.find("cannot save") != std::string::npos)
+            failed.push_back(message);
+    }
+    return failed;
+}
+
+// Mend: a set whose file was deleted by another hand while it was open took a new problem, showed it as
+// added, and lost it without a word (its log only said it would not write the file again), and the list
+// went on showing the deleted set; a folder put in the file's place kept the problem only beside it,
+// without a word. A change made after the file went brings the set back with it; without one, the set
+// stays deleted and leaves the list; a folder in the file's place refuses the save and says so.
+TEST_F(ProblemList, ASetWhoseFileGoesWhileOpenComesBackWithTheNextChangeOrSaysWhyNot) {
+    struct Case {
+        const char* name;
+        bool folderInItsPlace;
+        bool addsAProblem;
+        std::string file;           // the set's file in the end
+        std::optional<bool> listed; // the list shows the set in the end
+        std::string says;           // why the save is refused, or "" for no refusal
+    };
+    const Case cases[] = {
+        {"deleted, then a problem added", false, true, "x\ny\nz + 2 = 5\n", true, ""},
+        {"deleted, nothing changed", false, false, "(none)", false, ""},
+        {"a folder in its place, then a problem added", true, true, "(none)", std::nullopt,
+         "it is a folder, not a regular file"},
+    };
+    const std::filesystem::path url = localFolder() / "Algebra.problemlist";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        makeSet(localFolder(), "Algebra.problemlist", "x\ny\n");
+        auto set = openSet("Algebra");
+        ASSERT_TRUE(set);
+        std::filesystem::remove(url);
+        if (test.folderInItsPlace)
+            std::filesystem::create_directory(url);
+        wait(documents::FolderWatch::kPollInterval);
+        core::LogCapture log;
+        const auto saysWhy = [&] {
+            EXPECT_EQ(offer(), test.says.empty() ? "" : "This Problem Set Cannot Be Saved");
+            if (test.says.empty())
+                return;
+            EXPECT_NE(offerMessage().find(test.says), std::string::npos) << offerMessage();
+            answer("OK");
+        };
+        if (test.addsAProblem) {
+            set = addProblem(*set, "z+2=5");
+            ASSERT_TRUE(set);
+            EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "y", "z + 2 = 5"}));
+            wait(documents::Document::kAutosaveDelay);
+            saysWhy();
+        }
+        tapButton(set->homeButton());
+        if (test.addsAProblem)
+            saysWhy();
+        wait(documents::FolderWatch::kPollInterval);
+        EXPECT_EQ(fileText("Algebra.problemlist"), test.file);
+        EXPECT_TRUE(documents::FileVersionStore::shared().otherVersionsOfItem(url).empty());
+        if (test.says.empty()) {
+            EXPECT_EQ(failedSaves(log), std::vector<std::string>{});
+        }
+        const std::vector<std::string> names = shownNames(*current<MasterListViewController>());
+        if (test.listed) {
+            EXPECT_EQ(std::count(names.begin(), names.end(), "Algebra"), *test.listed ? 1 : 0);
+        }
+        std::filesystem::remove(url);
+    }
+}
+
 // The newest version wins: which one, by the dates of the current version and the kept ones.
 TEST(VersionConflict, TheNewestVersionWins) {
     struct Case {
@@ -476,10 +579,7 @@ TEST_F(ProblemList, ASetThatWouldGrowPastTheLargestSaysSoAndOpensAgain) {
     makeSet(localFolder(), "Big.problemlist", text);
     auto set = openSet("Big");
     ASSERT_TRUE(set);
-    tapButton(set->createProblemButton());
-    type("x+1");
-    done();
-    set = current<ProblemListViewController>();
+    set = addProblem(*set, "x+1");
     ASSERT_TRUE(set);
     EXPECT_EQ(set->totalRows(), 1025u);
     core::LogCapture log;
@@ -545,10 +645,7 @@ TEST_F(ProblemList, ASaveTheSystemRefusesSaysSoAndLeavesTheFileAsItWas) {
             continue;
         }
         core::LogCapture log;
-        tapButton(set->createProblemButton());
-        type("a+1");
-        done();
-        set = current<ProblemListViewController>();
+        set = addProblem(*set, "a+1");
         ASSERT_TRUE(set);
         EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "y", "a + 1"}));
         wait(documents::Document::kAutosaveDelay);
@@ -602,38 +699,52 @@ TEST_F(ProblemList, AConflictSettledPastTheLargestLeavesASetThatOpens) {
     EXPECT_EQ(set->totalRows(), 1025u);
 }
 
-// The cloud folder the two copies of TwoCopiesShareASetEachSeeingTheOthersProblems share.
-constexpr const char* kSharedCloudVariable = "ZEMBRIX_SHARED_CLOUD";
-
 // Two copies of the game, each with its data root, share a cloud folder and the set "Shared" in it. The
 // other copy (another process, below) adds "b+1" while this one shows the set; this one adds "a+1"
 // while the other holds the set open; the other then adds "c+1". Each sees the other's problems as they
 // are saved, and the set ends with all of them.
 TEST_F(ProblemList, TwoCopiesShareASetEachSeeingTheOthersProblems) {
-    useCloud(true);
-    setChoice({true, true, true});
-    makeSet(cloudFolder(), "Shared.problemlist", "x\n");
-    auto set = openSet("Shared");
+    auto [set, url, other] = openSharedSet("AddsToTheSetTheFirstShows");
     ASSERT_TRUE(set);
-    const std::filesystem::path url = cloudFolder() / "Shared.problemlist";
-    testing::SecondCopy other("SecondCopyOfTheGame.DISABLED_AddsToTheSetTheFirstShows",
-                              {std::string(kSharedCloudVariable) + "=" + (root.path() / "cloud").string()});
-    ASSERT_TRUE(other.heard("saved"));
+    ASSERT_TRUE(other->heard("saved"));
     wait(documents::FolderWatch::kPollInterval);
     EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "b + 1"}));
 
-    tapButton(set->createProblemButton());
-    type("a+1");
-    done();
-    set = current<ProblemListViewController>();
+    set = addProblem(*set, "a+1");
     ASSERT_TRUE(set);
     wait(documents::Document::kAutosaveDelay);
     EXPECT_EQ(core::readTestFile(url).value(), "x\nb + 1\na + 1\n");
-    other.say("saved");
-    EXPECT_TRUE(other.passed());
+    other->say("saved");
+    EXPECT_TRUE(other->passed());
     wait(documents::FolderWatch::kPollInterval);
     EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "b + 1", "a + 1", "c + 1"}));
     EXPECT_EQ(core::readTestFile(url).value(), "x\nb + 1\na + 1\nc + 1\n");
+}
+
+// Mend: copy B deleted the set copy A showed; A then took a new problem, showed it as added, and on
+// leaving lost it and the set without a word. The problem added after the deletion brings the set back,
+// in the folder and in the lists of both copies.
+TEST_F(ProblemList, TwoCopiesAProblemAddedAfterTheOtherDeletedTheSetBringsItBack) {
+    auto [set, url, other] = openSharedSet("DeletesTheSetTheFirstShows");
+    ASSERT_TRUE(set);
+    ASSERT_TRUE(other->heard("deleted"));
+    wait(documents::MetadataQuery::kPollInterval);
+    EXPECT_TRUE(store->documentURLs().empty());
+
+    core::LogCapture log;
+    set = addProblem(*set, "z+2=5");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "z + 2 = 5"}));
+    tapButton(set->homeButton());
+    wait(documents::MetadataQuery::kPollInterval);
+    EXPECT_EQ(offer(), "");
+    EXPECT_EQ(failedSaves(log), std::vector<std::string>{});
+    const core::Result<std::string> file = core::readTestFile(url);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, "x\nz + 2 = 5\n");
+    EXPECT_EQ(shownNames(*current<MasterListViewController>()), std::vector<std::string>{"Shared"});
+    other->say("added");
+    EXPECT_TRUE(other->passed());
 }
 
 // The other copy: the game's store and a set's document, as its set screen has them, over a data root
@@ -643,7 +754,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         const char* cloud = std::getenv(kSharedCloudVariable);
-        ASSERT_TRUE(cloud) << "started by TwoCopiesShareASetEachSeeingTheOthersProblems";
+        ASSERT_TRUE(cloud) << "started by a test of two copies sharing a folder";
         core::FileLocations locations = core::FileLocations::shared();
         locations.cloudContainer = cloud;
         core::FileLocations::setShared(std::move(locations));
@@ -683,6 +794,20 @@ TEST_F(SecondCopyOfTheGame, DISABLED_AddsToTheSetTheFirstShows) {
     EXPECT_EQ(heard.states,
               (std::vector<unsigned>{documents::DocumentStateEditingDisabled, documents::DocumentStateNormal}));
     add(*document, "c+1");
+}
+
+// Deletes the set from its list, as the player does, while the first copy shows it; the set the first
+// copy brings back joins the list again.
+TEST_F(SecondCopyOfTheGame, DISABLED_DeletesTheSetTheFirstShows) {
+    makeStore();
+    ASSERT_EQ(listed(), std::vector<std::string>{"Shared.problemlist"});
+    store->deleteDocumentAtURL(store->documentURLs()[0]);
+    settle();
+    ASSERT_TRUE(listed().empty());
+    testing::SecondCopy::sayToCaller("deleted");
+    ASSERT_TRUE(testing::SecondCopy::heardFromCaller("added"));
+    settle();
+    EXPECT_EQ(listed(), std::vector<std::string>{"Shared.problemlist"});
 }
 
 TEST_F(ProblemList, TheScreensAtPhoneAndTablet) {

@@ -183,6 +183,24 @@ void QVDocumentDataController::loadDocumentURLs() {
     tellListener();
 }
 
+void QVDocumentDataController::watchLocalFolder() {
+    if (m_localWatch)
+        return;
+    const std::optional<std::filesystem::path> folder = getLocalDocumentsDirectory();
+    if (!folder)
+        return;
+    // The store owns the watch: its handler never outlives it.
+    m_localWatch = std::make_unique<documents::FolderWatch>([this](const std::set<std::filesystem::path>&) {
+        std::optional<std::vector<std::filesystem::path>> urls = setFilesOrLog(getDocumentsDirectory());
+        // A set saved again changes nothing listed: the list is not reloaded under the player's finger.
+        if (!urls || *urls == m_documentURLs)
+            return;
+        m_documentURLs = std::move(*urls);
+        tellListener();
+    });
+    m_localWatch->add(*folder);
+}
+
 std::optional<std::vector<std::filesystem::path>> QVDocumentDataController::getLocalDocuments() {
     return setFilesOrLog(getLocalDocumentsDirectory());
 }
@@ -214,7 +232,7 @@ void QVDocumentDataController::forgetDocumentURL(const std::filesystem::path& ur
     tellListener();
 }
 
-void QVDocumentDataController::deleteDocumentAtURL(const std::filesystem::path& url) {
+void QVDocumentDataController::deleteDocumentAtURL(std::filesystem::path url) {
     const auto found = std::find(m_documentURLs.begin(), m_documentURLs.end(), url);
     if (found == m_documentURLs.end())
         return;

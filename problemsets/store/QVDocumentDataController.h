@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Result.h"
+#include "platform/documents/FolderWatch.h"
 #include "platform/documents/MetadataQuery.h"
 #include "platform/ui/AlertView.h"
 #include "shell/app/ProblemSetStore.h"
@@ -23,8 +24,9 @@ class QVDocumentListener;
 // "ProblemLists" of the documents folder on the device or of the cloud folder, when there is a cloud
 // and the player chose it. It offers the cloud when it is there and nothing is chosen, moves the
 // device's sets into the cloud or copies the cloud's onto the device when the choice changes, watches
-// the cloud folder (so sets made by another copy of the game arrive), names new and renamed sets
-// uniquely, and creates, renames and deletes set files. Its listener hears when the list changed.
+// the folder listed (so sets made by another copy of the game arrive, and sets deleted by another hand
+// leave), names new and renamed sets uniquely, and creates, renames and deletes set files. Its listener
+// hears when the list changed.
 //
 // The choice lives in the settings under "iCloud", "iCloudWasOn" and "iCloudPrompted", each written
 // at once. Every refresh (at creation, after an answer that asks for one, and whenever the application
@@ -100,8 +102,9 @@ public:
     std::optional<std::filesystem::path> createNewDocument();
     // Takes a set out of the list, leaving its file (if any) alone: one whose file could not be made.
     void forgetDocumentURL(const std::filesystem::path& url);
-    // Takes a listed set out of the list and deletes its file (after the saves asked for before).
-    void deleteDocumentAtURL(const std::filesystem::path& url);
+    // Takes a listed set out of the list and deletes its file (after the saves asked for before). The
+    // location is taken by value: it may be the very entry of the list that goes.
+    void deleteDocumentAtURL(std::filesystem::path url);
     // Deletes the document's file (after the saves asked for before); the list is left as it is.
     void deleteDocument(const std::shared_ptr<ProblemListDocument>& document);
     // Moves the document's file to a unique file name made of `name`; the completion hears the new place,
@@ -125,6 +128,8 @@ private:
     // The rules, with what the look for the cloud found.
     void applyCloudRules(bool available);
     void stopQuery();
+    // Lists the device's folder again whenever something in it changes.
+    void watchLocalFolder();
     // Deletes a set's file and the versions kept of it on the file queue; a failure is logged after
     // `failure`.
     static void removeSetFile(const std::filesystem::path& url, std::string failure);
@@ -146,6 +151,7 @@ private:
     bool m_moveLocalToCloud = false;
     bool m_copyCloudToLocal = false;
     std::shared_ptr<documents::MetadataQuery> m_query;
+    std::unique_ptr<documents::FolderWatch> m_localWatch; // while the device's folder is listed
     core::NotificationCenter::Observation m_becameActive;
 };
 

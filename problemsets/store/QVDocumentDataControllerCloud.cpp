@@ -78,6 +78,10 @@ void QVDocumentDataController::applyCloudRules(bool available) {
         if (!m_copyCloudToLocal)
             stopQuery();
         loadDocumentURLs();
+        watchLocalFolder();
+    } else {
+        // The cloud's query lists the sets.
+        m_localWatch = nullptr;
     }
 }
 
