@@ -66,6 +66,27 @@ __attribute__((noipa)) void crasherThrow() {
     throw std::runtime_error("the crasher threw \"this\"");
 }
 
+// Calls a callback that was never set. The empty statement after the call keeps it a call (a jump
+// would leave no frame of ours).
+__attribute__((noipa)) void crasherCallNull() {
+    static void (*volatile const callback)() = nullptr;
+    callback();
+    asm volatile("");
+}
+
+// Calls crasherKeepingWords through a pointer, with a frame record of its own.
+__attribute__((noipa)) void crasherKeepingWordsThroughPointer() {
+    static void (*volatile const function)() = crasherKeepingWords;
+    function();
+    asm volatile("");
+}
+
+// Calls crasherPushingFault with a frame record of its own.
+__attribute__((noipa)) void crasherPushingFaultCaller() {
+    crasherPushingFault();
+    asm volatile("");
+}
+
 // Frames of some 8 KiB each, every byte of which is written: the stack runs into its guard a frame at
 // a time (never past it), after a hundred frames or so.
 __attribute__((noipa)) int crasherRecurse(int depth) {
@@ -841,6 +862,17 @@ constexpr CrashCase kCases[] = {
     {"fault-in-assembly-callee", crasherAssemblyCaller},
     {"fault-without-unwind-tables", [] { crasherUntabledCaller(nullptr); }},
     {"fault-in-copied-code", [] { copiedFault()(); }},
+    {"fault-after-pushes", crasherDataInFramePointerCaller},
+    {"fault-after-pushes-under-frame-pointer", crasherPushingFaultCaller},
+    {"fault-under-kept-words", crasherKeepingWordsThroughPointer},
+    {"fault-under-kept-words-without-frame-pointer", crasherPointerCallerWithoutFramePointer},
+    {"fault-in-unwritten-room", crasherRoomCaller},
+    {"null-call", crasherCallNull},
+    {"null-call-thread",
+     [] {
+         startThreads("null-call", 1, [](int) { crasherCallNull(); });
+         crasherWait();
+     }},
     {"threads-in-code-without-tables", threadsInCodeWithoutTables},
     {"fault-in-scaler",
      [] {
