@@ -89,9 +89,7 @@ struct CLGCaptureMutablePart {
     CLGBinaryImageTracker* imageTracker = nullptr;
     // Kept only while conversion tracking is on; run hourly.
     std::function<void()> settingsReloadAction;
-    // Where the other threads freeze while a crash record is written: kCLGFreezeLimit slots.
-    CLGFreezeSlot* freezeSlots = nullptr;
-    // The threads while a crash record is written, filled at crash time.
+    // The threads while a crash record is written (with their freeze), filled at crash time.
     CLGThreadList* threadList = nullptr;
     // The images loaded at the moment of a crash, filled at crash time.
     CLGCrashImages* crashImages = nullptr;

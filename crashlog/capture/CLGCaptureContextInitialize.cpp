@@ -9,6 +9,7 @@
 #include "platform/core/DispatchQueue.h"
 
 #include <ctime>
+#include <iterator>
 #include <new>
 #include <unistd.h>
 
@@ -54,10 +55,8 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     CLGCaptureContext& context = CLGCaptureContextShared();
     if (context.mutablePart)
         return;
-    const uint64_t slotsSize = sizeof(CLGFreezeSlot) * kCLGFreezeLimit;
     const uint64_t writableSize = kCLGRecordStackSize + kCLGMachServerStackSize + kCLGAlternateStackSize +
-                                  sizeof(CLGCaptureMutablePart) + slotsSize + sizeof(CLGThreadList) +
-                                  sizeof(CLGCrashImages);
+                                  sizeof(CLGCaptureMutablePart) + sizeof(CLGThreadList) + sizeof(CLGCrashImages);
     const uint64_t protectedSize = 2 * pageSize() + sizeof(CLGCaptureStaticPart);
     CLGAllocator* arena = CLGAllocatorCreate(writableSize, protectedSize);
     context.allocator = arena;
@@ -70,12 +69,8 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     part->alternateStack = CLGAllocatorAllocate(arena, kCLGAlternateStackSize, CLGAllocatorRegionKind::Writable);
     auto* mutablePart = new (CLGAllocatorAllocate(arena, sizeof(CLGCaptureMutablePart),
                                                   CLGAllocatorRegionKind::Writable)) CLGCaptureMutablePart;
-    // Default-initialised: the slots, the thread list and the image table are trivially constructible,
-    // so their (zeroed) pages are not touched until a crash needs them.
-    auto* slots = static_cast<CLGFreezeSlot*>(CLGAllocatorAllocate(arena, slotsSize, CLGAllocatorRegionKind::Writable));
-    for (size_t i = 0; i < kCLGFreezeLimit; ++i)
-        new (&slots[i]) CLGFreezeSlot;
-    mutablePart->freezeSlots = slots;
+    // Default-initialised: the thread list and the image table are trivially constructible, so their
+    // (zeroed) pages are not touched until a crash needs them.
     mutablePart->threadList =
         new (CLGAllocatorAllocate(arena, sizeof(CLGThreadList), CLGAllocatorRegionKind::Writable)) CLGThreadList;
     mutablePart->crashImages =
@@ -91,7 +86,8 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
 
     // The unwinder sets up state of its own at first use: not at crash time.
     CLGThreadUnwindPrepare();
-    CLGThreadFreezeInstall(mutablePart->freezeSlots);
+    CLGFreeze* const freezes[] = {&mutablePart->threadList->freeze};
+    CLGThreadFreezeInstall(freezes, std::size(freezes));
     CLGSignalHandlersInstall(part->savedSignals, part->alternateStack);
 }
 

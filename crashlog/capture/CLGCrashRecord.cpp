@@ -180,8 +180,7 @@ void writeRecord(void* argument) {
 
     CLGThreadList& threads = *mutablePart->threadList;
     const int32_t crashed = mach ? static_cast<int32_t>(mach->thread) : static_cast<int32_t>(syscall(SYS_gettid));
-    CLGThreadListCreate(threads, crashed, userContext, part->registerDump, mutablePart->freezeSlots,
-                        mutablePart->crashImages);
+    CLGThreadListCreate(threads, crashed, userContext, part->registerDump, mutablePart->crashImages);
     CLGThreadListSuspend(threads);
     // Read once the threads stand still: a library being closed meanwhile leaves the dynamic linker's
     // list whole, and a thread running in a library is frozen there with that library listed.

@@ -4,7 +4,7 @@
 #include "crashlog/capture/CLGCrashRecord.h"
 #include "crashlog/capture/CLGFutex.h"
 #include "crashlog/capture/CLGSafeLog.h"
-#include "crashlog/capture/CLGThreadList.h"
+#include "crashlog/capture/CLGThreadFreeze.h"
 
 #include <cerrno>
 #include <cstring>

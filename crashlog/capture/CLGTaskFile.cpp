@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace zm {
@@ -42,6 +43,35 @@ size_t CLGReadTaskFile(int32_t thread, const char* name, char* buffer, size_t si
     close(fd);
     buffer[filled] = '\0';
     return filled;
+}
+
+bool CLGForEachThread(void (*visit)(int32_t thread, void* argument), void* argument) {
+    const int fd = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    alignas(8) char buffer[4096];
+    for (;;) {
+        const long count = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (count <= 0) {
+            close(fd);
+            return count == 0;
+        }
+        // Each entry: inode (8 bytes), offset (8), its length (2), type (1), then the name.
+        for (long at = 0; at < count;) {
+            uint16_t recordLength = 0;
+            memcpy(&recordLength, buffer + at + 16, sizeof recordLength);
+            const char* name = buffer + at + 19;
+            int32_t thread = 0;
+            bool digits = *name != '\0';
+            for (const char* letter = name; *letter; ++letter) {
+                digits = digits && *letter >= '0' && *letter <= '9';
+                thread = thread * 10 + (*letter - '0');
+            }
+            if (digits)
+                visit(thread, argument);
+            at += recordLength;
+        }
+    }
 }
 
 uint64_t CLGHexNumber(const char*& at) {

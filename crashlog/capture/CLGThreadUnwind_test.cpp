@@ -360,29 +360,38 @@ TEST(CLGThreadUnwind, TheThreadsPastTheLimitAreCountedAsLeftOut) {
     EXPECT_LE(omitted->integerValue(), 601 + 32 - 512);
 }
 
-// 1,000 threads, and the last one made faults: the record describes 512 of them, the crashed thread
-// among them with its registers and its stack, and every thread is frozen while the record is written,
-// described or not (none of the napping threads naps on meanwhile).
+// 1,000 threads, or 10,000, and the last one made faults: the record describes 512 of them, the
+// crashed thread among them with its registers and its stack, and every thread is frozen while the
+// record is written, described or not (none still waits where it waited before).
 TEST(CLGThreadUnwind, PastTheLimitTheCrashedThreadIsDescribedAndEveryThreadFrozen) {
     CLG_SKIP_UNDER_SANITIZER();
-    core::TemporaryFolder folder;
-    const testing::CrasherRun run = testing::runCrasher("many-threads-last-faults", folder.path());
-    ASSERT_EQ(run.records.size(), 1u) << run.child.err;
-    ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
-    EXPECT_EQ(run.record.find("thread_count")->integerValue(), 512);
-    EXPECT_GE(run.record.find("omitted_thread_count")->integerValue(), 1000 - 512);
-    const int64_t crashed = run.record.find("crashed_thread")->integerValue();
-    ASSERT_LT(crashed, 512);
-    EXPECT_EQ(crashed, threadIndex(run.record, "faulter-1"));
-    EXPECT_TRUE(run.record.find("thread_state")->find("rip"));
-    const auto shown = testing::showRecord(run.records.front());
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(shown->threads[static_cast<size_t>(crashed)].names("crasherNullWrite"));
+    struct Case {
+        const char* name;
+        int64_t threads;
+    };
+    for (const Case& c : {Case{"many-threads-last-faults", 1000}, Case{"ten-thousand-threads-last-faults", 10000}}) {
+        SCOPED_TRACE(c.name);
+        core::TemporaryFolder folder;
+        const testing::CrasherRun run = testing::runCrasher(c.name, folder.path());
+        if (run.child.exitedWith(5))
+            GTEST_SKIP() << "the system lets a process have fewer threads: " << run.child.err;
+        ASSERT_EQ(run.records.size(), 1u) << run.child.err;
+        ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
+        EXPECT_EQ(run.record.find("thread_count")->integerValue(), 512);
+        EXPECT_GE(run.record.find("omitted_thread_count")->integerValue(), c.threads - 512);
+        const int64_t crashed = run.record.find("crashed_thread")->integerValue();
+        ASSERT_LT(crashed, 512);
+        EXPECT_EQ(crashed, threadIndex(run.record, "faulter-1"));
+        EXPECT_TRUE(run.record.find("thread_state")->find("rip"));
+        const auto shown = testing::showRecord(run.records.front());
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->threads[static_cast<size_t>(crashed)].names("crasherNullWrite"));
 
-    std::ifstream napping(run.records.front().parent_path() / "napping-while-recorded");
-    int stillNapping = -1;
-    napping >> stillNapping;
-    EXPECT_EQ(stillNapping, 0);
+        std::ifstream pausing(run.records.front().parent_path() / "pausing-while-recorded");
+        int stillPausing = -1;
+        pausing >> stillPausing;
+        EXPECT_EQ(stillPausing, 0);
+    }
 }
 
 // Unwinding in this process, from a signal's registers, as the record's writer unwinds a frozen thread
