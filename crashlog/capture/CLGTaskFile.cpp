@@ -21,14 +21,16 @@ char* appendNumber(char* out, uint32_t value) {
     return out;
 }
 
-} // namespace
-
-size_t CLGReadTaskFile(int32_t thread, const char* name, char* buffer, size_t size) {
+// Reads the file `name` of `thread` under `folder` ("/proc/self/task/" or "/proc/") into `buffer`, as
+// CLGReadTaskFile does.
+size_t readThreadFile(const char* folder, int32_t thread, const char* name, char* buffer, size_t size) {
     if (size == 0)
         return 0;
     buffer[0] = '\0';
-    char path[64] = "/proc/self/task/";
-    char* end = appendNumber(path + strlen(path), static_cast<uint32_t>(thread));
+    char path[64];
+    const size_t folderLength = strlen(folder);
+    memcpy(path, folder, folderLength);
+    char* end = appendNumber(path + folderLength, static_cast<uint32_t>(thread));
     *end++ = '/';
     const size_t nameLength = strlen(name);
     if (static_cast<size_t>(end - path) + nameLength + 1 > sizeof path)
@@ -43,6 +45,12 @@ size_t CLGReadTaskFile(int32_t thread, const char* name, char* buffer, size_t si
     close(fd);
     buffer[filled] = '\0';
     return filled;
+}
+
+} // namespace
+
+size_t CLGReadTaskFile(int32_t thread, const char* name, char* buffer, size_t size) {
+    return readThreadFile("/proc/self/task/", thread, name, buffer, size);
 }
 
 bool CLGForEachThread(void (*visit)(int32_t thread, void* argument), void* argument) {
@@ -72,6 +80,15 @@ bool CLGForEachThread(void (*visit)(int32_t thread, void* argument), void* argum
             at += recordLength;
         }
     }
+}
+
+bool CLGThreadLives(int32_t thread) {
+    // "PID (NAME) STATE ...": the name may hold blanks and parentheses, the state follows the last ")".
+    char text[512];
+    if (readThreadFile("/proc/", thread, "stat", text, sizeof text) == 0)
+        return false;
+    const char* state = strrchr(text, ')');
+    return state && state[1] == ' ' && state[2] != '\0' && state[2] != 'Z' && state[2] != 'X';
 }
 
 uint64_t CLGHexNumber(const char*& at) {

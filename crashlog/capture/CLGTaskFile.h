@@ -24,4 +24,8 @@ template <typename Visit> bool CLGForEachThread(Visit&& visit) {
                             &visit);
 }
 
+// Whether `thread` (of any process) still runs its code: it has not ended, nor is it a zombie. Read
+// from /proc/THREAD/stat.
+bool CLGThreadLives(int32_t thread);
+
 } // namespace zm

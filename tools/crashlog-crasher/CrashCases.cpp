@@ -744,6 +744,22 @@ void vforkedChild() {
     crasherNullWrite(nullptr);
 }
 
+// A thread vforks and its child faults at once; the main thread faults 2 ms later, while the child's
+// record, in the memory the two share, is being written.
+void vforkedChildBesideACrash() {
+    static sem_t forking;
+    sem_init(&forking, 0, 0);
+    startThreads("vforker", 1, [](int) {
+        sem_post(&forking);
+        if (vfork() == 0)
+            crasherNullWrite(nullptr);
+        crasherWait();
+    });
+    sem_wait(&forking);
+    sleepMilliseconds(2);
+    crasherNullWrite(nullptr);
+}
+
 // The same with the child forked while another thread holds the dynamic linker's lock (inside
 // dl_iterate_phdr, as an unwinder is while an exception is thrown); the lock is let go once the child
 // is gone.
@@ -859,6 +875,7 @@ constexpr CrashCase kCases[] = {
     {"late-library", crasherLateLibrary},
     {"fork", forkedChild},
     {"vfork", vforkedChild},
+    {"vfork-beside-a-crash", vforkedChildBesideACrash},
     {"fork-under-loader-lock", forkUnderLoaderLock},
     {"blocked-threads", threadsBlockingSignals},
     {"running-blocked-thread", runningBlockedThread},

@@ -21,8 +21,8 @@
 // null pointer: null-call, null-call-thread), in FFmpeg's scaler (fault-in-scaler, scaler-thread, from
 // a library of their own), on a library's kind of thread short of stack (short-stack-fault-16k, -24k,
 // -32k, -8k-left), as the last of 1,000 or 10,000 threads (many-threads-last-faults,
-// ten-thousand-threads-last-faults), or while a thread opens and closes a library
-// (library-closing-thread).
+// ten-thousand-threads-last-faults), beside a child made by vfork that crashes a moment before
+// (vfork-beside-a-crash), or while a thread opens and closes a library (library-closing-thread).
 // Before the start the program installs, as sanitizers and other crash handlers do, an alternate
 // signal stack and a handler of its own for the crash signals, which says "earlier handler" on
 // standard error and then lets the signal end the process: capture must hand every crash on to it.
