@@ -41,10 +41,10 @@ void* guardedStack(CLGAllocator* arena, uint64_t page) {
 // pages are not touched until a crash needs them.
 void prepareRecordSpace(CLGRecordSpace& space, void* stack, CLGAllocator* arena) {
     space.stack = stack;
-    space.threads =
-        new (CLGAllocatorAllocate(arena, sizeof(CLGThreadList), CLGAllocatorRegionKind::Writable)) CLGThreadList;
-    space.images =
-        new (CLGAllocatorAllocate(arena, sizeof(CLGCrashImages), CLGAllocatorRegionKind::Writable)) CLGCrashImages;
+    space.threads = new (CLGAllocatorAllocate(arena, sizeof(CLGThreadList), CLGAllocatorRegionKind::Writable))
+        CLGThreadList;
+    space.images = new (CLGAllocatorAllocate(arena, sizeof(CLGCrashImages), CLGAllocatorRegionKind::Writable))
+        CLGCrashImages;
 }
 
 void copyConfiguration(CLGCaptureStaticPart& part, CLGCaptureMutablePart& mutablePart,
@@ -82,8 +82,8 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     const uint64_t page = pageSize();
     // Each record space: its stack (the second with room for a guard page of its own) and its tables.
     const uint64_t spaceSize = kCLGRecordStackSize + sizeof(CLGThreadList) + sizeof(CLGCrashImages);
-    const uint64_t writableSize = 2 * spaceSize + 2 * page + kCLGMachServerStackSize + kCLGAlternateStackSize +
-                                  sizeof(CLGCaptureMutablePart);
+    const uint64_t writableSize = 2 * spaceSize + 2 * page + kCLGMachServerStackSize +
+                                  kCLGAlternateStackSize + sizeof(CLGCaptureMutablePart);
     const uint64_t protectedSize = 2 * page + sizeof(CLGCaptureStaticPart);
     CLGAllocator* arena = CLGAllocatorCreate(writableSize, protectedSize);
     context.allocator = arena;

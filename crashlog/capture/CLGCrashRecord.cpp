@@ -149,7 +149,8 @@ struct RecordRequest {
 
 // Writes the record `argument` (a RecordRequest) asks for.
 void writeRecord(void* argument) {
-    const auto& [space, mach, errnoValue, information, userContext] = *static_cast<const RecordRequest*>(argument);
+    const auto& [space, mach, errnoValue, information, userContext] =
+        *static_cast<const RecordRequest*>(argument);
     const CLGCaptureContext& context = CLGCaptureContextShared();
     const CLGCaptureStaticPart* part = context.staticPart;
     CLGCaptureMutablePart* mutablePart = context.mutablePart;

@@ -194,7 +194,8 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
         // Once the record is whole the earlier handlers are back: this thread's signal goes to them. A
         // writer that never finishes must not keep the process from ending: the earlier handlers are
         // put back here.
-        if (CLGFutexWaitWhile(space->recordComplete, 0, CLGMonotonicNanoseconds() + kRecordWaitNanoseconds) == 0)
+        const int64_t deadline = CLGMonotonicNanoseconds() + kRecordWaitNanoseconds;
+        if (CLGFutexWaitWhile(space->recordComplete, 0, deadline) == 0)
             CLGSignalHandlersRestore(context.staticPart->savedSignals);
     }
 

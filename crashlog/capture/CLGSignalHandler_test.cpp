@@ -215,8 +215,9 @@ TEST(CLGSignalHandler, AVforkChildCrashingBesideItsParentWritesNothingOverThePar
             // the others.
             const bool child = path.stem().string().find('-') != std::string::npos;
             EXPECT_EQ(shown->threads.size() == 1, child) << shown->text;
-            const auto crashed = std::find_if(shown->threads.begin(), shown->threads.end(),
-                                              [](const testing::ShownThread& thread) { return thread.crashed; });
+            const auto crashed =
+                std::find_if(shown->threads.begin(), shown->threads.end(),
+                             [](const testing::ShownThread& thread) { return thread.crashed; });
             ASSERT_NE(crashed, shown->threads.end()) << shown->text;
             ASSERT_FALSE(crashed->frames.empty()) << shown->text;
             EXPECT_TRUE(child || crashed->name == "crashlog-crashe") << shown->text;

@@ -173,8 +173,8 @@ uint32_t lookAtTheSlowOnes(CLGFreeze& freeze, int32_t current, const Described& 
         givenUp += freeze.settled.insert(thread) ? 1 : 0;
     });
     for (uint32_t k = 0; k < described.count; ++k) {
-        if (!listed[k] && freeze.asked.contains(described.threads[k]) && !freeze.settled.contains(described.threads[k]) &&
-            revoke(freeze.slots[k])) {
+        if (!listed[k] && freeze.asked.contains(described.threads[k]) &&
+            !freeze.settled.contains(described.threads[k]) && revoke(freeze.slots[k])) {
             described.ended[k] = true;
             givenUp += freeze.settled.insert(described.threads[k]) ? 1 : 0;
         }
@@ -241,12 +241,14 @@ bool CLGThreadAnsweringFreeze() {
     return freeze && freeze->answering.contains(self);
 }
 
-bool CLGFreezeThreads(CLGFreeze& freeze, int32_t current, const int32_t* described, uint32_t count, bool* ended) {
+bool CLGFreezeThreads(CLGFreeze& freeze, int32_t current, const int32_t* described, uint32_t count,
+                      bool* ended) {
     count = count < kCLGThreadLimit ? count : static_cast<uint32_t>(kCLGThreadLimit);
     const uint32_t round = (atomic(freeze.round).load() + 1) | 1;
     for (uint32_t k = 0; k < count; ++k) {
         atomic(freeze.slots[k].thread).store(described[k]);
-        atomic(freeze.slots[k].state).store(described[k] == current ? CLGFreezeSlot::Idle : CLGFreezeSlot::Requested);
+        atomic(freeze.slots[k].state)
+            .store(described[k] == current ? CLGFreezeSlot::Idle : CLGFreezeSlot::Requested);
         ended[k] = false;
     }
     atomic(freeze.slotCount).store(count);
@@ -273,8 +275,8 @@ bool CLGFreezeThreads(CLGFreeze& freeze, int32_t current, const int32_t* describ
     atomic(freeze.expected).store(asked);
     // A described thread that could not be asked may have ended since it was listed.
     for (uint32_t k = 0; k < count; ++k) {
-        ended[k] = described[k] != current && !freeze.asked.contains(described[k]) && revoke(freeze.slots[k]) &&
-                   CLGThreadLookAt(described[k], CLGFreezeSignal()).gone;
+        ended[k] = described[k] != current && !freeze.asked.contains(described[k]) &&
+                   revoke(freeze.slots[k]) && CLGThreadLookAt(described[k], CLGFreezeSignal()).gone;
     }
 
     const Described threads{described, count, ended};
@@ -287,7 +289,8 @@ bool CLGFreezeThreads(CLGFreeze& freeze, int32_t current, const int32_t* describ
         const int64_t now = CLGMonotonicNanoseconds();
         if (answered + givenUp >= asked || now >= deadline)
             break;
-        const int64_t wake = now + kBlockedCheckNanoseconds < deadline ? now + kBlockedCheckNanoseconds : deadline;
+        const int64_t wake =
+            now + kBlockedCheckNanoseconds < deadline ? now + kBlockedCheckNanoseconds : deadline;
         // While answers come in (the last wakes the writer; the others are seen at the next look),
         // nobody is looked at.
         if (CLGFutexWaitWhile(&freeze.answers, answered, wake) != answered ||

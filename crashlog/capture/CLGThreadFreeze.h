@@ -94,7 +94,8 @@ bool CLGThreadAnsweringFreeze();
 // sleeps or runs, after a moment; it has ended; it has not answered in 2 s). Thread `described[k]`
 // (k < `count`, at most kCLGThreadLimit) leaves its registers in slot k; `ended[k]` says whether it
 // ended before it could freeze. Answers whether every thread froze. Crash time: nothing allocated.
-bool CLGFreezeThreads(CLGFreeze& freeze, int32_t current, const int32_t* described, uint32_t count, bool* ended);
+bool CLGFreezeThreads(CLGFreeze& freeze, int32_t current, const int32_t* described, uint32_t count,
+                      bool* ended);
 
 // Whether the thread of slot `slot` froze: its registers are there.
 bool CLGFreezeHolds(const CLGFreeze& freeze, uint32_t slot);

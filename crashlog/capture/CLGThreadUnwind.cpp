@@ -273,7 +273,8 @@ bool callerByReturnAddress(Walk& walk, const CLGMachineContext& frame, CLGMachin
             continue;
         const bool intoFunction =
             call.direct && call.target <= frame.pc() && frame.pc() - call.target < kFunctionReach;
-        const bool better = intoFunction ? call.target > intoTarget : !found && (!call.direct || (first && k == 0));
+        const bool better =
+            intoFunction ? call.target > intoTarget : !found && (!call.direct || (first && k == 0));
         if (!better)
             continue;
         found = true;

@@ -157,8 +157,9 @@ TEST(CLGThreadUnwind, StacksThroughCodeWithoutUnwindTablesAreTheDebuggers) {
         SCOPED_TRACE(shown->text);
         for (const Thread& compared : c.threads) {
             SCOPED_TRACE(compared.name);
-            const auto thread = std::find_if(shown->threads.begin(), shown->threads.end(),
-                                             [&](const testing::ShownThread& t) { return t.name == compared.name; });
+            const auto thread =
+                std::find_if(shown->threads.begin(), shown->threads.end(),
+                             [&](const testing::ShownThread& t) { return t.name == compared.name; });
             ASSERT_NE(thread, shown->threads.end());
             const auto seen = debugged.stacks.find(compared.name);
             ASSERT_NE(seen, debugged.stacks.end()) << debugged.text;
@@ -369,7 +370,8 @@ TEST(CLGThreadUnwind, PastTheLimitTheCrashedThreadIsDescribedAndEveryThreadFroze
         const char* name;
         int64_t threads;
     };
-    for (const Case& c : {Case{"many-threads-last-faults", 1000}, Case{"ten-thousand-threads-last-faults", 10000}}) {
+    for (const Case& c :
+         {Case{"many-threads-last-faults", 1000}, Case{"ten-thousand-threads-last-faults", 10000}}) {
         SCOPED_TRACE(c.name);
         core::TemporaryFolder folder;
         const testing::CrasherRun run = testing::runCrasher(c.name, folder.path());

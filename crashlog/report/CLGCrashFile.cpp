@@ -145,7 +145,8 @@ std::vector<std::filesystem::path> CLGCrashFile::imageFiles(const std::optional<
     std::vector<std::filesystem::path> files;
     if (!recordedPath)
         return files;
-    if (std::optional<std::string> bytes = core::percentDecode(*recordedPath); bytes && *bytes != *recordedPath)
+    if (std::optional<std::string> bytes = core::percentDecode(*recordedPath);
+        bytes && *bytes != *recordedPath)
         files.emplace_back(std::move(*bytes));
     files.emplace_back(*recordedPath);
     return files;
@@ -158,8 +159,9 @@ std::vector<CLGCrashFile::ImageSpan> CLGCrashFile::imageSpansOf(const core::Arra
         const core::Value* start = image.find("address");
         const core::Value* size = image.find("size");
         if (start && size)
-            spans.push_back({static_cast<uint64_t>(start->integerValue()), static_cast<uint64_t>(size->integerValue()), i,
-                             lowerCase(textOf(image.find("uuid")).value_or("")), imageFiles(textOf(image.find("path")))});
+            spans.push_back(
+                {static_cast<uint64_t>(start->integerValue()), static_cast<uint64_t>(size->integerValue()), i,
+                 lowerCase(textOf(image.find("uuid")).value_or("")), imageFiles(textOf(image.find("path")))});
     }
     return spans;
 }

@@ -480,7 +480,9 @@ struct TestLibraryCrash {
         if (!library)
             return;
         loaded = loadedTestLibrary();
-        const auto symbol = [&](const char* name) { return reinterpret_cast<uint64_t>(dlsym(library, name)); };
+        const auto symbol = [&](const char* name) {
+            return reinterpret_cast<uint64_t>(dlsym(library, name));
+        };
         const auto answer = [&](const char* name) {
             return reinterpret_cast<uint64_t>(reinterpret_cast<void* (*)()>(symbol(name))());
         };
@@ -489,7 +491,8 @@ struct TestLibraryCrash {
         lambda = answer("crashlogTestLibraryLambda");
         function = symbol("crashlogTestLibraryFunction");
         ownLine = *reinterpret_cast<const int*>(symbol("crashlogTestLibraryOwnFunctionLine"));
-        frames = {kRecordedBase + (ownFunction - loaded.address), kRecordedBase + (lambda - loaded.address) + 1,
+        frames = {kRecordedBase + (ownFunction - loaded.address),
+                  kRecordedBase + (lambda - loaded.address) + 1,
                   kRecordedBase + (function - loaded.address) + 5};
     }
 
@@ -520,7 +523,8 @@ TEST_F(CLGCrashFileTest, FramesAreNamedFromTheImagesOwnTablesOnlyWhileItIsTheBui
     ASSERT_EQ(thread->n_frames, 3u);
     EXPECT_EQ(demangled(thread->frames[0]->symbol), "(anonymous namespace)::ownFunction(int)");
     EXPECT_EQ(thread->frames[0]->offset, 0u);
-    EXPECT_TRUE(std::string_view(text(thread->frames[0]->file)).ends_with("/crashlog/testdata/LoadableLibrary.cc:" + std::to_string(crash.ownLine)))
+    EXPECT_TRUE(std::string_view(text(thread->frames[0]->file))
+                    .ends_with("/crashlog/testdata/LoadableLibrary.cc:" + std::to_string(crash.ownLine)))
         << text(thread->frames[0]->file);
     EXPECT_EQ(demangled(thread->frames[1]->symbol), "crashlogTestLibraryLambda::{lambda(int)#1}::_FUN(int)");
     EXPECT_EQ(thread->frames[1]->offset, 1u);
