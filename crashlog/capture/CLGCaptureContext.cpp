@@ -5,6 +5,8 @@
 #include "platform/core/FileLocations.h"
 #include "platform/core/InfoPlist.h"
 
+#include <unistd.h>
+
 namespace zm {
 
 namespace {
@@ -23,6 +25,14 @@ int CLGCaptureContextIsReady() {
     if (!part)
         return 0;
     return (part->ready.load(std::memory_order_seq_cst) & 1) != 0 ? 1 : 0;
+}
+
+CLGRecordSpace* CLGRecordSpaceOfThisProcess() {
+    const CLGCaptureContext& context = CLGCaptureContextShared();
+    if (!context.staticPart || !context.mutablePart)
+        return nullptr;
+    const bool child = static_cast<int32_t>(getpid()) != context.staticPart->capturePid;
+    return child ? &context.mutablePart->childRecord : &context.mutablePart->processRecord;
 }
 
 std::optional<std::string> CLGAPIEndpointOverride(const core::Dictionary& infoPlist,

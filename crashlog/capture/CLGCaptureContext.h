@@ -49,9 +49,6 @@ struct CLGCaptureStaticPart {
     CLGSavedSignalState savedSignals;
     // Our alternate signal stack (kCLGAlternateStackSize bytes of the writable region).
     void* alternateStack = nullptr;
-    // The stack crash records are written on (kCLGRecordStackSize bytes of the writable region, the first
-    // of it, above the arena's first guard page).
-    void* recordStack = nullptr;
     int32_t osMin = 0;
     int32_t osMax = 0;
     const char* config = nullptr;
@@ -63,6 +60,22 @@ struct CLGCaptureStaticPart {
     bool conversionTracking = false;
     // Whether this start had to make the install identifier.
     bool installIdentifierCreated = false;
+};
+
+// What writing a crash record takes, all in the capture context's writable region: the stack it is
+// written on (kCLGRecordStackSize bytes, a guard page below), the threads with their freeze, the
+// images, and the mark of the thread writing it. A process has two: its own, and one for the children
+// it makes. A child made by vfork shares this memory with its parent until it ends, so that a child
+// crashing while the parent writes its record, or the other way round, writes its own record in its
+// own space and never over the other's; a child made by fork has its own copy of both.
+struct CLGRecordSpace {
+    void* stack = nullptr;
+    CLGThreadList* threads = nullptr;
+    CLGCrashImages* images = nullptr;
+    // The thread writing this space's record (0 before any crash), and whether it is done (a futex
+    // word): a second thread that faults meanwhile waits for it.
+    std::atomic<int32_t> recordingThread = 0;
+    std::atomic<uint32_t> recordComplete = 0;
 };
 
 // The part that changes after start-up: on the context queue, or by swapping whole string pointers.
@@ -89,16 +102,9 @@ struct CLGCaptureMutablePart {
     CLGBinaryImageTracker* imageTracker = nullptr;
     // Kept only while conversion tracking is on; run hourly.
     std::function<void()> settingsReloadAction;
-    // Where the other threads freeze while a crash record is written: kCLGFreezeLimit slots.
-    CLGFreezeSlot* freezeSlots = nullptr;
-    // The threads while a crash record is written, filled at crash time.
-    CLGThreadList* threadList = nullptr;
-    // The images loaded at the moment of a crash, filled at crash time.
-    CLGCrashImages* crashImages = nullptr;
-    // The thread writing this process's crash record (0 before any crash), and whether it is done (a
-    // futex word): a second thread that faults meanwhile waits for it.
-    std::atomic<int32_t> recordingThread = 0;
-    std::atomic<uint32_t> recordComplete = 0;
+    // Where this process's crash record is written, and where its children's are.
+    CLGRecordSpace processRecord;
+    CLGRecordSpace childRecord;
 };
 
 // The one block of state crash-time code reads: the pair of parts, both in the guarded arena. A
@@ -114,6 +120,10 @@ CLGCaptureContext& CLGCaptureContextShared();
 
 // 1 once the capture start-up has finished, else 0 (also before the context exists).
 int CLGCaptureContextIsReady();
+
+// The space the calling process writes its crash record in: the process's own, or, in a child it
+// made, the children's. Null before the context exists. Safe at crash time.
+CLGRecordSpace* CLGRecordSpaceOfThisProcess();
 
 // Makes crash capture catch crashes from now on: the arena with the context's parts, `configuration`
 // copied in (the record's and the marker's paths among it, so that a crash from here on is recorded

@@ -9,7 +9,9 @@
 #include "platform/core/DispatchQueue.h"
 
 #include <ctime>
+#include <iterator>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace zm {
@@ -20,6 +22,29 @@ constexpr const char* kGenerator = "Crashlog iOS SDK/2.1.3";
 uint64_t pageSize() {
     const long page = sysconf(_SC_PAGESIZE);
     return page > 0 ? static_cast<uint64_t>(page) : 4096;
+}
+
+// A record stack of the writable region with a guard page of its own below it, which nothing may
+// touch: a stack run off its end faults there instead of writing over what lies below. (Memory the
+// arena could only take from the heap gets no guard: the page is not the stack's alone.)
+void* guardedStack(CLGAllocator* arena, uint64_t page) {
+    const auto start = reinterpret_cast<uintptr_t>(
+        CLGAllocatorAllocate(arena, kCLGRecordStackSize + 2 * page, CLGAllocatorRegionKind::Writable));
+    const uintptr_t guard = (start + page - 1) & ~(page - 1);
+    const CLGAllocatorRegion* region = arena ? &arena->writable : nullptr;
+    if (region && start >= region->start && start - region->start < region->size)
+        mprotect(reinterpret_cast<void*>(guard), page, PROT_NONE);
+    return reinterpret_cast<void*>(guard + page);
+}
+
+// The stack and the tables of a record space, all trivially constructible, so that their (zeroed)
+// pages are not touched until a crash needs them.
+void prepareRecordSpace(CLGRecordSpace& space, void* stack, CLGAllocator* arena) {
+    space.stack = stack;
+    space.threads = new (CLGAllocatorAllocate(arena, sizeof(CLGThreadList), CLGAllocatorRegionKind::Writable))
+        CLGThreadList;
+    space.images = new (CLGAllocatorAllocate(arena, sizeof(CLGCrashImages), CLGAllocatorRegionKind::Writable))
+        CLGCrashImages;
 }
 
 void copyConfiguration(CLGCaptureStaticPart& part, CLGCaptureMutablePart& mutablePart,
@@ -54,32 +79,26 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
     CLGCaptureContext& context = CLGCaptureContextShared();
     if (context.mutablePart)
         return;
-    const uint64_t slotsSize = sizeof(CLGFreezeSlot) * kCLGFreezeLimit;
-    const uint64_t writableSize = kCLGRecordStackSize + kCLGMachServerStackSize + kCLGAlternateStackSize +
-                                  sizeof(CLGCaptureMutablePart) + slotsSize + sizeof(CLGThreadList) +
-                                  sizeof(CLGCrashImages);
-    const uint64_t protectedSize = 2 * pageSize() + sizeof(CLGCaptureStaticPart);
+    const uint64_t page = pageSize();
+    // Each record space: its stack (the second with room for a guard page of its own) and its tables.
+    const uint64_t spaceSize = kCLGRecordStackSize + sizeof(CLGThreadList) + sizeof(CLGCrashImages);
+    const uint64_t writableSize = 2 * spaceSize + 2 * page + kCLGMachServerStackSize +
+                                  kCLGAlternateStackSize + sizeof(CLGCaptureMutablePart);
+    const uint64_t protectedSize = 2 * page + sizeof(CLGCaptureStaticPart);
     CLGAllocator* arena = CLGAllocatorCreate(writableSize, protectedSize);
     context.allocator = arena;
 
     auto* part = new (CLGAllocatorAllocate(arena, sizeof(CLGCaptureStaticPart), CLGAllocatorRegionKind::Protected))
         CLGCaptureStaticPart;
-    // First, so that the guard page below the writable region lies below it too.
-    part->recordStack = CLGAllocatorAllocate(arena, kCLGRecordStackSize, CLGAllocatorRegionKind::Writable);
+    // First, so that the guard page below the writable region lies below the process's record stack.
+    void* processStack = CLGAllocatorAllocate(arena, kCLGRecordStackSize, CLGAllocatorRegionKind::Writable);
+    void* childStack = guardedStack(arena, page);
     part->machHandler.stack = CLGAllocatorAllocate(arena, kCLGMachServerStackSize, CLGAllocatorRegionKind::Writable);
     part->alternateStack = CLGAllocatorAllocate(arena, kCLGAlternateStackSize, CLGAllocatorRegionKind::Writable);
     auto* mutablePart = new (CLGAllocatorAllocate(arena, sizeof(CLGCaptureMutablePart),
                                                   CLGAllocatorRegionKind::Writable)) CLGCaptureMutablePart;
-    // Default-initialised: the slots, the thread list and the image table are trivially constructible,
-    // so their (zeroed) pages are not touched until a crash needs them.
-    auto* slots = static_cast<CLGFreezeSlot*>(CLGAllocatorAllocate(arena, slotsSize, CLGAllocatorRegionKind::Writable));
-    for (size_t i = 0; i < kCLGFreezeLimit; ++i)
-        new (&slots[i]) CLGFreezeSlot;
-    mutablePart->freezeSlots = slots;
-    mutablePart->threadList =
-        new (CLGAllocatorAllocate(arena, sizeof(CLGThreadList), CLGAllocatorRegionKind::Writable)) CLGThreadList;
-    mutablePart->crashImages =
-        new (CLGAllocatorAllocate(arena, sizeof(CLGCrashImages), CLGAllocatorRegionKind::Writable)) CLGCrashImages;
+    prepareRecordSpace(mutablePart->processRecord, processStack, arena);
+    prepareRecordSpace(mutablePart->childRecord, childStack, arena);
     copyConfiguration(*part, *mutablePart, configuration, arena);
     // Had in a moment, and named by every record from here on, the first moments' included.
     CLGProcessInfoGather(part->process, CLGDebuggerAttached() == 1, arena);
@@ -91,7 +110,9 @@ void CLGCaptureContextInstall(const CLGCaptureConfiguration& configuration) {
 
     // The unwinder sets up state of its own at first use: not at crash time.
     CLGThreadUnwindPrepare();
-    CLGThreadFreezeInstall(mutablePart->freezeSlots);
+    CLGFreeze* const freezes[] = {&mutablePart->processRecord.threads->freeze,
+                                  &mutablePart->childRecord.threads->freeze};
+    CLGThreadFreezeInstall(freezes, std::size(freezes));
     CLGSignalHandlersInstall(part->savedSignals, part->alternateStack);
 }
 

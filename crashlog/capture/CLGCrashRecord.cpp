@@ -140,6 +140,7 @@ void CLGWriteBuild(CLGRecordWriter& writer, const CLGCaptureStaticPart& part) {
 namespace {
 
 struct RecordRequest {
+    CLGRecordSpace& space;
     const CLGMachExceptionInformation* mach;
     int errnoValue;
     const siginfo_t* information;
@@ -148,7 +149,8 @@ struct RecordRequest {
 
 // Writes the record `argument` (a RecordRequest) asks for.
 void writeRecord(void* argument) {
-    const auto& [mach, errnoValue, information, userContext] = *static_cast<const RecordRequest*>(argument);
+    const auto& [space, mach, errnoValue, information, userContext] =
+        *static_cast<const RecordRequest*>(argument);
     const CLGCaptureContext& context = CLGCaptureContextShared();
     const CLGCaptureStaticPart* part = context.staticPart;
     CLGCaptureMutablePart* mutablePart = context.mutablePart;
@@ -178,14 +180,13 @@ void writeRecord(void* argument) {
     CLGWriteMachException(writer, mach);
     CLGWriteSignal(writer, information, part->savedSignals, errnoValue);
 
-    CLGThreadList& threads = *mutablePart->threadList;
+    CLGThreadList& threads = *space.threads;
     const int32_t crashed = mach ? static_cast<int32_t>(mach->thread) : static_cast<int32_t>(syscall(SYS_gettid));
-    CLGThreadListCreate(threads, crashed, userContext, part->registerDump, mutablePart->freezeSlots,
-                        mutablePart->crashImages);
+    CLGThreadListCreate(threads, crashed, userContext, part->registerDump, space.images);
     CLGThreadListSuspend(threads);
     // Read once the threads stand still: a library being closed meanwhile leaves the dynamic linker's
     // list whole, and a thread running in a library is frozen there with that library listed.
-    CLGCrashImagesRead(*mutablePart->crashImages);
+    CLGCrashImagesRead(*space.images);
 
     CLGWriteIdentity(writer, *part);
     CLGWriteBuild(writer, *part);
@@ -194,7 +195,7 @@ void writeRecord(void* argument) {
     CLGWriteHost(writer, part->host, mutablePart->deviceState);
     CLGWriteExecutable(writer, part->executable, mutablePart->devPlatform.load(),
                        mutablePart->devPlatformVersion.load());
-    CLGWriteBinaryImages(writer, *mutablePart->crashImages);
+    CLGWriteBinaryImages(writer, *space.images);
     CLGWriteException(writer, mutablePart->exception);
     CLGWriteThreads(threads, writer);
     CLGWriteThreadState(threads, writer);
@@ -214,12 +215,12 @@ void writeRecord(void* argument) {
 
 int CLGCrashRecordWrite(const CLGMachExceptionInformation* mach, int errnoValue, const siginfo_t* information,
                         const ucontext_t* userContext) {
-    const CLGCaptureContext& context = CLGCaptureContextShared();
-    if (!context.staticPart || !context.mutablePart)
+    CLGRecordSpace* space = CLGRecordSpaceOfThisProcess();
+    if (!space)
         return 1;
-    RecordRequest request{mach, errnoValue, information, userContext};
-    if (context.staticPart->recordStack)
-        CLGRunOnRecordStack(context.staticPart->recordStack, writeRecord, &request);
+    RecordRequest request{*space, mach, errnoValue, information, userContext};
+    if (space->stack)
+        CLGRunOnRecordStack(space->stack, writeRecord, &request);
     else
         writeRecord(&request);
     return 1;

@@ -4,10 +4,12 @@
 #include "crashlog/capture/CLGCrashRecord.h"
 #include "crashlog/capture/CLGFutex.h"
 #include "crashlog/capture/CLGSafeLog.h"
-#include "crashlog/capture/CLGThreadList.h"
+#include "crashlog/capture/CLGTaskFile.h"
+#include "crashlog/capture/CLGThreadFreeze.h"
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,8 +23,9 @@ namespace {
 constexpr uintptr_t kLowestPointer = 4096;
 // How long a crash waits for another thread's record: far longer than a record takes (the freeze is
 // given up after 2 s), so that only a writer that cannot go on lets the crash end the process
-// without its record.
+// without its record. How often a writer in another process is looked at meanwhile.
 constexpr int64_t kRecordWaitNanoseconds = 10'000'000'000;
+constexpr timespec kHolderLook{0, 1'000'000};
 
 bool stackWasSet(const stack_t& stack) {
     return !(stack.ss_flags & SS_DISABLE) && stack.ss_sp != nullptr;
@@ -58,18 +61,22 @@ bool isOwnThread(int32_t thread) {
     return syscall(SYS_tgkill, getpid(), thread, 0) == 0 || errno == EPERM;
 }
 
-// Makes the calling thread, `self`, the one that writes the record, unless another thread of this
-// process is writing it: then `holder` is that thread. A holder that is no thread of this process was
-// a child made by vfork, which shares our memory and recorded its own crash there: its mark is taken
-// over.
-bool claimRecording(CLGCaptureMutablePart& part, int32_t self, int32_t& holder) {
+// Makes the calling thread, `self`, the one that writes the record of `space`, unless another thread
+// of this process is writing it: then `holder` is that thread. A holder that is no thread of this
+// process is another process that shares our memory and writes its own record in the same space (two
+// children made by vfork): its mark is taken over once that process has ended, as it does when its
+// record is closed, or once the wait for a record is over.
+bool claimRecording(CLGRecordSpace& space, int32_t self, int32_t& holder) {
+    const int64_t deadline = CLGMonotonicNanoseconds() + kRecordWaitNanoseconds;
     holder = 0;
-    while (!part.recordingThread.compare_exchange_strong(holder, self)) {
+    while (!space.recordingThread.compare_exchange_strong(holder, self)) {
         if (holder == self || isOwnThread(holder))
             return false;
+        while (CLGThreadLives(holder) && CLGMonotonicNanoseconds() < deadline)
+            nanosleep(&kHolderLook, nullptr);
     }
     if (holder != 0)
-        part.recordComplete.store(0);
+        space.recordComplete.store(0);
     return true;
 }
 
@@ -147,11 +154,12 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
         userContext = nullptr;
     CLGCaptureContext& context = CLGCaptureContextShared();
     CLGCaptureMutablePart* part = context.mutablePart;
+    CLGRecordSpace* space = CLGRecordSpaceOfThisProcess();
     const auto self = static_cast<int32_t>(syscall(SYS_gettid));
     // A signal sent (kill, tgkill, raise) to the thread writing the record is no fault of the handler;
     // one sent to a thread answering the freeze must not keep it from being frozen.
-    if (part && information && information->si_code <= 0 && userContext &&
-        (part->recordingThread.load() == self || CLGThreadAnsweringFreeze())) {
+    if (space && information && information->si_code <= 0 && userContext &&
+        (space->recordingThread.load() == self || CLGThreadAnsweringFreeze())) {
         holdUntilRecorded(signal, *information, *static_cast<ucontext_t*>(userContext));
         errno = savedErrno;
         return;
@@ -166,18 +174,17 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
     CLGSafeLog("signal %d, info %p, uapVoid %p\n");
 
     int32_t recording = 0;
-    if (!part) {
+    if (!space) {
         CLGSignalHandlersSetDefault(true);
-    } else if (claimRecording(*part, self, recording)) {
+    } else if (claimRecording(*space, self, recording)) {
         // The first crash of the process: our handlers stay in place while it is recorded, so that a
         // second thread that faults meanwhile waits below instead of ending the process mid-record.
         const bool recorded = part->crashCounter.fetch_add(0) & 1;
         if (!recorded)
             CLGCrashRecordWrite(nullptr, savedErrno, information, static_cast<const ucontext_t*>(userContext));
-        if (context.staticPart)
-            CLGSignalHandlersRestore(context.staticPart->savedSignals);
-        part->recordComplete.store(1);
-        CLGFutexWake(part->recordComplete);
+        CLGSignalHandlersRestore(context.staticPart->savedSignals);
+        space->recordComplete.store(1);
+        CLGFutexWake(space->recordComplete);
     } else if (recording == self) {
         // A fault inside the handler itself ends the process at once.
         CLGSignalHandlersSetDefault(true);
@@ -187,8 +194,8 @@ void CLGSignalHandler(int signal, siginfo_t* information, void* userContext) {
         // Once the record is whole the earlier handlers are back: this thread's signal goes to them. A
         // writer that never finishes must not keep the process from ending: the earlier handlers are
         // put back here.
-        if (CLGFutexWaitWhile(part->recordComplete, 0, CLGMonotonicNanoseconds() + kRecordWaitNanoseconds) == 0 &&
-            context.staticPart)
+        const int64_t deadline = CLGMonotonicNanoseconds() + kRecordWaitNanoseconds;
+        if (CLGFutexWaitWhile(space->recordComplete, 0, deadline) == 0)
             CLGSignalHandlersRestore(context.staticPart->savedSignals);
     }
 

@@ -194,6 +194,39 @@ TEST(CLGSignalHandler, ACrashedChildAndItsParentLeaveARecordEach) {
     }
 }
 
+// A thread makes a child with vfork, which shares its memory, and the child faults at once; a moment
+// later so does the parent's main thread, while the child's record is being written. Each writes a
+// whole record of its own, neither over the other's, and the parent still ends by its signal. (Which
+// of the two crashes is recorded first is up to the scheduler: a few runs.)
+TEST(CLGSignalHandler, AVforkChildCrashingBesideItsParentWritesNothingOverTheParentsRecord) {
+    CLG_SKIP_UNDER_SANITIZER();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        core::TemporaryFolder folder;
+        const CrasherRun run = runCrasher("vfork-beside-a-crash", folder.path());
+        ASSERT_TRUE(run.child.killedBy(SIGSEGV)) << run.child.status << "\n" << run.child.err;
+        ASSERT_EQ(run.records.size(), 2u) << run.child.err;
+        for (const auto& path : run.records) {
+            SCOPED_TRACE(path);
+            ASSERT_TRUE(CLGRecordIsValid(CLGRecordParse(path))) << run.child.err;
+            const auto shown = testing::showRecord(path);
+            ASSERT_TRUE(shown);
+            // The child's record holds its one thread; the parent's its main thread, which crashed, and
+            // the others.
+            const bool child = path.stem().string().find('-') != std::string::npos;
+            EXPECT_EQ(shown->threads.size() == 1, child) << shown->text;
+            const auto crashed =
+                std::find_if(shown->threads.begin(), shown->threads.end(),
+                             [](const testing::ShownThread& thread) { return thread.crashed; });
+            ASSERT_NE(crashed, shown->threads.end()) << shown->text;
+            ASSERT_FALSE(crashed->frames.empty()) << shown->text;
+            EXPECT_TRUE(child || crashed->name == "crashlog-crashe") << shown->text;
+            EXPECT_EQ(crashed->frames.front().symbol, "crasherNullWrite") << shown->text;
+            EXPECT_TRUE(crashed->reachesItsStart()) << shown->text;
+        }
+    }
+}
+
 // A thread made with pthread_create (no alternate signal stack) that faults runs the crash handler on
 // what is left of its own stack: a small stack, or a larger one nearly used up, with 8 KiB left below
 // the kernel's signal frame. The record is whole all the same, down to the faulting thread's start.

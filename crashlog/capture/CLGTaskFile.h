@@ -15,4 +15,17 @@ size_t CLGReadTaskFile(int32_t thread, const char* name, char* buffer, size_t si
 // The hexadecimal number (lower-case digits, no prefix) at `at`, which is left on the first byte past it.
 uint64_t CLGHexNumber(const char*& at);
 
+// Calls `visit(thread, argument)` for every thread of this process, in the order /proc/self/task lists
+// them (read with getdents64: nothing allocated). False when they cannot be listed.
+bool CLGForEachThread(void (*visit)(int32_t thread, void* argument), void* argument);
+
+template <typename Visit> bool CLGForEachThread(Visit&& visit) {
+    return CLGForEachThread([](int32_t thread, void* argument) { (*static_cast<Visit*>(argument))(thread); },
+                            &visit);
+}
+
+// Whether `thread` (of any process) still runs its code: it has not ended, nor is it a zombie. Read
+// from /proc/THREAD/stat.
+bool CLGThreadLives(int32_t thread);
+
 } // namespace zm

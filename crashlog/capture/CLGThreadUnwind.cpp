@@ -188,7 +188,10 @@ TablesEnd unwindByTables(Walk& walk, CLGMachineContext& last) {
         unw_get_reg(&cursor, UNW_REG_IP, &pc);
         unw_get_reg(&cursor, UNW_X86_64_RBP, &framePointer);
         unw_get_reg(&cursor, UNW_REG_SP, &stackPointer);
-        if (pc == 0 || !((first && walk.frames->count > 0) || add(walk, pc)))
+        // A pc of 0 ends the stack, but for the thread's first frame: a call through a null pointer,
+        // whose caller the return address at the top of the stack names.
+        const bool given = first && walk.frames->count > 0;
+        if ((pc == 0 && walk.frames->count > 0) || !(given || add(walk, pc)))
             return TablesEnd::Cut;
         last = CLGMachineContext{};
         last.registers[REG_RIP] = static_cast<greg_t>(pc);
@@ -243,48 +246,50 @@ bool callerByFrameRecord(Walk& walk, const CLGMachineContext& frame, CLGMachineC
 }
 
 // How many words above a frame's stack pointer its return address is looked for (what a function
-// without a frame of its own keeps below it: a few saved registers, the call's alignment), and how far
-// past the start of its function a frame may stand.
+// without a frame of its own keeps below it: a few saved registers, the call's alignment, room for
+// spills), and how far past the start of its function a frame may stand.
 constexpr uint64_t kReturnAddressWords = 4;
 constexpr uint64_t kFunctionReach = 1 << 16;
 
-// The caller of a later frame whose code has no unwind entry, into `caller`: of the few words above
-// its stack pointer, the return address of the direct call into its own function, the one whose call's
-// target lies nearest below the frame's program counter (a word left over from an earlier call went
-// elsewhere).
-bool callerByDirectCall(Walk& walk, const CLGMachineContext& frame, CLGMachineContext& caller) {
-    uint64_t nearest = 0;
+// The caller of `frame`, whose code has no unwind entry, into `caller`: of the few words above its
+// stack pointer, a return address just after a call in a listed image. Each such word is checked by
+// the call before it. The return address of the direct call into the frame's own function is taken
+// first: of those, the one whose call's target lies nearest below the frame's program counter (a word
+// left over from an earlier call went elsewhere, and a saved register or a spill that happens to hold
+// a code address follows no call at all). Failing that, the nearest word after a call that names no
+// target (through a pointer, as FFmpeg reaches its hand-written code); the top of the stack of the
+// first frame may follow a direct call elsewhere too (a leaf reached through a stub, or a call through
+// a null pointer, whose pc lies in no function).
+bool callerByReturnAddress(Walk& walk, const CLGMachineContext& frame, CLGMachineContext& caller) {
+    const bool first = walk.frames->count == 1;
+    bool found = false;
+    // The target of the direct call into the frame's function taken; 0 while none is.
+    uint64_t intoTarget = 0;
     for (uint64_t k = 0; k < kReturnAddressWords; ++k) {
-        const uint64_t word = wordAt(walk, frame.stackPointer() + 8 * k);
+        const uint64_t at = frame.stackPointer() + 8 * k;
+        const uint64_t word = wordAt(walk, at);
         CLGCallSite call;
-        if (isReturnAddress(walk, word, call) && call.direct && call.target <= frame.pc() &&
-            frame.pc() - call.target < kFunctionReach && call.target > nearest) {
-            nearest = call.target;
-            caller = frameAt(word, frame.stackPointer() + 8 * (k + 1), frame.framePointer());
-        }
+        if (!isReturnAddress(walk, word, call))
+            continue;
+        const bool intoFunction =
+            call.direct && call.target <= frame.pc() && frame.pc() - call.target < kFunctionReach;
+        const bool better =
+            intoFunction ? call.target > intoTarget : !found && (!call.direct || (first && k == 0));
+        if (!better)
+            continue;
+        found = true;
+        intoTarget = intoFunction ? call.target : 0;
+        caller = frameAt(word, at + 8, frame.framePointer());
     }
-    return nearest != 0;
+    return found;
 }
 
 // The caller of `frame`, whose code has no unwind entry (or the tables could not step past), into
-// `caller`. A later frame is first looked for by the direct call into its function. Failing that, the
-// top of the stack is taken when it is a return address: the first frame of a stack is a leaf, which
-// keeps nothing there; a later one, reached through a pointer (as FFmpeg reaches its hand-written
-// code), names no target to check, and code without tables mostly keeps nothing there either. A top
-// after a direct call elsewhere is a word left over. Else the frame pointer's record.
+// `caller`: code without an entry by the return addresses above its stack pointer, else (and a frame
+// the tables could not step past) by the frame pointer's record.
 bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWithoutEntry, CLGMachineContext& caller) {
-    if (codeWithoutEntry) {
-        const bool first = walk.frames->count == 1;
-        if (!first && callerByDirectCall(walk, frame, caller))
-            return true;
-        const uint64_t top = wordAt(walk, frame.stackPointer());
-        CLGCallSite call;
-        if (isReturnAddress(walk, top, call) && (first || !call.direct)) {
-            caller = frameAt(top, frame.stackPointer() + 8, frame.framePointer());
-            return true;
-        }
-    }
-    return callerByFrameRecord(walk, frame, caller);
+    return (codeWithoutEntry && callerByReturnAddress(walk, frame, caller)) ||
+           callerByFrameRecord(walk, frame, caller);
 }
 
 void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,

@@ -46,13 +46,15 @@ void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
 // optimised builds, a leaf function or one stopped at its first instruction) are found too. The walk
 // ends where the thread began (where the tables themselves end the stack), at the frame bound, or at
 // a stack that cannot be read further. Wherever the tables end early, at code without an unwind entry
-// (hand-written assembly, code built without tables, code made at run time) or at a frame they cannot
-// step past, the caller is found without them and the tables take over again from there: a first
-// frame in code without an entry takes the return address at the top of its stack (it is a leaf, or
-// has kept nothing there yet); a later one the return address of the direct call into its function
-// among the few words above its stack pointer, or, reached through a pointer, the return address at
-// the top of its stack; else the checked frame-pointer walk takes one step.
-// Frames past the first must lie in an image of `images` (when given).
+// (hand-written assembly, code built without tables, code made at run time, none at all after a call
+// through a null pointer) or at a frame they cannot step past, the caller is found without them and
+// the tables take over again from there: code without an entry takes, among the few words above its
+// stack pointer (the registers it saved, the room it made), a return address just after a call in a
+// listed image, the direct call into its own function before any other (a word left over from an
+// earlier call went elsewhere), else the nearest after a call through a pointer, or the top of the
+// stack of the thread's first frame; else the checked frame-pointer walk takes one step.
+// Frames past the first must lie in an image of `images` (when given); the first is the program
+// counter, whatever it is (0 after a call through a null pointer).
 //
 // Any thread may unwind any other: libunwind is driven through accessors of our own, which read the
 // stack and the tables with CLGReadMemory (a corrupt stack ends the walk, it never faults) and find a

@@ -112,32 +112,39 @@ TEST(CLGThreadUnwind, EveryCrashRecordsEveryThreadsWholeStackInListedImages) {
 }
 
 // Stacks that run through code without unwind tables (hand-written assembly, as FFmpeg's scaler runs
-// in; C built without tables or frame pointers; code copied into an anonymous page, as a JIT makes it)
-// are whole: each thread's frames are gdb's (an unwinder of its own, which finds such code's callers
-// by its own means), frame for frame from where it stopped to where it began. A thread frozen while
-// it spins in such code stands elsewhere in its loop than where gdb saw it, so its first frame is only
-// matched by its function.
+// in; C built without tables or frame pointers; code copied into an anonymous page, as a JIT makes it;
+// no code at all, for a call through a null pointer) are whole: each thread's frames are gdb's (an
+// unwinder of its own, which finds such code's callers by its own means), frame for frame from where
+// it stopped to where it began. A thread frozen while it spins in such code stands elsewhere in its
+// loop than where gdb saw it, so its first frame is only matched by its function.
 TEST(CLGThreadUnwind, StacksThroughCodeWithoutUnwindTablesAreTheDebuggers) {
     CLG_SKIP_UNDER_SANITIZER();
+    struct Thread {
+        // The crashed thread ("crashlog-crashe" is the main thread), or one that spins while it faults.
+        std::string name;
+        // The function its first frame lies in ("?" for code no image holds).
+        std::string innermost;
+        bool spins = false;
+    };
     struct Case {
         const char* name;
-        // The threads compared: the crashed one ("crashlog-crashe", the main thread), or those that
-        // spin while it faults.
-        std::vector<std::string> threads;
-        // The function the first frame of each lies in ("?" for the copied code, which no image holds).
-        std::vector<std::string> innermost;
+        std::vector<Thread> threads;
     };
     const Case cases[] = {
-        {"fault-in-assembly", {"crashlog-crashe"}, {"crasherAssemblyFault"}},
+        {"fault-in-assembly", {{"crashlog-crashe", "crasherAssemblyFault"}}},
         // Assembly that calls assembly, reached through a pointer: its caller's call names no target.
-        {"fault-in-assembly-callee", {"crashlog-crashe"}, {"crasherAssemblyFault"}},
+        {"fault-in-assembly-callee", {{"crashlog-crashe", "crasherAssemblyFault"}}},
         // C without tables that calls C without tables, each by a direct call.
-        {"fault-without-unwind-tables", {"crashlog-crashe"}, {"crasherUntabledFault"}},
-        {"fault-in-copied-code", {"crashlog-crashe"}, {"?"}},
-        {"fault-in-scaler", {"crashlog-crashe"}, {"?"}},
+        {"fault-without-unwind-tables", {{"crashlog-crashe", "crasherUntabledFault"}}},
+        {"fault-in-copied-code", {{"crashlog-crashe", "?"}}},
+        {"fault-in-scaler", {{"crashlog-crashe", "?"}}},
         {"threads-in-code-without-tables",
-         {"spin-assembly-1", "spin-copied-1", "spin-untabled-1"},
-         {"crasherAssemblySpin", "?", "crasherUntabledSpin"}},
+         {{"spin-assembly-1", "crasherAssemblySpin", true},
+          {"spin-copied-1", "?", true},
+          {"spin-untabled-1", "crasherUntabledSpin", true}}},
+        // A callback never set, called on a thread of the program: the first frame is the pc, 0, and
+        // its caller follows.
+        {"null-call-thread", {{"null-call-1", "?"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,26 +155,88 @@ TEST(CLGThreadUnwind, StacksThroughCodeWithoutUnwindTablesAreTheDebuggers) {
         const auto shown = testing::showRecord(debugged.run.records.front());
         ASSERT_TRUE(shown);
         SCOPED_TRACE(shown->text);
-        for (size_t k = 0; k < c.threads.size(); ++k) {
-            SCOPED_TRACE(c.threads[k]);
-            const auto thread = std::find_if(shown->threads.begin(), shown->threads.end(),
-                                             [&](const testing::ShownThread& t) { return t.name == c.threads[k]; });
+        for (const Thread& compared : c.threads) {
+            SCOPED_TRACE(compared.name);
+            const auto thread =
+                std::find_if(shown->threads.begin(), shown->threads.end(),
+                             [&](const testing::ShownThread& t) { return t.name == compared.name; });
             ASSERT_NE(thread, shown->threads.end());
-            const auto seen = debugged.stacks.find(c.threads[k]);
+            const auto seen = debugged.stacks.find(compared.name);
             ASSERT_NE(seen, debugged.stacks.end()) << debugged.text;
             std::vector<uint64_t> recorded;
             for (const testing::ShownFrame& frame : thread->frames)
                 recorded.push_back(frame.address);
             std::vector<uint64_t> expected = seen->second;
             ASSERT_FALSE(recorded.empty());
-            EXPECT_EQ(thread->frames.front().symbol, c.innermost[k]);
-            if (c.threads[k] != "crashlog-crashe") {
+            EXPECT_EQ(thread->frames.front().symbol, compared.innermost);
+            if (compared.spins) {
                 recorded.erase(recorded.begin());
                 expected.erase(expected.begin());
             }
             EXPECT_EQ(recorded, expected) << debugged.text;
             EXPECT_TRUE(thread->reachesItsStart());
         }
+    }
+}
+
+// Code without unwind tables that keeps words on its stack above its return address, and a call
+// through a null pointer on the main thread: the crashed thread's frames are the call chain the
+// crasher's source makes, function for function from the fault to where the thread began. gdb is no
+// reference for the first: it takes the top of the stack of such code for its return address, and so
+// a saved register, a word kept there or one left over from an earlier call.
+TEST(CLGThreadUnwind, PastCodeWithoutTablesEachCallerOfTheSourceIsFound) {
+    CLG_SKIP_UNDER_SANITIZER();
+    struct Case {
+        const char* name;
+        // The functions from the fault up to the crasher's case table, innermost first ("?" for no
+        // code).
+        std::vector<std::string> functions;
+    };
+    const Case cases[] = {
+        // A callback never set: the first frame is the pc, 0, and its caller follows.
+        {"null-call", {"?", "crasherCallNull"}},
+        // A leaf that saves two registers before it faults, under code that keeps data in rbp, and
+        // under code with a frame pointer.
+        {"fault-after-pushes", {"crasherPushingFault", "crasherDataInFramePointerCaller"}},
+        {"fault-after-pushes-under-frame-pointer", {"crasherPushingFault", "crasherPushingFaultCaller"}},
+        // A function that keeps three words on its stack, reached through a pointer, under code with a
+        // frame pointer and under code without one.
+        {"fault-under-kept-words",
+         {"crasherAssemblyFault", "crasherKeepingWords", "crasherKeepingWordsThroughPointer"}},
+        {"fault-under-kept-words-without-frame-pointer",
+         {"crasherAssemblyFault", "crasherKeepingWords", "crasherPointerCallerWithoutFramePointer"}},
+        // A leaf that has made room for spills it has not written: its top word is a return address
+        // into crasherRoomPrepare, left over from a call that has returned; its own lies further up,
+        // after the direct call into it.
+        {"fault-in-unwritten-room", {"crasherRoomFault", "crasherRoomCaller"}},
+    };
+    // Below the case table's entry: the crasher's own frames, then the C library's start of the
+    // program.
+    const std::vector<std::string> fromTheTable = {"zm::crasher::crash(std::basic_string_view<char",
+                                                   "(anonymous namespace)::crash(std::basic_string_view<char",
+                                                   "main",
+                                                   "__libc_start_call_main",
+                                                   "__libc_start_main",
+                                                   "_start"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::TemporaryFolder folder;
+        const testing::CrasherRun run = testing::runCrasher(c.name, folder.path());
+        ASSERT_EQ(run.records.size(), 1u) << run.child.err;
+        const auto shown = testing::showRecord(run.records.front());
+        ASSERT_TRUE(shown);
+        const auto crashed = std::find_if(shown->threads.begin(), shown->threads.end(),
+                                          [](const testing::ShownThread& thread) { return thread.crashed; });
+        ASSERT_NE(crashed, shown->threads.end()) << shown->text;
+        std::vector<std::string> expected = c.functions;
+        expected.insert(expected.end(), fromTheTable.begin(), fromTheTable.end());
+        const auto isExpected = [&](const testing::ShownFrame& frame) {
+            const size_t k = static_cast<size_t>(&frame - crashed->frames.data());
+            return frame.symbol.starts_with(expected[k]);
+        };
+        EXPECT_TRUE(crashed->frames.size() == expected.size() &&
+                    std::all_of(crashed->frames.begin(), crashed->frames.end(), isExpected))
+            << shown->text;
     }
 }
 
@@ -292,29 +361,39 @@ TEST(CLGThreadUnwind, TheThreadsPastTheLimitAreCountedAsLeftOut) {
     EXPECT_LE(omitted->integerValue(), 601 + 32 - 512);
 }
 
-// 1,000 threads, and the last one made faults: the record describes 512 of them, the crashed thread
-// among them with its registers and its stack, and every thread is frozen while the record is written,
-// described or not (none of the napping threads naps on meanwhile).
+// 1,000 threads, or 10,000, and the last one made faults: the record describes 512 of them, the
+// crashed thread among them with its registers and its stack, and every thread is frozen while the
+// record is written, described or not (none still waits where it waited before).
 TEST(CLGThreadUnwind, PastTheLimitTheCrashedThreadIsDescribedAndEveryThreadFrozen) {
     CLG_SKIP_UNDER_SANITIZER();
-    core::TemporaryFolder folder;
-    const testing::CrasherRun run = testing::runCrasher("many-threads-last-faults", folder.path());
-    ASSERT_EQ(run.records.size(), 1u) << run.child.err;
-    ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
-    EXPECT_EQ(run.record.find("thread_count")->integerValue(), 512);
-    EXPECT_GE(run.record.find("omitted_thread_count")->integerValue(), 1000 - 512);
-    const int64_t crashed = run.record.find("crashed_thread")->integerValue();
-    ASSERT_LT(crashed, 512);
-    EXPECT_EQ(crashed, threadIndex(run.record, "faulter-1"));
-    EXPECT_TRUE(run.record.find("thread_state")->find("rip"));
-    const auto shown = testing::showRecord(run.records.front());
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(shown->threads[static_cast<size_t>(crashed)].names("crasherNullWrite"));
+    struct Case {
+        const char* name;
+        int64_t threads;
+    };
+    for (const Case& c :
+         {Case{"many-threads-last-faults", 1000}, Case{"ten-thousand-threads-last-faults", 10000}}) {
+        SCOPED_TRACE(c.name);
+        core::TemporaryFolder folder;
+        const testing::CrasherRun run = testing::runCrasher(c.name, folder.path());
+        if (run.child.exitedWith(5))
+            GTEST_SKIP() << "the system lets a process have fewer threads: " << run.child.err;
+        ASSERT_EQ(run.records.size(), 1u) << run.child.err;
+        ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
+        EXPECT_EQ(run.record.find("thread_count")->integerValue(), 512);
+        EXPECT_GE(run.record.find("omitted_thread_count")->integerValue(), c.threads - 512);
+        const int64_t crashed = run.record.find("crashed_thread")->integerValue();
+        ASSERT_LT(crashed, 512);
+        EXPECT_EQ(crashed, threadIndex(run.record, "faulter-1"));
+        EXPECT_TRUE(run.record.find("thread_state")->find("rip"));
+        const auto shown = testing::showRecord(run.records.front());
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->threads[static_cast<size_t>(crashed)].names("crasherNullWrite"));
 
-    std::ifstream napping(run.records.front().parent_path() / "napping-while-recorded");
-    int stillNapping = -1;
-    napping >> stillNapping;
-    EXPECT_EQ(stillNapping, 0);
+        std::ifstream pausing(run.records.front().parent_path() / "pausing-while-recorded");
+        int stillPausing = -1;
+        pausing >> stillPausing;
+        EXPECT_EQ(stillPausing, 0);
+    }
 }
 
 // Unwinding in this process, from a signal's registers, as the record's writer unwinds a frozen thread

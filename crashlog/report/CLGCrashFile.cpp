@@ -141,6 +141,17 @@ CLGStackFrame CLGCrashFile::frameFromDictionary(const core::Value& frame) {
     return result;
 }
 
+std::vector<std::filesystem::path> CLGCrashFile::imageFiles(const std::optional<std::string>& recordedPath) {
+    std::vector<std::filesystem::path> files;
+    if (!recordedPath)
+        return files;
+    if (std::optional<std::string> bytes = core::percentDecode(*recordedPath);
+        bytes && *bytes != *recordedPath)
+        files.emplace_back(std::move(*bytes));
+    files.emplace_back(*recordedPath);
+    return files;
+}
+
 std::vector<CLGCrashFile::ImageSpan> CLGCrashFile::imageSpansOf(const core::Array* images) {
     std::vector<ImageSpan> spans;
     for (size_t i = 0; images && i < images->size(); ++i) {
@@ -148,8 +159,9 @@ std::vector<CLGCrashFile::ImageSpan> CLGCrashFile::imageSpansOf(const core::Arra
         const core::Value* start = image.find("address");
         const core::Value* size = image.find("size");
         if (start && size)
-            spans.push_back({static_cast<uint64_t>(start->integerValue()), static_cast<uint64_t>(size->integerValue()), i,
-                             lowerCase(textOf(image.find("uuid")).value_or("")), textOf(image.find("path"))});
+            spans.push_back(
+                {static_cast<uint64_t>(start->integerValue()), static_cast<uint64_t>(size->integerValue()), i,
+                 lowerCase(textOf(image.find("uuid")).value_or("")), imageFiles(textOf(image.find("path")))});
     }
     return spans;
 }
@@ -186,7 +198,7 @@ void CLGCrashFile::symbolicateFrame(CLGStackFrame& frame, CLGSymbolStore& symbol
     if (!lookupUUID(&uuid, &base, frame.address))
         return;
     const ImageSpan& span = *imageSpanContaining(frame.address);
-    nameFrame(frame, span, span.path ? symbols.imageSymbols(uuid, *span.path) : nullptr, isCaller);
+    nameFrame(frame, span, symbols.imageSymbols(uuid, span.files), isCaller);
 }
 
 void CLGCrashFile::nameFrame(CLGStackFrame& frame, const ImageSpan& span, CLGImageSymbols* image, bool isCaller) {
@@ -226,7 +238,7 @@ void CLGCrashFile::symbolicate(CLGSymbolStore& symbols) {
         }
         std::optional<CLGImageSymbols*>& image = imageOf[static_cast<size_t>(span - m_imageSpans.data())];
         if (!image)
-            image = span->path ? symbols.imageSymbols(span->uuid, *span->path) : nullptr;
+            image = symbols.imageSymbols(span->uuid, span->files);
         nameFrame(frame, *span, *image, isCaller);
     };
 

@@ -106,8 +106,14 @@ private:
         size_t index = 0;
         // Lower case.
         std::string uuid;
-        std::optional<std::string> path;
+        // The files the record's path may name (imageFiles).
+        std::vector<std::filesystem::path> files;
     };
+    // The files an image's path as the record holds it may name, the likelier first: the bytes its
+    // percent escapes stand for (the record escapes the bytes of a path that are not UTF-8), then the
+    // text as it stands (a path may hold a "%" of its own, which the record does not escape). None
+    // for no path.
+    static std::vector<std::filesystem::path> imageFiles(const std::optional<std::string>& recordedPath);
     static std::vector<ImageSpan> imageSpansOf(const core::Array* images);
     const ImageSpan* imageSpanContaining(uint64_t address) const;
     // Names `frame` of the image `span` after `image`'s tables (nothing without them).

@@ -455,74 +455,113 @@ LoadedImage loadedTestLibrary() {
 }
 
 std::string demangled(const char* symbol) {
+    if (!symbol)
+        return "<absent>";
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(symbol, nullptr, nullptr, &status),
                                                            &std::free);
     return status == 0 ? name.get() : symbol;
 }
 
-TEST_F(CLGCrashFileTest, FramesAreNamedFromTheImagesOwnTablesOnlyWhileItIsTheBuildThatCrashed) {
-    void* library = dlopen(CRASHLOG_TEST_LIBRARY, RTLD_NOW);
-    ASSERT_NE(library, nullptr);
-    const LoadedImage loaded = loadedTestLibrary();
-    ASSERT_EQ(loaded.uuid.size(), 32u);
-    const auto symbol = [&](const char* name) { return reinterpret_cast<uint64_t>(dlsym(library, name)); };
-    const auto answer = [&](const char* name) {
-        return reinterpret_cast<uint64_t>(reinterpret_cast<void* (*)()>(symbol(name))());
-    };
-    // Neither is exported: only the library's full symbol table names them.
-    const uint64_t ownFunction = answer("crashlogTestLibraryOwnFunction");
-    const uint64_t lambda = answer("crashlogTestLibraryLambda");
-    const uint64_t function = symbol("crashlogTestLibraryFunction");
-    const int ownLine = *reinterpret_cast<const int*>(symbol("crashlogTestLibraryOwnFunctionLine"));
+// The test library, loaded here, and a thread of a crashed process that stopped in three of its
+// functions while it lay elsewhere, above 4 GiB. The first frame is where the thread stopped; the
+// others are return addresses, named after the byte before.
+struct TestLibraryCrash {
+    LoadedImage loaded;
+    uint64_t ownFunction = 0;
+    uint64_t lambda = 0;
+    uint64_t function = 0;
+    int ownLine = 0;
+    static constexpr uint64_t kRecordedBase = 0x7e00'0000'0000;
+    std::vector<uint64_t> frames;
 
-    // In the crashed process the library lay elsewhere, above 4 GiB. The first frame is where the
-    // thread stopped; the others are return addresses, named after the byte before.
-    const uint64_t recordedBase = 0x7e00'0000'0000;
-    const std::vector<uint64_t> frames = {recordedBase + (ownFunction - loaded.address),
-                                          recordedBase + (lambda - loaded.address) + 1,
-                                          recordedBase + (function - loaded.address) + 5};
-    const auto recordOfBuild = [&](const std::string& uuid) {
+    TestLibraryCrash() {
+        void* library = dlopen(CRASHLOG_TEST_LIBRARY, RTLD_NOW);
+        if (!library)
+            return;
+        loaded = loadedTestLibrary();
+        const auto symbol = [&](const char* name) {
+            return reinterpret_cast<uint64_t>(dlsym(library, name));
+        };
+        const auto answer = [&](const char* name) {
+            return reinterpret_cast<uint64_t>(reinterpret_cast<void* (*)()>(symbol(name))());
+        };
+        // Neither is exported: only the library's full symbol table names them.
+        ownFunction = answer("crashlogTestLibraryOwnFunction");
+        lambda = answer("crashlogTestLibraryLambda");
+        function = symbol("crashlogTestLibraryFunction");
+        ownLine = *reinterpret_cast<const int*>(symbol("crashlogTestLibraryOwnFunctionLine"));
+        frames = {kRecordedBase + (ownFunction - loaded.address),
+                  kRecordedBase + (lambda - loaded.address) + 1,
+                  kRecordedBase + (function - loaded.address) + 5};
+    }
+
+    // The record of that crash, with the library of build `uuid` at `path`.
+    testing::RecordFixture record(const std::string& path, const std::string& uuid) const {
         auto record = fullRecord();
         record.replaceArray("binary_images", [&](CLGRecordWriter& w) {
             w.beginObject();
-            w.stringMember("path", CRASHLOG_TEST_LIBRARY);
+            w.stringMember("path", path.c_str());
             w.stringMember("uuid", uuid.c_str());
-            w.numberMember("address", recordedBase);
+            w.numberMember("address", kRecordedBase);
             w.numberMember("size", 0x100000);
             w.endObject();
         });
         record.replaceLine("threads", testing::RecordFixture::threadsLine({frames}, 0));
         return record;
-    };
+    }
+};
 
-    std::string upperCase = loaded.uuid;
+TEST_F(CLGCrashFileTest, FramesAreNamedFromTheImagesOwnTablesOnlyWhileItIsTheBuildThatCrashed) {
+    const TestLibraryCrash crash;
+    ASSERT_EQ(crash.loaded.uuid.size(), 32u);
+    std::string upperCase = crash.loaded.uuid;
     std::transform(upperCase.begin(), upperCase.end(), upperCase.begin(), [](unsigned char c) { return std::toupper(c); });
-    const SessionPointer session = convert(recordOfBuild(upperCase));
+    const SessionPointer session = convert(crash.record(CRASHLOG_TEST_LIBRARY, upperCase));
     ASSERT_TRUE(session);
     const auto* thread = session->events[0]->app->execution->threads[0];
     ASSERT_EQ(thread->n_frames, 3u);
     EXPECT_EQ(demangled(thread->frames[0]->symbol), "(anonymous namespace)::ownFunction(int)");
     EXPECT_EQ(thread->frames[0]->offset, 0u);
-    EXPECT_TRUE(std::string_view(text(thread->frames[0]->file)).ends_with("/crashlog/testdata/LoadableLibrary.cc:" + std::to_string(ownLine)))
+    EXPECT_TRUE(std::string_view(text(thread->frames[0]->file))
+                    .ends_with("/crashlog/testdata/LoadableLibrary.cc:" + std::to_string(crash.ownLine)))
         << text(thread->frames[0]->file);
     EXPECT_EQ(demangled(thread->frames[1]->symbol), "crashlogTestLibraryLambda::{lambda(int)#1}::_FUN(int)");
     EXPECT_EQ(thread->frames[1]->offset, 1u);
     EXPECT_EQ(text(thread->frames[2]->symbol), "crashlogTestLibraryFunction");
     EXPECT_EQ(thread->frames[2]->offset, 5u);
     EXPECT_TRUE(std::string_view(text(thread->frames[2]->file)).starts_with("/")) << text(thread->frames[2]->file);
-    EXPECT_EQ(thread->frames[2]->pc, frames[2]);
+    EXPECT_EQ(thread->frames[2]->pc, crash.frames[2]);
 
     // Another build of the library lies at that path now: its functions lie elsewhere.
-    std::string otherBuild = loaded.uuid;
+    std::string otherBuild = crash.loaded.uuid;
     otherBuild.back() = otherBuild.back() == '0' ? '1' : '0';
-    const SessionPointer other = convert(recordOfBuild(otherBuild));
+    const SessionPointer other = convert(crash.record(CRASHLOG_TEST_LIBRARY, otherBuild));
     ASSERT_TRUE(other);
     for (size_t i = 0; i < 3; ++i) {
         const auto* frame = other->events[0]->app->execution->threads[0]->frames[i];
         EXPECT_EQ(frame->symbol, nullptr) << i;
         EXPECT_EQ(frame->file, nullptr) << i;
-        EXPECT_EQ(frame->pc, frames[i]) << i;
+        EXPECT_EQ(frame->pc, crash.frames[i]) << i;
+    }
+}
+
+// The record percent-escapes the bytes of a path that are not UTF-8, and leaves a "%" of the path's own
+// as it is: the library is found at its path either way, and its frames are named.
+TEST_F(CLGCrashFileTest, ALibraryIsFoundAtAPathThatIsNoUtf8OrHoldsAPercentSign) {
+    const TestLibraryCrash crash;
+    ASSERT_EQ(crash.loaded.uuid.size(), 32u);
+    for (const char* folder : {"bytes-\xff\xfe", "percent-%41"}) {
+        SCOPED_TRACE(folder);
+        const std::filesystem::path copy = m_folder.path() / folder / "libcrashlog_test_library.so";
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::copy_file(CRASHLOG_TEST_LIBRARY, copy);
+        const SessionPointer session = convert(crash.record(copy.string(), crash.loaded.uuid));
+        ASSERT_TRUE(session);
+        const auto* thread = session->events[0]->app->execution->threads[0];
+        ASSERT_EQ(thread->n_frames, 3u);
+        EXPECT_EQ(demangled(thread->frames[0]->symbol), "(anonymous namespace)::ownFunction(int)");
+        EXPECT_EQ(text(thread->frames[2]->symbol), "crashlogTestLibraryFunction");
     }
 }
 

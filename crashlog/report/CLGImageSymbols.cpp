@@ -189,11 +189,16 @@ std::optional<CLGSymbolInfo> CLGImageSymbols::symbolAt(uint64_t offset) {
     return info;
 }
 
-CLGImageSymbols* CLGSymbolStore::imageSymbols(const std::string& uuid, const std::filesystem::path& path) {
+CLGImageSymbols* CLGSymbolStore::imageSymbols(const std::string& uuid,
+                                              const std::vector<std::filesystem::path>& paths) {
     const std::string key = lowerCase(uuid);
     auto found = m_images.find(key);
-    if (found == m_images.end())
-        found = m_images.emplace(key, CLGImageSymbols::open(path, key)).first;
+    if (found == m_images.end()) {
+        std::unique_ptr<CLGImageSymbols> image;
+        for (auto path = paths.begin(); !image && path != paths.end(); ++path)
+            image = CLGImageSymbols::open(*path, key);
+        found = m_images.emplace(key, std::move(image)).first;
+    }
     return found->second.get();
 }
 

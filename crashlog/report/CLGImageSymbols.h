@@ -79,9 +79,9 @@ private:
 // Used by one thread at a time.
 class CLGSymbolStore {
 public:
-    // The symbols of the image whose build-id begins as `uuid` says, read from `path`; null when that
-    // file is not that build.
-    CLGImageSymbols* imageSymbols(const std::string& uuid, const std::filesystem::path& path);
+    // The symbols of the image whose build-id begins as `uuid` says, read from the first of `paths`
+    // that is that build; null when none is.
+    CLGImageSymbols* imageSymbols(const std::string& uuid, const std::vector<std::filesystem::path>& paths);
 
 private:
     // By lower-case build-id text; null for an image that could not be opened.

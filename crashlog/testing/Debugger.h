@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crashlog/capture/CLGThreadList.h"
+#include "crashlog/capture/CLGThreadFreeze.h"
 #include "crashlog/testing/Crasher.h"
 
 #include <cstdint>

@@ -34,6 +34,109 @@ crasherAssemblySpin:
     .size crasherAssemblySpin, .-crasherAssemblySpin
     .globl crasherAssemblyEnd
 crasherAssemblyEnd:
+
+    .globl crasherPushingFault
+    .type crasherPushingFault, @function
+crasherPushingFault:
+    pushq %rbx
+    pushq %r12
+    xorl %eax, %eax
+    movl $1, (%rax)
+    popq %r12
+    popq %rbx
+    ret
+    .size crasherPushingFault, .-crasherPushingFault
+
+    .globl crasherKeepingWords
+    .type crasherKeepingWords, @function
+crasherKeepingWords:
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    call crasherAssemblyFault
+    popq %r13
+    popq %r12
+    popq %rbx
+    ret
+    .size crasherKeepingWords, .-crasherKeepingWords
+
+    .globl crasherRoomFault
+    .type crasherRoomFault, @function
+crasherRoomFault:
+    subq $16, %rsp
+    xorl %eax, %eax
+    movl $1, (%rax)
+    addq $16, %rsp
+    ret
+    .size crasherRoomFault, .-crasherRoomFault
+)");
+
+// Their callers, with unwind tables as compiled code has them, each calling as optimised code may.
+asm(R"(
+    .text
+    .globl crasherDataInFramePointerCaller
+    .type crasherDataInFramePointerCaller, @function
+crasherDataInFramePointerCaller:
+    .cfi_startproc
+    pushq %rbp
+    .cfi_def_cfa_offset 16
+    .cfi_offset %rbp, -16
+    movl $42, %ebp
+    call crasherPushingFault
+    popq %rbp
+    .cfi_def_cfa_offset 8
+    ret
+    .cfi_endproc
+    .size crasherDataInFramePointerCaller, .-crasherDataInFramePointerCaller
+
+    .globl crasherPointerCallerWithoutFramePointer
+    .type crasherPointerCallerWithoutFramePointer, @function
+crasherPointerCallerWithoutFramePointer:
+    .cfi_startproc
+    subq $8, %rsp
+    .cfi_def_cfa_offset 16
+    leaq crasherKeepingWords(%rip), %rax
+    call *%rax
+    addq $8, %rsp
+    .cfi_def_cfa_offset 8
+    ret
+    .cfi_endproc
+    .size crasherPointerCallerWithoutFramePointer, .-crasherPointerCallerWithoutFramePointer
+
+    .globl crasherRoomInner
+    .type crasherRoomInner, @function
+crasherRoomInner:
+    .cfi_startproc
+    ret
+    .cfi_endproc
+    .size crasherRoomInner, .-crasherRoomInner
+
+    .globl crasherRoomPrepare
+    .type crasherRoomPrepare, @function
+crasherRoomPrepare:
+    .cfi_startproc
+    subq $8, %rsp
+    .cfi_def_cfa_offset 16
+    call crasherRoomInner
+    addq $8, %rsp
+    .cfi_def_cfa_offset 8
+    ret
+    .cfi_endproc
+    .size crasherRoomPrepare, .-crasherRoomPrepare
+
+    .globl crasherRoomCaller
+    .type crasherRoomCaller, @function
+crasherRoomCaller:
+    .cfi_startproc
+    subq $8, %rsp
+    .cfi_def_cfa_offset 16
+    call crasherRoomPrepare
+    call crasherRoomFault
+    addq $8, %rsp
+    .cfi_def_cfa_offset 8
+    ret
+    .cfi_endproc
+    .size crasherRoomCaller, .-crasherRoomCaller
 )");
 
 extern "C" char crasherAssemblyEnd[];

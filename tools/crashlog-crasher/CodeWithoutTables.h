@@ -12,6 +12,18 @@ void crasherAssemblyFault();
 void crasherAssemblyCaller();
 // Spins until `*stop` is non-zero. An assembly leaf.
 void crasherAssemblySpin(const volatile int* stop);
+// Assembly that keeps words on the stack before it faults, and its callers (which have unwind tables):
+// a leaf that saves two registers first, called by code that keeps data, not a frame pointer, in rbp;
+// a function that saves three registers and calls crasherAssemblyFault, called through a pointer by
+// code without a frame pointer; a leaf that makes room for spills it has not written yet, whose top
+// word is a return address crasherRoomPrepare's call left there before.
+void crasherPushingFault();
+void crasherDataInFramePointerCaller();
+void crasherKeepingWords();
+void crasherPointerCallerWithoutFramePointer();
+void crasherRoomFault();
+void crasherRoomPrepare();
+void crasherRoomCaller();
 
 // The same built from C without unwind tables and without frame pointers (CodeWithoutTablesC.c).
 int crasherUntabledFault(volatile int* target);

@@ -1,7 +1,7 @@
 #include "tools/crashlog-crasher/CrashCases.h"
 
 #include "crashlog/Crashlog.h"
-#include "crashlog/capture/CLGThreadList.h"
+#include "crashlog/capture/CLGThreadFreeze.h"
 #include "platform/core/Thread.h"
 #include "tools/crashlog-crasher/CodeWithoutTables.h"
 
@@ -64,6 +64,27 @@ __attribute__((noipa)) void crasherRaise(int signal) {
 
 __attribute__((noipa)) void crasherThrow() {
     throw std::runtime_error("the crasher threw \"this\"");
+}
+
+// Calls a callback that was never set. The empty statement after the call keeps it a call (a jump
+// would leave no frame of ours).
+__attribute__((noipa)) void crasherCallNull() {
+    static void (*volatile const callback)() = nullptr;
+    callback();
+    asm volatile("");
+}
+
+// Calls crasherKeepingWords through a pointer, with a frame record of its own.
+__attribute__((noipa)) void crasherKeepingWordsThroughPointer() {
+    static void (*volatile const function)() = crasherKeepingWords;
+    function();
+    asm volatile("");
+}
+
+// Calls crasherPushingFault with a frame record of its own.
+__attribute__((noipa)) void crasherPushingFaultCaller() {
+    crasherPushingFault();
+    asm volatile("");
 }
 
 // Frames of some 8 KiB each, every byte of which is written: the stack runs into its guard a frame at
@@ -488,44 +509,46 @@ bool fileHolds(const char* path, const char* text) {
     return strstr(bytes, text) != nullptr;
 }
 
-// How many threads of process `pid` wait in clock_nanosleep now.
-int threadsNapping(pid_t pid) {
-    int napping = 0;
-    forEachThread(pid, [pid, &napping](pid_t thread) {
+// How many of every `step`-th thread of process `pid` wait in pause() now.
+int threadsPausing(pid_t pid, int step) {
+    int pausing = 0;
+    int index = 0;
+    forEachThread(pid, [pid, step, &pausing, &index](pid_t thread) {
+        if (index++ % step != 0)
+            return;
         char path[64];
         snprintf(path, sizeof path, "/proc/%d/task/%d/syscall", pid, thread);
         char text[32] = {};
         const int fd = open(path, O_RDONLY | O_CLOEXEC);
-        if (fd >= 0 && read(fd, text, sizeof text - 1) > 0 && atoi(text) == SYS_clock_nanosleep)
-            ++napping;
+        if (fd >= 0 && read(fd, text, sizeof text - 1) > 0 && atoi(text) == SYS_pause)
+            ++pausing;
         if (fd >= 0)
             close(fd);
     });
-    return napping;
+    return pausing;
 }
 
-// 1,000 threads nap 20 ms at a time, and the last one made faults: its record's thread list is past
-// the limit of threads a record describes. A watcher process looks at the threads once the record is
-// being written (its "identity" line, written once the threads are frozen, is there) and writes how
-// many still nap to "napping-while-recorded" in the crash directory: a frozen thread naps no more.
-void manyThreadsLastFaults() {
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 128 * 1024);
-    pthread_setattr_default_np(&attributes);
+// `count` threads wait, and the last one made faults: its record's thread list is past the limit of
+// threads a record describes. The waiting threads are made as libraries make theirs (pthread_create,
+// small stacks, no alternate signal stack) and wait in pause(); a process that cannot have that many
+// ends with status 5. A watcher process looks at the threads once the record is being written (its
+// "identity" line, written once the threads are frozen, is there) and writes how many of them still
+// wait in pause() to "pausing-while-recorded" in the crash directory (of every count / 1,000-th
+// thread, so that it has looked before the record is closed): a frozen thread waits in the freeze.
+void threadsLastFaults(int count) {
     const std::string directory = Crashlog::sharedInstance().crashDirectory().string();
     const pid_t crasher = getpid();
-    startWatcher([crasher, directory] {
+    startWatcher([crasher, directory, step = std::max(1, count / 1000)] {
         char counted[4096];
-        snprintf(counted, sizeof counted, "%s/napping-while-recorded", directory.c_str());
+        snprintf(counted, sizeof counted, "%s/pausing-while-recorded", directory.c_str());
         // The record's path, once it exists; then its "identity" line.
         char record[4096] = {};
         for (int look = 0; look < 10000 && !processEnded(crasher); ++look) {
             if (record[0] == '\0') {
                 const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 alignas(8) char entries[4096];
-                const long count = fd >= 0 ? syscall(SYS_getdents64, fd, entries, sizeof entries) : -1;
-                for (long at = 0; at < count;) {
+                const long found = fd >= 0 ? syscall(SYS_getdents64, fd, entries, sizeof entries) : -1;
+                for (long at = 0; at < found;) {
                     unsigned short length = 0;
                     memcpy(&length, entries + at + 16, sizeof length);
                     const char* name = entries + at + 19;
@@ -538,7 +561,7 @@ void manyThreadsLastFaults() {
                     close(fd);
             } else if (fileHolds(record, "\"identity\"")) {
                 char text[16];
-                const int length = snprintf(text, sizeof text, "%d", threadsNapping(crasher));
+                const int length = snprintf(text, sizeof text, "%d", threadsPausing(crasher, step));
                 const int fd = open(counted, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
                 [[maybe_unused]] const ssize_t written = write(fd, text, static_cast<size_t>(length));
                 close(fd);
@@ -547,10 +570,22 @@ void manyThreadsLastFaults() {
             sleepMilliseconds(1);
         }
     });
-    startThreads("napper", 999, [](int) {
-        for (;;)
-            sleepMilliseconds(20);
-    });
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 32 * 1024);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    for (int made = 0; made < count - 1; ++made) {
+        pthread_t thread;
+        const auto wait = [](void*) -> void* {
+            for (;;)
+                pause();
+        };
+        if (pthread_create(&thread, &attributes, wait, nullptr) != 0) {
+            fprintf(stderr, "could start only %d of %d threads\n", made, count);
+            _exit(5);
+        }
+    }
+    pthread_attr_destroy(&attributes);
     startThreads("faulter", 1, [](int) { crasherNullWrite(nullptr); });
     crasherWait();
 }
@@ -709,6 +744,22 @@ void vforkedChild() {
     crasherNullWrite(nullptr);
 }
 
+// A thread vforks and its child faults at once; the main thread faults 2 ms later, while the child's
+// record, in the memory the two share, is being written.
+void vforkedChildBesideACrash() {
+    static sem_t forking;
+    sem_init(&forking, 0, 0);
+    startThreads("vforker", 1, [](int) {
+        sem_post(&forking);
+        if (vfork() == 0)
+            crasherNullWrite(nullptr);
+        crasherWait();
+    });
+    sem_wait(&forking);
+    sleepMilliseconds(2);
+    crasherNullWrite(nullptr);
+}
+
 // The same with the child forked while another thread holds the dynamic linker's lock (inside
 // dl_iterate_phdr, as an unwinder is while an exception is thrown); the lock is let go once the child
 // is gone.
@@ -824,12 +875,14 @@ constexpr CrashCase kCases[] = {
     {"late-library", crasherLateLibrary},
     {"fork", forkedChild},
     {"vfork", vforkedChild},
+    {"vfork-beside-a-crash", vforkedChildBesideACrash},
     {"fork-under-loader-lock", forkUnderLoaderLock},
     {"blocked-threads", threadsBlockingSignals},
     {"running-blocked-thread", runningBlockedThread},
     {"exiting-thread", exitingThread},
     {"many-threads", manyThreads},
-    {"many-threads-last-faults", manyThreadsLastFaults},
+    {"many-threads-last-faults", [] { threadsLastFaults(1000); }},
+    {"ten-thousand-threads-last-faults", [] { threadsLastFaults(10000); }},
     {"second-signal", secondSignal},
     {"signals-to-every-thread", signalsToEveryThread},
     {"crash-under-loader-lock", crashUnderLoaderLock},
@@ -841,6 +894,17 @@ constexpr CrashCase kCases[] = {
     {"fault-in-assembly-callee", crasherAssemblyCaller},
     {"fault-without-unwind-tables", [] { crasherUntabledCaller(nullptr); }},
     {"fault-in-copied-code", [] { copiedFault()(); }},
+    {"fault-after-pushes", crasherDataInFramePointerCaller},
+    {"fault-after-pushes-under-frame-pointer", crasherPushingFaultCaller},
+    {"fault-under-kept-words", crasherKeepingWordsThroughPointer},
+    {"fault-under-kept-words-without-frame-pointer", crasherPointerCallerWithoutFramePointer},
+    {"fault-in-unwritten-room", crasherRoomCaller},
+    {"null-call", crasherCallNull},
+    {"null-call-thread",
+     [] {
+         startThreads("null-call", 1, [](int) { crasherCallNull(); });
+         crasherWait();
+     }},
     {"threads-in-code-without-tables", threadsInCodeWithoutTables},
     {"fault-in-scaler",
      [] {

@@ -14,11 +14,15 @@
 // with little stack left and no alternate stack (short-stack-threads), or sent crash signals from
 // another process while the record is written (second-signal, signals-to-every-thread). Others crash
 // where a record is hard to write itself: in code without unwind tables (fault-in-assembly,
-// fault-in-assembly-callee, fault-without-unwind-tables, fault-in-copied-code; threads stand in such
-// code in threads-in-code-without-tables), in FFmpeg's scaler (fault-in-scaler, scaler-thread, from a
-// library of their own), on a library's kind of thread short of stack (short-stack-fault-16k, -24k,
-// -32k, -8k-left), as the last of 1,000 threads (many-threads-last-faults), or while a thread opens and
-// closes a library (library-closing-thread).
+// fault-in-assembly-callee, fault-without-unwind-tables, fault-in-copied-code; such code that keeps
+// words on its stack in fault-after-pushes, fault-after-pushes-under-frame-pointer,
+// fault-under-kept-words, fault-under-kept-words-without-frame-pointer and fault-in-unwritten-room;
+// threads stand in such code in threads-in-code-without-tables), in no code at all (a call through a
+// null pointer: null-call, null-call-thread), in FFmpeg's scaler (fault-in-scaler, scaler-thread, from
+// a library of their own), on a library's kind of thread short of stack (short-stack-fault-16k, -24k,
+// -32k, -8k-left), as the last of 1,000 or 10,000 threads (many-threads-last-faults,
+// ten-thousand-threads-last-faults), beside a child made by vfork that crashes a moment before
+// (vfork-beside-a-crash), or while a thread opens and closes a library (library-closing-thread).
 // Before the start the program installs, as sanitizers and other crash handlers do, an alternate
 // signal stack and a handler of its own for the crash signals, which says "earlier handler" on
 // standard error and then lets the signal end the process: capture must hand every crash on to it.
