@@ -108,7 +108,7 @@ void PlaygroundDistribute::configureViews() {
     if (!mainView)
         return;
     if (!tablet) {
-        mainView->fitIntoRect(spacing.insetBy(0, kPhoneInset * spacing.height()), true);
+        mainView->fitWhollyIntoRect(spacing.insetBy(0, kPhoneInset * spacing.height()), *host, true);
         const core::Point pivot = host->pivotPoint();
         host->setPivotPoint({pivot.x, pivot.y - kPhoneRise * host->bounds().height()});
         main->moveToFinalStateAnimated(true);
