@@ -2,9 +2,12 @@
 //
 // The main playground's own costs on a 1024 x 768 tablet: applying a step to an equation of a dozen
 // terms together with building the new view tree, fitting it and starting its settle (goal: under
-// 1 ms), and one frame of the 0.4 s settle that follows, drawn at scale 1 (goal: under 8 ms).
+// 1 ms), the same where the left side stands over a stack of fractions, whose fit lays a twin of the
+// view out to measure it (goal: under 1 ms), and one frame of the 0.4 s settle that follows the first,
+// drawn at scale 1 (goal: under 8 ms).
 
 #include "model/ExprEquation.h"
+#include "model/ExprQuotient.h"
 #include "model/ExprSoloist.h"
 #include "model/ExprSum.h"
 #include "model/Operator.h"
@@ -29,11 +32,25 @@ zm::ExprPtr equation() {
     return zm::ExprEquation::equationWithLeft(left, right);
 }
 
-// Adding the 5 and the 7: the tree changes, two terms and a sign die and a new term is born.
+// The same, its left side over 1 / (1 / x): a fraction three lines high.
+zm::ExprPtr equationOverAStack() {
+    using zm::ExprSoloist;
+    const zm::ExprPtr root = equation();
+    const auto& plain = static_cast<const zm::ExprBinary&>(*root);
+    auto stack = zm::ExprQuotient::quotientWithNumer(
+        ExprSoloist::soloWithCoef(1),
+        zm::ExprQuotient::quotientWithNumer(ExprSoloist::soloWithCoef(1), ExprSoloist::soloWithCoef(1, "x")));
+    return zm::ExprEquation::equationWithLeft(zm::ExprQuotient::quotientWithNumer(plain.firstExpr(), stack),
+                                              plain.secondExpr());
+}
+
+// Adding the 5 and the 7 (in the numerator, over a stack): the tree changes, two terms and a sign die
+// and a new term is born.
 std::shared_ptr<zm::Step> addFiveAndSeven(const zm::ExprPtr& root) {
-    const auto& left =
-        static_cast<const zm::ExprSum&>(*static_cast<const zm::ExprBinary&>(*root).firstExpr());
-    return left.ops()[1]->step();
+    zm::ExprPtr left = static_cast<const zm::ExprBinary&>(*root).firstExpr();
+    if (const auto quotient = std::dynamic_pointer_cast<zm::ExprQuotient>(left))
+        left = quotient->firstExpr();
+    return static_cast<const zm::ExprSum&>(*left).ops()[1]->step();
 }
 
 struct Stage {
@@ -44,8 +61,8 @@ struct Stage {
     }
 
     // A new problem, settled and drawn.
-    void restart() {
-        view->setNewProblem(equation());
+    void restart(const zm::ExprPtr& problem = equation()) {
+        view->setNewProblem(problem);
         host.advance(1);
     }
 
@@ -53,11 +70,11 @@ struct Stage {
     std::shared_ptr<zm::PlaygroundView> view;
 };
 
-void BM_StepAndRebuild(benchmark::State& state) {
+void stepAndRebuild(benchmark::State& state, zm::ExprPtr (*problem)()) {
     Stage stage;
     for (auto _ : state) {
         state.PauseTiming();
-        stage.restart();
+        stage.restart(problem());
         zm::PlaygroundMain& main = *stage.view->mainPlayground();
         const std::shared_ptr<zm::Step> step = addFiveAndSeven(main.mainExpr());
         state.ResumeTiming();
@@ -65,7 +82,16 @@ void BM_StepAndRebuild(benchmark::State& state) {
         benchmark::DoNotOptimize(main.mainExprView());
     }
 }
+
+void BM_StepAndRebuild(benchmark::State& state) {
+    stepAndRebuild(state, equation);
+}
 BENCHMARK(BM_StepAndRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_StepAndRebuildOverAStackOfFractions(benchmark::State& state) {
+    stepAndRebuild(state, equationOverAStack);
+}
+BENCHMARK(BM_StepAndRebuildOverAStackOfFractions)->Unit(benchmark::kMicrosecond);
 
 void BM_SettleFrame(benchmark::State& state) {
     Stage stage;

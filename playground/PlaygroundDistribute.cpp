@@ -100,15 +100,16 @@ void PlaygroundDistribute::configureViews() {
     m_showingSlider = true;
     host->resetPivotPoint();
     const core::Rect spacing = host->spacingRect();
-    m_slider->moveTo(
-        {spacing.width() / 2, spacing.maxY() - (tablet ? kSliderRaiseTablet : kSliderRaisePhone)},
-        AnchorCenter);
+    // Raised further where a touch on its lower edge would land below the spacing rectangle.
+    const float raise =
+        std::max(tablet ? kSliderRaiseTablet : kSliderRaisePhone, m_slider->touchArea().height() / 2);
+    m_slider->moveTo({spacing.width() / 2, spacing.maxY() - raise}, AnchorCenter);
 
     const std::shared_ptr<ExprView> mainView = main ? main->mainExprView() : nullptr;
     if (!mainView)
         return;
     if (!tablet) {
-        mainView->fitIntoRect(spacing.insetBy(0, kPhoneInset * spacing.height()), true);
+        mainView->fitWhollyIntoRect(spacing.insetBy(0, kPhoneInset * spacing.height()), *host, true);
         const core::Point pivot = host->pivotPoint();
         host->setPivotPoint({pivot.x, pivot.y - kPhoneRise * host->bounds().height()});
         main->moveToFinalStateAnimated(true);

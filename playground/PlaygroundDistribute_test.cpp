@@ -294,6 +294,29 @@ TEST_F(PlaygroundDistributeOnAPhone, TheExpressionShrinksAndRisesWhileShown) {
     EXPECT_EQ(stage.playgroundView->pivotPoint(), stage.center());
 }
 
+// In a screen's play area, on a phone and on a tablet: the slider, with the margin above and below it
+// that still catches a touch, stands inside the area, clear of the bar below it; dragged by a finger
+// from end to end, it applies the distribution.
+TEST(PlaygroundDistributeInAScreen, TheSliderTakesTouchesOnlyInsideThePlayArea) {
+    for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
+        PlayStage stage(idiom);
+        const core::Rect area = screenPlayArea(idiom);
+        stage.playgroundView->setSpacingRect(area);
+        auto root = prod({num(2), sum({var("x"), num(3)})});
+        stage.start(root);
+        const core::Point times = stage.centerOf(root->ops()[0].get());
+        stage.tap({times.x, times.y - stage.playgroundView->space()});
+        auto modal = std::dynamic_pointer_cast<PlaygroundDistribute>(stage.playgroundView->modalPlayground());
+        ASSERT_TRUE(modal);
+        const std::shared_ptr<OpSlider>& slider = modal->slider();
+        EXPECT_TRUE(liesInside(slider->touchArea(), area))
+            << (idiom == ui::Idiom::Phone ? "phone" : "tablet");
+        const core::Rect frame = slider->frame();
+        stage.drag({frame.minX() + 5, frame.midY()}, {frame.maxX() + 20, frame.midY()});
+        EXPECT_EQ(stage.text(), "2 * x + 2 * 3");
+    }
+}
+
 // Any touches at all: the playground ends applied or cancelled, or stays open, and never breaks.
 TEST_F(PlaygroundDistributeTest, RandomTouchesNeverBreakIt) {
     std::mt19937 random(24);

@@ -6,6 +6,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "playground/PlaygroundMain.h"
 #include "playground/PlaygroundView.h"
+#include "playground/views/AnchorGeometry.h"
 #include "playground/views/Baggage.h"
 #include "playground/views/BorderView.h"
 #include "playground/views/ExprViewSoloist.h"
@@ -42,6 +43,22 @@ bool sameBase(const ExprSoloist& a, const ExprSoloist& b) {
 void setHeight(ui::View& view, float height) {
     const core::Rect frame = view.frame();
     view.setFrame({frame.origin, {frame.width(), height}});
+}
+
+void setWidth(ui::View& view, float width) {
+    const core::Rect frame = view.frame();
+    view.setFrame({frame.origin, {width, frame.height()}});
+}
+
+// `value` moved into [low, high]; the middle of the two when there is no room between them.
+float keepBetween(float value, float low, float high) {
+    return low > high ? (low + high) / 2 : std::clamp(value, low, high);
+}
+
+// Where a playground may draw and take taps: the host's spacing rectangle, which a screen keeps clear
+// of its bars.
+core::Rect freeArea(const PlaygroundView& host) {
+    return host.spacingRect().isEmpty() ? host.bounds() : host.spacingRect();
 }
 
 } // namespace
@@ -154,18 +171,61 @@ core::Color PlaygroundExponents::platformColor() const {
 
 void PlaygroundExponents::positionCoverViews() {
     const std::shared_ptr<PlaygroundView> host = playgroundView();
-    const std::shared_ptr<PlaygroundMain> main = m_mainPlayground.lock();
     if (!host || !m_squishView)
         return;
-    const float space = main && main->mainExprView() ? main->mainExprView()->space() : host->space();
-    const float margin = kPlatformMargin * space;
-    const float height = coverHeight();
-    const float width = std::min(m_squishView->getWidth() + margin, host->spacingRect().width() - margin);
-    m_platform->setFrame({m_ogPivot.x - width / 2, m_ogPivot.y - height / 2, width, height});
+    const core::Rect area = freeArea(*host);
+    const float width = platformWidth();
+    // Taller than the area that the help panel leaves, the platform takes that area's height. It
+    // slides off the row's line where an edge of the area is nearer than half its height: a tap on it
+    // must not land on what stands beyond (a screen's top bar).
+    const float height = std::min(coverHeight(), area.height());
+    const float top = keepBetween(m_ogPivot.y - height / 2, area.minY(), area.maxY() - height);
+    m_platform->setFrame({m_ogPivot.x - width / 2, top, width, height});
     const core::Rect platform = m_platform->frame();
     m_squishView->setLeftWallXPos(platform.minX(), platform.maxX());
-    moveViewTo(*m_rightArm, {platform.maxX(), platform.midY()}, AnchorMiddleLeft);
-    moveViewTo(*m_leftArm, {platform.minX(), platform.midY()}, AnchorMiddleRight);
+    reachOut(*m_rightArm, {platform.maxX(), m_ogPivot.y});
+    reachOut(*m_leftArm, {platform.minX(), m_ogPivot.y});
+}
+
+float PlaygroundExponents::platformWidth() const {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    const std::shared_ptr<PlaygroundMain> main = m_mainPlayground.lock();
+    if (!host || !m_squishView)
+        return 0;
+    const float space = main && main->mainExprView() ? main->mainExprView()->space() : host->space();
+    const float margin = kPlatformMargin * space;
+    return std::min(m_squishView->getWidth() + margin, freeArea(*host).width() - margin);
+}
+
+float PlaygroundExponents::lineHeight() const {
+    float height = m_squishView ? m_squishView->getHeight() : 0;
+    for (const std::shared_ptr<ExprView>& floater :
+         {m_singleFloaterView, m_leftFloaterView, m_rightFloaterView}) {
+        if (floater)
+            height = std::max(height, floater->getHeight());
+    }
+    return height;
+}
+
+void PlaygroundExponents::keepLineInFreeArea() {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    if (!host)
+        return;
+    const core::Rect area = freeArea(*host);
+    const float width = platformWidth();
+    const float height = lineHeight();
+    m_ogPivot = {keepBetween(m_ogPivot.x, area.minX() + width / 2, area.maxX() - width / 2),
+                 keepBetween(m_ogPivot.y, area.minY() + height / 2, area.maxY() - height / 2)};
+}
+
+void PlaygroundExponents::reachOut(ui::View& arm, core::Point from) const {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    if (!host)
+        return;
+    const core::Rect area = freeArea(*host);
+    const bool leftwards = &arm == m_leftArm.get();
+    setWidth(arm, std::max(0.0f, leftwards ? from.x - area.minX() : area.maxX() - from.x));
+    moveViewTo(arm, from, leftwards ? AnchorMiddleRight : AnchorMiddleLeft);
 }
 
 void PlaygroundExponents::drawInitialState() {
@@ -176,8 +236,11 @@ void PlaygroundExponents::drawInitialState() {
     if (m_displayState == DisplayState::Gathering) {
         positionCoverViews();
         m_squishView->fitIntoRect(m_platform->bounds(), false);
-        if (clearRestOfExpression())
-            positionCoverViews();
+        // At its fitted size the row may stand elsewhere. Its place is settled here, before the
+        // automatic player, which reads it from its own queue, can ask for it.
+        clearRestOfExpression();
+        keepLineInFreeArea();
+        positionCoverViews();
         // Shown again, the main expression's views stand above the veil.
         for (const std::shared_ptr<ExprView>& floater :
              {m_singleFloaterView, m_leftFloaterView, m_rightFloaterView})
@@ -193,20 +256,17 @@ void PlaygroundExponents::drawInitialState() {
     }
 }
 
-bool PlaygroundExponents::clearRestOfExpression() {
+void PlaygroundExponents::clearRestOfExpression() {
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     const std::shared_ptr<PlaygroundMain> main = m_mainPlayground.lock();
     const std::shared_ptr<ExprView> mainView = main ? main->mainExprView() : nullptr;
     if (!host || !mainView)
-        return false;
-    // The arms take the height of the terms that gather (at the main expression's size), the row its own.
+        return;
     std::vector<const ui::View*> own;
-    const float row = m_squishView->getHeight();
-    float arms = row;
+    const float arms = lineHeight();
     for (const std::shared_ptr<ExprView>& floater : {m_singleFloaterView, m_leftFloaterView, m_rightFloaterView}) {
         if (!floater)
             continue;
-        arms = std::max(arms, floater->getHeight());
         for (const std::shared_ptr<ui::View>& view : floater->getViewList())
             own.push_back(view.get());
     }
@@ -229,19 +289,16 @@ bool PlaygroundExponents::clearRestOfExpression() {
         covered = covered || (frame.maxY() > line - arms / 2 && frame.minY() < line + arms / 2);
     }
     if (!covered)
-        return false;
-    // A gap below the rest when there is room for it, else as close as the row still shows whole; the
-    // arms may reach past the edge of the screen.
-    const core::Rect area = host->spacingRect().isEmpty() ? host->bounds() : host->spacingRect();
-    const float below = std::min(lowest + gap + arms / 2, area.maxY() - row / 2);
-    const float above = std::max(highest - gap - arms / 2, area.minY() + row / 2);
+        return;
+    // A gap below the rest when there is room for it, else as close as the row and its arms still
+    // stand in the free area.
+    const core::Rect area = freeArea(*host);
+    const float below = std::min(lowest + gap + arms / 2, area.maxY() - arms / 2);
+    const float above = std::max(highest - gap - arms / 2, area.minY() + arms / 2);
     if (below - arms / 2 >= lowest)
         m_ogPivot.y = below;
     else if (above + arms / 2 <= highest)
         m_ogPivot.y = above;
-    else
-        return false;
-    return true;
 }
 
 void PlaygroundExponents::moveToFinalStateAnimated(bool animated) {
@@ -331,11 +388,11 @@ void PlaygroundExponents::gatherAtPivot() {
     const ExprView* leftEnd = m_singleFloaterView ? m_singleFloaterView.get() : m_leftFloaterView.get();
     if (rightEnd) {
         setHeight(*m_rightArm, rightEnd->getHeight());
-        moveViewTo(*m_rightArm, rightEnd->getPointAtPosition(AnchorMiddleRight), AnchorMiddleLeft);
+        reachOut(*m_rightArm, rightEnd->getPointAtPosition(AnchorMiddleRight));
     }
     if (leftEnd) {
         setHeight(*m_leftArm, leftEnd->getHeight());
-        moveViewTo(*m_leftArm, leftEnd->getPointAtPosition(AnchorMiddleLeft), AnchorMiddleRight);
+        reachOut(*m_leftArm, leftEnd->getPointAtPosition(AnchorMiddleLeft));
     }
 }
 
@@ -403,11 +460,16 @@ void PlaygroundExponents::showFinalSolo(const std::shared_ptr<ExprSoloist>& solo
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     m_finalSolo = solo;
     m_finalSoloView = ExprViewSoloist::create(solo, *host);
-    m_finalSoloView->setFontSize(2 * m_squishView->baseFontSize(), false);
+    // Twice the row's size, against the wall the row leaned to, as far as the free area has room.
     const core::Rect platform = m_platform->frame();
-    const float x =
-        m_squishView->leftAligned() ? platform.minX() : platform.maxX() - m_finalSoloView->getWidth();
-    m_finalSoloView->moveTo({x, platform.midY()}, AnchorMiddleLeft);
+    const bool leftAligned = m_squishView->leftAligned();
+    const core::Point wall{leftAligned ? platform.minX() : platform.maxX(), m_ogPivot.y};
+    sizeToStayInside(2 * m_squishView->baseFontSize(), wall, freeArea(*host), [&](float size) {
+        m_finalSoloView->setFontSize(size, false);
+        const float x = leftAligned ? wall.x : wall.x - m_finalSoloView->getWidth();
+        m_finalSoloView->moveTo({x, wall.y}, AnchorMiddleLeft);
+        return m_finalSoloView->getDrawnExtent();
+    });
     host->showExprView(m_finalSoloView.get());
     m_squishView->clear();
     m_squishView = nullptr;
@@ -439,17 +501,23 @@ void PlaygroundExponents::fallDown() {
         [&] {
             if (m_finalSoloView || !m_squishView)
                 return;
-            // At the main expression's size, every factor alike, against the wall it leaned to. The
-            // walls hold it no longer: at that size the row may be wider than the platform, and its
-            // pieces would pile up on a wall on their way into the expression.
+            // At the main expression's size, every factor alike, against the wall it leaned to, as far
+            // as the free area has room. Only the area's edges hold it: at that size the row may be
+            // wider than the platform, and its pieces would pile up on a wall on their way into the
+            // expression.
             m_squishView->setAlgebraTransformSize(1);
-            m_squishView->setFontSizeForced(host->baseFontSize());
             const float leaned = m_squishView->offset();
             m_squishView->setOffset(0);
-            m_squishView->setLeftWallXPos(host->bounds().minX(), host->bounds().maxX());
+            const core::Rect area = freeArea(*host);
+            m_squishView->setLeftWallXPos(area.minX(), area.maxX());
             const core::Rect platform = m_platform->frame();
-            const float x = leaned < 0 ? platform.minX() : platform.maxX() - m_squishView->getWidth();
-            m_squishView->moveTo({x, platform.midY()}, AnchorMiddleLeft);
+            const core::Point wall{leaned < 0 ? platform.minX() : platform.maxX(), m_ogPivot.y};
+            sizeToStayInside(host->baseFontSize(), wall, area, [&](float size) {
+                m_squishView->setFontSizeForced(size);
+                const float x = leaned < 0 ? wall.x : wall.x - m_squishView->getWidth();
+                m_squishView->moveTo({x, wall.y}, AnchorMiddleLeft);
+                return m_squishView->getDrawnExtent();
+            });
         },
         [weak = weakSelf()](bool) {
             if (const std::shared_ptr<PlaygroundExponents> self = weak.lock())

@@ -115,12 +115,23 @@ private:
     void moveToPivot();
     void gatherAtPivot();
     void spreadAtPivot();
-    // The platform around the row, the walls at its edges and the arms outside them.
+    // The platform around the row, the walls at its edges and the arms outside them, all in the host's
+    // free area (its spacing rectangle).
     void positionCoverViews();
+    // The platform's width: the row's and a margin, no wider than the free area leaves.
+    float platformWidth() const;
+    // The height of the row's line: the row's, and that of the terms that gather on it (at the main
+    // expression's size), which the arms take.
+    float lineHeight() const;
+    // The pivot moves in from the free area's edges as far as the platform's width and the line's
+    // height need, however wide the row.
+    void keepLineInFreeArea();
+    // One of the arms on the point `from`, reaching out to the free area's edge on its side.
+    void reachOut(ui::View& arm, core::Point from) const;
     // On the line of the terms it comes from, the row and its arms, which reach to the screen's edges,
     // would cover the terms of the main expression beside them: the row's line moves below the rest of
-    // the expression (above it when there is no room below). Answers whether it moved.
-    bool clearRestOfExpression();
+    // the expression (above it when there is no room below).
+    void clearRestOfExpression();
     // The row is now `product`, grown out of the old row through `bag`.
     void showMergedRow(const std::shared_ptr<ExprProduct>& product, Baggage& bag);
     // Every factor merged into `solo`.

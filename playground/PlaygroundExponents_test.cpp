@@ -290,6 +290,110 @@ TEST(PlaygroundExponentsBesideOtherTerms, TheRowAndItsBarsStandClearOfTheRestOfT
     }
 }
 
+// What the playground draws while it is open: the row (or the power it merged into) and the arms.
+core::Rect drawnByModal(const PlaygroundExponents& modal) {
+    core::Rect drawn = modal.leftArm()->frame().united(modal.rightArm()->frame());
+    if (modal.squishView())
+        drawn = drawn.united(modal.squishView()->getDrawnExtent());
+    if (modal.finalSoloView())
+        drawn = drawn.united(modal.finalSoloView()->getDrawnExtent());
+    return drawn;
+}
+
+// The game's screens, on a phone and on a tablet: their playground view plays in the area between
+// the top bar and the progression bar.
+class PlaygroundExponentsInAScreen : public ::testing::TestWithParam<ui::Idiom> {
+protected:
+    PlaygroundExponentsInAScreen() { stage.playgroundView->setSpacingRect(area); }
+
+    std::shared_ptr<PlaygroundExponents> modal() const {
+        return std::dynamic_pointer_cast<PlaygroundExponents>(stage.playgroundView->modalPlayground());
+    }
+    std::string device() const { return GetParam() == ui::Idiom::Phone ? "phone" : "tablet"; }
+
+    PlayStage stage{GetParam()};
+    const core::Rect area = screenPlayArea(GetParam());
+};
+
+// x^n tapped in x^n * x^m: the row, its arms and its platform (the tap area) stand in the play area
+// however wide the row; a tap on the row's middle commits it, and the row falls into the expression
+// inside the area.
+TEST_P(PlaygroundExponentsInAScreen, TheRowAndItsTapAreaStayInThePlayAreaAndATapOnItsMiddleCommits) {
+    constexpr int kOthers[] = {1, 2, 5, 8};
+    for (int n = 2; n <= PlaygroundExponents::kMaximumFactors; ++n) {
+        const int m = kOthers[n % std::size(kOthers)];
+        const auto power = var("x", n);
+        stage.start(prod({power, var("x", m)}));
+        const std::string name = device() + ": x^" + std::to_string(n) + " * x^" + std::to_string(m);
+        stage.tap(stage.centerOf(power.get()));
+        stage.settle(0.5);
+        ASSERT_TRUE(modal()) << name;
+        ASSERT_EQ(modal()->displayState(), PlaygroundExponents::DisplayState::Row) << name;
+        EXPECT_TRUE(liesInside(drawnByModal(*modal()), area)) << name << ": drawn past the play area";
+        const core::Rect platform = modal()->platform()->frame();
+        EXPECT_TRUE(liesInside(platform, area)) << name << ": the tap area reaches past the play area";
+        if (n == 13) {
+            const std::shared_ptr<const gfx::Image> picture =
+                stage.render("exponents-in-the-play-area-" + device());
+            EXPECT_EQ(inkOutside(*picture, area), 0) << name;
+        }
+
+        const core::Point middle = modal()->squishView()->getPointAtPosition(AnchorCenter);
+        EXPECT_TRUE(platform.contains(middle)) << name;
+        stage.host.touchDown(middle);
+        stage.host.touchUp(middle);
+        stage.host.advance(0.1);
+        ASSERT_TRUE(modal() && modal()->falling()) << name << ": the tap on the row's middle did not commit";
+        EXPECT_TRUE(liesInside(modal()->squishView()->getDrawnExtent(), area))
+            << name << ": falls past the play area";
+        stage.settle();
+        EXPECT_FALSE(modal()) << name;
+        std::string written = "x";
+        for (int i = 1; i < n; ++i)
+            written += " * x";
+        EXPECT_EQ(stage.text(), written + (m == 1 ? " * x" : " * x^" + std::to_string(m))) << name;
+    }
+}
+
+// Merged into one power, shown twice the row's size against a wall, the power stays in the play area;
+// beside a 7 the row stands below the rest of the expression, on the tablet at the area's bottom.
+TEST_P(PlaygroundExponentsInAScreen, TheMergedPowerStaysInThePlayArea) {
+    for (const int exponent : {2, 10, 20}) {
+        const auto power = var("x", exponent);
+        stage.start(prod({power, num(7)}));
+        const std::string name = device() + ": x^" + std::to_string(exponent);
+        stage.tap(stage.centerOf(power.get()));
+        stage.settle(0.5);
+        ASSERT_TRUE(modal()) << name;
+        // Pushed left until everything merged; let go where a push squeezed nothing more together, and
+        // pushed again from the right.
+        core::Point finger{area.maxX() - 5, modal()->ogPivot().y};
+        stage.host.touchDown(finger);
+        for (int move = 0; move < 1000 && !modal()->finalSoloView(); ++move) {
+            finger.x -= 8;
+            if (finger.x < area.minX()) {
+                stage.host.touchUp(finger);
+                stage.settle(0.6);
+                finger.x = area.maxX() - 5;
+                stage.host.touchDown(finger);
+            }
+            stage.host.advance(1.0 / 60);
+            stage.host.touchMove(finger);
+        }
+        ASSERT_TRUE(modal()->finalSoloView()) << name;
+        EXPECT_EQ(modal()->finalSolo()->exponent(), exponent) << name;
+        EXPECT_TRUE(liesInside(drawnByModal(*modal()), area)) << name << ": drawn past the play area";
+        stage.host.touchUp(finger);
+        stage.settle();
+        EXPECT_EQ(stage.text(), "x^" + std::to_string(exponent) + " * 7") << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PlaygroundExponentsInAScreen,
+                         ::testing::Values(ui::Idiom::Phone, ui::Idiom::Tablet), [](const auto& info) {
+                             return info.param == ui::Idiom::Phone ? "Phone" : "Tablet";
+                         });
+
 TEST_F(PlaygroundExponentsTest, TwoPowersThatCanMergeNoFurtherFallAtOnce) {
     openOnTimes(prod({var("x", 2), var("x", 3)}));
     fingerDown();

@@ -22,6 +22,8 @@ constexpr float kContentGapSpaces = 8;
 // The row's bottom stands this share of the number's height below the number's top.
 constexpr float kRowDrop = 0.2f;
 constexpr float kLeftMargin = 5;
+// A pair's times sign sits this many spacing units lower than its factors, as in every product.
+constexpr float kTimesSignDrop = 2;
 constexpr double kSpreadDuration = 0.4;
 
 } // namespace
@@ -91,7 +93,10 @@ void PlaygroundFactorizeChoices::configureScrollView() {
         return;
     if (m_scroller)
         m_scroller->removeFromSuperview();
-    const float height = m_soloView ? m_soloView->getPointAtPosition(AnchorBottomCenter).y : 0;
+    // Down to the number's bottom, or to the row's where it hangs below the number.
+    const float height = m_soloView ? std::max(m_soloView->getPointAtPosition(AnchorBottomCenter).y,
+                                               rowBottom() + timesSignDepth())
+                                    : 0;
     m_scroller = GenericScrollView::create({0, 0, host->bounds().width(), height});
     m_scroller->setPlaygroundFact(std::static_pointer_cast<PlaygroundFactorizeChoices>(shared_from_this()));
     m_scroller->setContentSize({getWidth(), getHeight()});
@@ -129,11 +134,34 @@ void PlaygroundFactorizeChoices::positionPairs() {
         else if (x + width > room)
             x = room - width;
     }
-    const float y = numberTop.y + kRowDrop * m_soloView->getHeight();
+    const float y = rowBottom();
     for (const std::shared_ptr<ExprView>& choice : m_choices) {
         choice->moveTo({x, y}, AnchorBottomLeft);
         x += gap + choice->getWidth();
     }
+}
+
+float PlaygroundFactorizeChoices::rowBottom() const {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    if (!m_soloView || !host || m_choices.empty())
+        return 0;
+    float row = 0;
+    for (const std::shared_ptr<ExprView>& choice : m_choices)
+        row = std::max(row, choice->getHeight());
+    const core::Rect area = host->spacingRect();
+    const float numberTop = m_soloView->getPointAtPosition(AnchorTopCenter).y;
+    const float drop = kRowDrop * m_soloView->getHeight();
+    const float above = numberTop + drop;
+    const float below = m_soloView->getPointAtPosition(AnchorBottomCenter).y - drop + row;
+    if (above - row >= area.minY())
+        return above;
+    if (below + timesSignDepth() <= area.maxY())
+        return below;
+    return area.minY() + row;
+}
+
+float PlaygroundFactorizeChoices::timesSignDepth() const {
+    return m_choices.empty() ? 0 : kTimesSignDrop * m_choices.front()->space();
 }
 
 void PlaygroundFactorizeChoices::drawInitialState() {

@@ -15,7 +15,8 @@ class PlaygroundMain;
 
 // The modal playground that lets the user pick how to split a number into two factors. Every factor
 // pair of the number but 1 x n is shown as a small product, in a horizontal strip just above the
-// number (scrolling when the pairs are wider than the playground); the pairs spread out of the number
+// number (just below it when the spacing rectangle has no room above; scrolling when the pairs are
+// wider than the playground); the pairs spread out of the number
 // when the playground opens. Touching a pair marks it; releasing on it writes the number as that
 // product, the new factors starting where the pair is. Releasing elsewhere in the strip, or touching
 // the playground outside it, closes the playground without a step.
@@ -64,10 +65,18 @@ public:
     // The pairs and their views, stacked on the number, and the strip that holds them.
     void configureViews();
     void configureScrollView();
-    // Lays the pairs out in a row whose bottom stands a fifth of the number's height below its top:
-    // centred on the number when the row fits, kept 5 points from the left edge and inside the spacing
-    // rectangle's width; from x = 0 when it does not fit.
+    // Lays the pairs out in a row at `rowBottom`: centred on the number when the row fits, kept 5
+    // points from the left edge and inside the spacing rectangle's width; from x = 0 when it does not
+    // fit.
     void positionPairs();
+    // Where the row's bottom stands: a fifth of the number's height below its top, so that the row sits
+    // just above the number. Where the spacing rectangle has no room above (a number high up in a
+    // fraction), the row hangs as far into the number's bottom instead, so that a tap on a pair never
+    // lands beyond the rectangle (on a screen's top bar); where it has room neither way, it stands at
+    // the rectangle's top.
+    float rowBottom() const;
+    // How far the pairs' times signs reach below their factors.
+    float timesSignDepth() const;
     // The strip's content: the pairs with 8 spacing units per gap (more than the row leaves, so the
     // content reaches past the last pair), and the tallest of the pairs and the number.
     float getWidth() const;

@@ -26,6 +26,12 @@ std::vector<std::string> texts(const std::vector<std::shared_ptr<ExprProduct>>& 
     return result;
 }
 
+// Where a choice shows on screen.
+core::Point screenPoint(const PlaygroundFactorizeChoices& modal, const ExprView& choice) {
+    const core::Point center = choice.getPointAtPosition(AnchorCenter);
+    return {center.x - modal.scroller()->contentOffset().x, center.y};
+}
+
 class PlaygroundFactorizeChoicesTest : public ::testing::Test {
 protected:
     // Starts the problem, taps the number and answers the factor-pair playground, its pairs spread out.
@@ -38,12 +44,6 @@ protected:
         EXPECT_TRUE(modal) << "no factor pairs for " << number->description();
         stage.delegate->messages.clear();
         return modal;
-    }
-
-    // Where a choice shows on screen.
-    static core::Point screenPoint(const PlaygroundFactorizeChoices& modal, const ExprView& choice) {
-        const core::Point center = choice.getPointAtPosition(AnchorCenter);
-        return {center.x - modal.scroller()->contentOffset().x, center.y};
     }
 
     int stepsApplied() const { return stage.delegate->count("willExecuteStep"); }
@@ -118,6 +118,45 @@ TEST_F(PlaygroundFactorizeChoicesTest, TheRowKeepsInsideTheSpacingRectangle) {
     EXPECT_EQ(modal->choices().size(), 29u);
     EXPECT_FLOAT_EQ(modal->choices().front()->getHitbox().minX(), 0) << "too wide: from the left edge";
     EXPECT_GT(modal->scroller()->contentSize().width, modal->scroller()->bounds().width());
+}
+
+// In a screen's play area, on a phone and on a tablet: the pairs stand inside it and inside the strip
+// that shows them, above the number or, where a number high in a fraction leaves no room above, just
+// below it; a tap on the middle of a pair chooses it.
+TEST(PlaygroundFactorizeChoicesInAScreen, ThePairsStayInThePlayAreaAndATapOnOneChoosesIt) {
+    for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
+        for (const int shape : {0, 1, 2}) {
+            PlayStage stage(idiom);
+            const core::Rect area = screenPlayArea(idiom);
+            stage.playgroundView->setSpacingRect(area);
+            auto twelve = num(12);
+            const ExprPtr problem = shape == 0   ? ExprPtr(sum({twelve, var("x")}))
+                                    : shape == 1 ? ExprPtr(quot(twelve, var("x")))
+                                                 : ExprPtr(quot(quot(twelve, var("x")), var("y")));
+            const std::string name =
+                std::string(idiom == ui::Idiom::Phone ? "phone: " : "tablet: ") + problem->description();
+            stage.start(problem);
+            stage.tap(stage.centerOf(twelve.get()));
+            auto modal = std::dynamic_pointer_cast<PlaygroundFactorizeChoices>(
+                stage.playgroundView->modalPlayground());
+            ASSERT_TRUE(modal) << name;
+            const core::Rect strip = modal->scroller()->frame();
+            for (const std::shared_ptr<ExprView>& choice : modal->choices()) {
+                EXPECT_TRUE(liesInside(choice->getDrawnExtent(), area))
+                    << name << ": a pair past the play area";
+                EXPECT_TRUE(liesInside(choice->getDrawnExtent(), strip)) << name << ": a pair past its strip";
+            }
+            if (shape == 2) {
+                const std::shared_ptr<const gfx::Image> picture =
+                    stage.render(std::string("factor-pairs-below-the-number-") +
+                                 (idiom == ui::Idiom::Phone ? "phone" : "tablet"));
+                EXPECT_EQ(inkOutside(*picture, area), 0) << name;
+            }
+            stage.tap(screenPoint(*modal, *modal->choices().back()));
+            EXPECT_FALSE(stage.playgroundView->modalVisible()) << name;
+            EXPECT_NE(stage.text().find("3 * 4"), std::string::npos) << name << ": " << stage.text();
+        }
+    }
 }
 
 // By hand, through the host's touches: the finger marks the pair it is on and releasing there writes

@@ -275,6 +275,49 @@ TEST_F(PlaygroundMainTest, AStoppedAutomaticFingerLeavesWhatItHeldAsItWasAndAsks
     }
 }
 
+// A stack of fractions stands many lines high and hangs below its first bar. Fitted into the play area
+// of a screen, on a phone and on a tablet, it lies wholly inside, clear of the screen's bars (a line
+// drawn across it from below once landed on the Novice/Master switch): as it starts, after a double
+// tap, and after the screen's layout pass gives it the area.
+TEST(PlaygroundMainInAScreen, AStackOfFractionsIsFittedWhollyIntoThePlayArea) {
+    const char* const texts[] = {"1 / (1 / x)",
+                                 "1 / (1 / (1 / x))",
+                                 "1 / (1 / (1 / (1 / x)))",
+                                 "((1 / x) / x) / x",
+                                 "(1 / (1 / x)) / (1 / (1 / x))",
+                                 "x = 1 / (1 / (1 / x))",
+                                 "2 / (3 / (4 / (5 / (6 / x))))",
+                                 "x + 1 / (1 / (1 / x))"};
+    for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
+        PlayStage stage(idiom);
+        const core::Rect area = screenPlayArea(idiom);
+        for (const char* text : texts) {
+            const std::string name = std::string(idiom == ui::Idiom::Phone ? "phone: " : "tablet: ") + text;
+            const auto inside = [&] {
+                return liesInside(stage.main().mainExprView()->getDrawnExtent(), area);
+            };
+            stage.playgroundView->setSpacingRect(area);
+            stage.start(ExprTextReader::parseString(text));
+            EXPECT_TRUE(inside()) << name << ": as it starts";
+            stage.playgroundView->doubleTapped();
+            EXPECT_TRUE(inside()) << name << ": after a double tap";
+
+            // A screen's layout pass: shown first over the whole view, then given the play area.
+            stage.playgroundView->setSpacingRect(stage.playgroundView->bounds());
+            stage.start(ExprTextReader::parseString(text));
+            stage.playgroundView->setSpacingRect(area);
+            stage.main().resizeToFit();
+            stage.main().moveToFinalStateAnimated(true);
+            stage.settle();
+            EXPECT_TRUE(inside()) << name << ": after the layout pass";
+        }
+        const std::shared_ptr<const gfx::Image> picture =
+            stage.render(std::string("fraction-stack-in-the-play-area-") +
+                         (idiom == ui::Idiom::Phone ? "phone" : "tablet"));
+        EXPECT_EQ(inkOutside(*picture, area), 0);
+    }
+}
+
 TEST(PlaygroundMainAlone, NothingBreaksWithoutAHostView) {
     auto root = sum({num(3), num(5)});
     std::shared_ptr<PlaygroundMain> orphan;

@@ -396,7 +396,7 @@ void PlaygroundView::doubleTapped() {
         return;
     // Fitted again like after a step, so that the host's size and the zoom agree with the view.
     const std::shared_ptr<ExprView>& mainView = m_mainPlayground->mainExprView();
-    mainView->fitIntoRect(m_spacingRect, false);
+    mainView->fitWhollyIntoRect(m_spacingRect, *this, false);
     setBaseFontSize(mainView->baseFontSize());
     setContentSize(m_mainPlayground->getContentSize());
     m_mainPlayground->moveToFinalStateAnimated(false);

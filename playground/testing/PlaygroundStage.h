@@ -71,6 +71,19 @@ public:
     std::shared_ptr<PlaygroundView> playgroundView;
 };
 
+// The area the game's playground screens give their playground view to play in (its spacing
+// rectangle): below the buttons of the top bar and above the progression bar, on a phone and on a
+// tablet.
+inline core::Rect screenPlayArea(ui::Idiom idiom) {
+    return idiom == ui::Idiom::Phone ? core::Rect{0, 40, 480, 240} : core::Rect{0, 100, 1024, 568};
+}
+
+// Whether `drawn` lies inside `area`, but for a hundredth of a point: what float arithmetic leaves of
+// a layout that ends on an edge.
+inline bool liesInside(const core::Rect& drawn, const core::Rect& area) {
+    return area.insetBy(-0.01f, -0.01f).contains(drawn);
+}
+
 // Whether a pixel is ink: bright on the black window.
 inline bool isInk(const gfx::Pixel& pixel) {
     return pixel.red + pixel.green + pixel.blue > 3 * 96;
@@ -88,6 +101,11 @@ inline int inkIn(const gfx::Image& image, const core::Rect& rect) {
         }
     }
     return count;
+}
+
+// The pixels of ink outside `rect`.
+inline int inkOutside(const gfx::Image& image, const core::Rect& rect) {
+    return inkIn(image, {0, 0, float(image.pixelWidth()), float(image.pixelHeight())}) - inkIn(image, rect);
 }
 
 } // namespace zm::testing

@@ -1,5 +1,9 @@
 #include "playground/views/AnchorGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace zm {
 
 core::Point pointAtAnchorInRect(const core::Rect& rect, Anchor anchor) {
@@ -80,6 +84,45 @@ std::optional<core::Point> middleLeftForAnchor(core::Point point, Anchor anchor,
         }
     }
     return std::nullopt;
+}
+
+namespace {
+
+// Layouts tried by sizeToStayInside before its last one.
+constexpr int kSizeTrials = 3;
+
+// What float arithmetic leaves of a layout that ends on an edge.
+constexpr float kTolerance = 0.01f;
+
+// The share of `room` that `reach` takes; a reach with no room at all is endless.
+float share(float reach, float room) {
+    if (reach <= kTolerance)
+        return 0;
+    return room > 0 ? reach / room : std::numeric_limits<float>::infinity();
+}
+
+} // namespace
+
+float reachTowardsEdges(const core::Rect& drawn, core::Point origin, const core::Rect& area) {
+    if (drawn.isNull())
+        return 0;
+    return std::max({share(origin.x - drawn.minX(), origin.x - area.minX()),
+                     share(drawn.maxX() - origin.x, area.maxX() - origin.x),
+                     share(origin.y - drawn.minY(), origin.y - area.minY()),
+                     share(drawn.maxY() - origin.y, area.maxY() - origin.y)});
+}
+
+float sizeToStayInside(float size, core::Point origin, const core::Rect& area,
+                       const std::function<core::Rect(float size)>& layOut) {
+    for (int trial = 0; trial < kSizeTrials; ++trial) {
+        const float reach = reachTowardsEdges(layOut(size), origin, area);
+        // Past an edge that `origin` lies on, no smaller size helps.
+        if (reach <= 1 || std::isinf(reach))
+            return size;
+        size /= reach;
+    }
+    layOut(size);
+    return size;
 }
 
 } // namespace zm

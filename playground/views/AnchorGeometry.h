@@ -3,6 +3,7 @@
 #include "model/Anchor.h"
 #include "platform/core/Geometry.h"
 
+#include <functional>
 #include <optional>
 
 namespace zm {
@@ -35,5 +36,17 @@ std::optional<core::Point> middleLeftForAnchor(core::Point point, Anchor anchor,
 inline std::optional<core::Point> middleLeftForAnchor(core::Point point, Anchor anchor, core::Size size) {
     return middleLeftForAnchor(point, anchor, size, size.width / 2);
 }
+
+// How far `drawn`, laid out from `origin`, reaches towards the edges of `area`: the largest share it
+// takes of the room between `origin` and an edge, on each of the four sides (a hundredth of a point
+// counting as none). Above 1 it reaches past that edge, and a view scaled about `origin` by the
+// reciprocal just fits; endless when it reaches past an edge that `origin` lies on.
+float reachTowardsEdges(const core::Rect& drawn, core::Point origin, const core::Rect& area);
+
+// The largest size, up to `size`, at which what `layOut` lays out from `origin` stays inside `area`.
+// `layOut` lays it out at a size and answers what it then draws; it is left laid out at the size
+// answered. Sizes scale a layout almost in proportion, so that a trial or two settle it.
+float sizeToStayInside(float size, core::Point origin, const core::Rect& area,
+                       const std::function<core::Rect(float size)>& layOut);
 
 } // namespace zm

@@ -5,6 +5,8 @@
 #include "model/steps/Step.h"
 #include "platform/gfx/Text.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewAnimation.h"
 #include "playground/views/AnchorGeometry.h"
 #include "playground/views/Baggage.h"
 #include "playground/views/ExprViewFactory.h"
@@ -150,11 +152,44 @@ void ExprView::setBaseFontSize(float size) {
 }
 
 void ExprView::fitIntoRect(const core::Rect& rect, bool animated) {
-    const FitLimits limits = fitLimits(eligibleForEliminate());
-    const float size =
-        std::min(calcFontSizeWithMultiplier(limits.heightMultiplier, rect), limits.maximumSize);
+    const float size = fittedSize(rect);
     if (size != m_baseFontSize)
         setFontSize(size, animated);
+}
+
+void ExprView::fitWhollyIntoRect(const core::Rect& rect, PlaygroundView& playgroundView, bool animated) {
+    const ExprPtr expr = getExpr();
+    // Only a fraction stacks lines: every other view is drawn on the one line the fit measures.
+    if (!expr || rect.isEmpty() || !eligibleForEliminate()) {
+        fitIntoRect(rect, animated);
+        return;
+    }
+    ExprViewPtr twin;
+    ui::performWithoutAnimation([&] { twin = makeExprView(*expr, playgroundView, nullptr); });
+    const core::Point center{rect.midX(), rect.midY()};
+    const float size = sizeToStayInside(fittedSize(rect), center, rect, [&](float trial) {
+        ui::performWithoutAnimation([&] {
+            twin->setFontSize(trial, false);
+            twin->moveTo(center, AnchorCenter);
+        });
+        return twin->getDrawnExtent();
+    });
+    if (size != m_baseFontSize)
+        setFontSize(size, animated);
+}
+
+float ExprView::fittedSize(const core::Rect& rect) const {
+    const FitLimits limits = fitLimits(eligibleForEliminate());
+    return std::min(calcFontSizeWithMultiplier(limits.heightMultiplier, rect), limits.maximumSize);
+}
+
+core::Rect ExprView::getDrawnExtent() const {
+    core::Rect extent = core::Rect::null();
+    for (const std::shared_ptr<ui::View>& view : getViewList()) {
+        if (view->alpha() > 0)
+            extent = extent.united(view->frame());
+    }
+    return extent;
 }
 
 float ExprView::calcFontSizeWithMultiplier(float heightMultiplier, const core::Rect& rect) const {

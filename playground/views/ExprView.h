@@ -97,6 +97,13 @@ public:
     // Fits the font size to a rectangle: as large as the node's text allows, capped per device (see
     // the source for the multipliers); nothing is sent when the size would not change.
     void fitIntoRect(const core::Rect& rect, bool animated);
+    // Fits as `fitIntoRect` does, then makes sure the view centred in the rectangle lies wholly inside
+    // it: the text the fit measures is one line, while a stack of fractions stands many lines high (and
+    // hangs below its first bar). A twin of a view with a fraction, made with `playgroundView`, is laid
+    // out to measure it, so that the views on screen stay where they are, and how they move.
+    void fitWhollyIntoRect(const core::Rect& rect, PlaygroundView& playgroundView, bool animated);
+    // The frames of the platform views that show, together.
+    core::Rect getDrawnExtent() const;
     float calcFontSizeWithMultiplier(float heightMultiplier, const core::Rect& rect) const;
     // The font size at which the node's approximate text, set in "Georgia", would take the given
     // shares of the rectangle's height and width, interpolated between two measurements.
@@ -121,6 +128,9 @@ protected:
     }
 
 private:
+    // The size `fitIntoRect` fits to.
+    float fittedSize(const core::Rect& rect) const;
+
     float m_space = 0;
     float m_baseFontSize = 0;
 };

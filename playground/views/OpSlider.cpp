@@ -21,4 +21,8 @@ bool OpSlider::pointInside(core::Point point, const ui::Event*) const {
     return bounds().insetBy(0, -kCatchMargin).contains(point);
 }
 
+core::Rect OpSlider::touchArea() const {
+    return frame().insetBy(0, -kCatchMargin);
+}
+
 } // namespace zm

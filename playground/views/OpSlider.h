@@ -14,6 +14,8 @@ public:
     static std::shared_ptr<OpSlider> create();
 
     bool pointInside(core::Point point, const ui::Event* event) const override;
+    // Where a touch lands on it, in its superview: its frame and the margins above and below.
+    core::Rect touchArea() const;
 
     // Never shown highlighted (the control's own pressed state is `ui::Control::isHighlighted`).
     using GenericView::isHighlighted;

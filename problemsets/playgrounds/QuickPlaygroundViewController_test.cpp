@@ -4,7 +4,10 @@
 #include "JTMathParser/ExprTextReader.h"
 #include "model/Operator.h"
 #include "platform/ui/Label.h"
+#include "playground/PlaygroundExponents.h"
+#include "playground/views/BorderView.h"
 #include "playground/views/ExprView.h"
+#include "playground/views/ExprViewSquishProduct.h"
 #include "problemsets/playgrounds/ProblemEditViewController.h"
 #include "problemsets/screens/ProblemListViewController.h"
 #include "problemsets/testing/TypingTesting.h"
@@ -113,6 +116,40 @@ TEST_F(QuickProblem, ATypedProblemPlaysWithUndoAndRestart) {
 
     tapButton(quick->homeButton());
     EXPECT_TRUE(current<MasterListViewController>());
+}
+
+// On a phone, x^13 of a typed x^13 * x^8 tapped: the row of thirteen factors, and the platform that
+// takes a tap on it, stand in the screen's play area, below the top bar; a tap on the row's middle
+// writes it into the problem. That tap once landed on "Problem Sets", and the typed problem was gone.
+TEST_F(QuickProblem, OnAPhoneATapOnTheMiddleOfTheExponentsRowCommitsIt) {
+    openProblemSets(testing::kPhone);
+    const auto quick = openQuickProblem();
+    ASSERT_TRUE(quick);
+    type("x^13*x^8");
+    done();
+    const std::shared_ptr<PlaygroundView>& playground = quick->playgroundView();
+    const ExprPtr power = playground->mainPlayground()->mainExpr()->getSolos().front();
+    const auto powerView = playground->mainPlayground()->mainExprView()->viewWithExpr(power.get());
+    ASSERT_TRUE(powerView);
+    testing::tap(*host, playground->convertPointToView(powerView->getPointAtPosition(AnchorCenter), nullptr));
+    wait(1.5);
+    const auto modal = std::dynamic_pointer_cast<PlaygroundExponents>(playground->modalPlayground());
+    ASSERT_TRUE(modal);
+    const core::Rect area = playground->spacingRect();
+    EXPECT_TRUE(area.contains(modal->platform()->frame()));
+    EXPECT_TRUE(area.contains(modal->squishView()->getDrawnExtent()));
+    const auto opened = testing::keepScreenshot(*host, "quick-problem-exponents-row-phone");
+    testing::expectLegible(*opened, *modal->squishView()->getViewList().front(), testing::kPhone.scale);
+
+    testing::tap(*host, playground->convertPointToView(modal->squishView()->getPointAtPosition(AnchorCenter),
+                                                       nullptr));
+    wait(1.5);
+    ASSERT_EQ(current<QuickPlaygroundViewController>(), quick) << "the tap left the screen";
+    EXPECT_FALSE(playground->modalPlayground());
+    std::string written = "x";
+    for (int i = 1; i < 13; ++i)
+        written += " * x";
+    EXPECT_EQ(shown(), written + " * x^8");
 }
 
 class ProblemEdit : public testing::TypingTest {
