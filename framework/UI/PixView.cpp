@@ -33,15 +33,20 @@ bool hasArea(core::Size size) {
     return size.width > 0 && size.height > 0;
 }
 
-// A picture of the framebuffer as the screen shows it: the framebuffer's top row is the screen's first.
+// A picture of the framebuffer as the screen shows it: the framebuffer's top row is the screen's first,
+// and the view is opaque. The framebuffer holds its pictures' colours multiplied by alpha, as they were
+// uploaded; shown with the alpha dropped, a translucent picture lies over black, and the background
+// colour shows at its colours whatever its alpha.
 std::shared_ptr<const gfx::Image> pictureOfFramebuffer(const PixRenderTarget& framebuffer, float scale) {
     const std::size_t row = static_cast<std::size_t>(framebuffer.width()) * 4;
     std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(framebuffer.height()));
     framebuffer.readPixels(pixels.data(), row);
     for (std::size_t top = 0, bottom = framebuffer.height() - 1u; top < bottom; ++top, --bottom)
         std::swap_ranges(pixels.begin() + top * row, pixels.begin() + (top + 1) * row, pixels.begin() + bottom * row);
+    for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4)
+        pixels[alpha] = 255;
     return gfx::Image::fromPixels(pixels, framebuffer.width(), framebuffer.height(), static_cast<int>(row),
-                                  gfx::PixelLayout::StraightRGBA, scale);
+                                  gfx::PixelLayout::PremultipliedRGBA, scale);
 }
 
 } // namespace

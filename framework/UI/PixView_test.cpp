@@ -148,6 +148,27 @@ TEST_P(PixViewScreen, QuarterTurnsShowTheSourceTurnedAndMirroredApart) {
     EXPECT_NE(seen, (std::vector<Rgba>{seen[0], seen[1], seen[0], seen[1]}));
 }
 
+// Mend: a half-transparent picture was shown darker, (26, 49, 72) at half alpha as (7, 13, 18) over
+// black, and let what lay below the view through. Its texture holds the colours multiplied by alpha,
+// and the view took the framebuffer's bytes for straight colours and multiplied them again. The view is
+// opaque, as a screen showing its framebuffer is: the picture over black, the background colour at its
+// colours, whatever their alpha, and nothing of the white below.
+TEST_P(PixViewScreen, ShowsATranslucentPictureAsAnOpaqueScreenDoes) {
+    auto below = ui::View::create({{0, 0}, GetParam().screenSize()});
+    below->setBackgroundColor(core::Color::white());
+    host.window().insertSubviewBelow(below, *view);
+    view->setBackgroundColorRed(0.6f, 0.2f, 0, 0.5f);
+    const std::vector<Rgba> translucent(64 * 32, Rgba{26, 49, 72, 128});
+    const auto screen =
+        show(PixPicture::create(*makeImage(64, 32, translucent)),
+             std::string("pixview-translucent") + (GetParam().isTablet() ? "-tablet" : "-phone"));
+
+    // The picture's colours times its alpha; the letterbox the background colour's, its alpha dropped.
+    const core::Size size = GetParam().screenSize();
+    EXPECT_EQ(colourAt(*screen, {size.width / 2, size.height / 2}), (Rgba{13, 25, 36, 255}));
+    EXPECT_EQ(colourAt(*screen, {size.width / 2, 2}), (Rgba{153, 51, 0, 255}));
+}
+
 TEST(PixView, SwapsARotatedInputSizeAndFollowsItsOwnSize) {
     host::HeadlessHost host{ui::Device{ui::Idiom::Phone, 1}};
     auto view = PixView::create({0, 0, 160, 160});
