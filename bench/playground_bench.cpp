@@ -5,16 +5,29 @@
 // 1 ms), the same where the left side stands over a stack of fractions, whose fit lays a twin of the
 // view out to measure it (goal: under 1 ms), and one frame of the 0.4 s settle that follows the first,
 // drawn at scale 1 (goal: under 8 ms).
+//
+// The modal playgrounds' work in the frame of a touch, kept inside the free area: the distribution
+// playground opening on 2 * (x + 3), and on 2 * (x + 1 / (1 / x)), whose arrows leave no room on a
+// tablet, so that a twin of the expression is laid out to find the size that makes room (goal: under
+// 2 ms); one move of its slider, the copies kept inside the area (goal: under 0.1 ms); and one key
+// typed for the both-sides playground, the operand 3 or a stack of fractions it shrinks to fit beside
+// its sign (goal: under 1 ms).
 
+#include "JTMathParser/ExprTextReader.h"
 #include "model/ExprEquation.h"
+#include "model/ExprProduct.h"
 #include "model/ExprQuotient.h"
 #include "model/ExprSoloist.h"
 #include "model/ExprSum.h"
 #include "model/Operator.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/Window.h"
+#include "playground/PlaygroundDistribute.h"
+#include "playground/PlaygroundEuclideanFountain.h"
 #include "playground/PlaygroundMain.h"
 #include "playground/PlaygroundView.h"
+#include "playground/views/GenericLabel.h"
+#include "playground/views/OpSlider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,5 +123,60 @@ void BM_SettleFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SettleFrame)->Unit(benchmark::kMillisecond);
+
+// `problem` started in a screen's play area, and the step of its first "*", which opens the
+// distribution playground.
+std::shared_ptr<zm::Step> distributionStep(Stage& stage, const char* problem) {
+    stage.view->setSpacingRect({0, 100, 1024, 568});
+    stage.restart(zm::ExprTextReader::parseString(problem));
+    return static_cast<const zm::ExprProduct&>(*stage.view->mainPlayground()->mainExpr()).ops()[0]->step();
+}
+
+void BM_OpenDistribution(benchmark::State& state, const char* problem) {
+    Stage stage;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::shared_ptr<zm::Step> times = distributionStep(stage, problem);
+        state.ResumeTiming();
+        stage.view->mainPlayground()->executeStep(times);
+        benchmark::DoNotOptimize(stage.view->modalPlayground());
+    }
+}
+BENCHMARK_CAPTURE(BM_OpenDistribution, Plain, "2 * (x + 3)")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenDistribution, OverAStack, "2 * (x + 1 / (1 / x))")->Unit(benchmark::kMicrosecond);
+
+void BM_SlideDistribution(benchmark::State& state) {
+    Stage stage;
+    const std::shared_ptr<zm::Step> times = distributionStep(stage, "2 * (x + 1 / (1 / x))");
+    stage.view->mainPlayground()->executeStep(times);
+    const auto modal = std::dynamic_pointer_cast<zm::PlaygroundDistribute>(stage.view->modalPlayground());
+    int move = 0;
+    for (auto _ : state) {
+        modal->slider()->setValue(float(move++ % 90) / 100);
+        modal->sliderChanged();
+    }
+}
+BENCHMARK(BM_SlideDistribution)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeOperand(benchmark::State& state, const char* operand) {
+    Stage stage;
+    stage.view->setSpacingRect({0, 100, 1024, 568});
+    stage.restart(zm::ExprTextReader::parseString("x + 3 = 5"));
+    zm::PlaygroundMain& main = *stage.view->mainPlayground();
+    const auto modal = zm::PlaygroundEuclideanFountain::create(
+        std::static_pointer_cast<zm::ExprEquation>(main.mainExpr()), main);
+    stage.view->showModalPlayground(modal);
+    stage.host.advance(1);
+    const core::Rect plus = modal->plusView()->frame();
+    modal->touchBegan({plus.midX(), plus.midY()});
+    modal->touchEnded({plus.midX(), plus.midY()});
+    const zm::ExprPtr typed = zm::ExprTextReader::parseString(operand);
+    for (auto _ : state) {
+        modal->updateInputWithExpr(typed, true);
+        benchmark::DoNotOptimize(modal->inputExprView());
+    }
+}
+BENCHMARK_CAPTURE(BM_TypeOperand, Three, "3")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TypeOperand, AStack, "1 / (1 / (1 / 2))")->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -28,9 +28,7 @@ bool DistributionDrawingView::isDisplayed() const {
     return !m_paths.empty();
 }
 
-void DistributionDrawingView::renderWithAnimation(bool animated) {
-    if (m_shapeLayer)
-        m_shapeLayer->removeFromSuperlayer();
+gfx::Path DistributionDrawingView::arrows() const {
     // Curves as the copies travel them: cubic on a tablet, quadratic on a phone.
     const bool cubic = ui::Device::current().isTablet();
     gfx::Path arrows;
@@ -41,12 +39,25 @@ void DistributionDrawingView::renderWithAnimation(bool animated) {
         else
             arrows.quadTo(path.control(), path.lastPoint());
     }
+    return arrows;
+}
+
+core::Rect DistributionDrawingView::arrowsExtent() const {
+    if (m_paths.empty())
+        return core::Rect::null();
+    const core::Point origin = frame().origin;
+    return arrows().bounds().insetBy(-kArrowWidth / 2, -kArrowWidth / 2).offsetBy(origin.x, origin.y);
+}
+
+void DistributionDrawingView::renderWithAnimation(bool animated) {
+    if (m_shapeLayer)
+        m_shapeLayer->removeFromSuperlayer();
     m_shapeLayer = ui::ShapeLayer::create();
     m_shapeLayer->setFrame(bounds());
     m_shapeLayer->setStrokeColor(color());
     m_shapeLayer->setLineWidth(kArrowWidth);
     m_shapeLayer->setFillColor(std::nullopt);
-    m_shapeLayer->setPath(std::move(arrows));
+    m_shapeLayer->setPath(arrows());
     layer().addSublayer(m_shapeLayer);
     setHidden(false);
     if (animated) {

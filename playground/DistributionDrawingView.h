@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gfx/Path.h"
 #include "playground/DrawingPath.h"
 #include "playground/DrawingView.h"
 
@@ -24,6 +25,8 @@ public:
     void addDrawingPath(const DrawingPath& path);
     // Shows the paths: one shape, drawn over 1.5 s when animated. Rendering again replaces the shape.
     void renderWithAnimation(bool animated);
+    // Where the arrows are drawn (whole), in the superview; null without paths.
+    core::Rect arrowsExtent() const;
     // The shape on screen, or null before the first rendering and after a clear.
     const std::shared_ptr<ui::ShapeLayer>& shapeLayer() const { return m_shapeLayer; }
 
@@ -36,6 +39,9 @@ protected:
     explicit DistributionDrawingView(const core::Rect& frame);
 
 private:
+    // Every path as the shape strokes it.
+    gfx::Path arrows() const;
+
     std::vector<DrawingPath> m_paths;
     std::shared_ptr<ui::ShapeLayer> m_shapeLayer;
 };

@@ -9,8 +9,10 @@
 #include "playground/DistributionDrawingView.h"
 #include "playground/PlaygroundMain.h"
 #include "playground/PlaygroundView.h"
+#include "playground/views/AnchorGeometry.h"
 #include "playground/views/Baggage.h"
 #include "playground/views/ExprViewList.h"
+#include "playground/views/GenericView.h"
 #include "playground/views/OpSlider.h"
 
 #include <algorithm>
@@ -81,15 +83,11 @@ void PlaygroundDistribute::drawInitialState() {
     }
 }
 
-// In this order: the overlay for the arrows; on a phone the expression shrinks and rises; one copy of
-// the factor per term, stacked on the factor; the sum again, in parentheses, over the veil; the
-// direction; one arrow per term, alternately above and below, in the order the copies travel; one
-// times sign per copy on the real sign; the slider at its start.
+// In this order: the overlay for the arrows; on a phone the expression shrinks and rises; the copies,
+// the arrows and the times signs (see `layOutCopies`), which keep inside the free area; the slider at
+// its start.
 void PlaygroundDistribute::configureViews() {
-    m_distributors.clear();
-    m_ops.clear();
-    m_acceptor = nullptr;
-    m_timesView = nullptr;
+    dropCopies();
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     const std::shared_ptr<PlaygroundMain> main = mainPlayground();
     if (!host)
@@ -114,18 +112,28 @@ void PlaygroundDistribute::configureViews() {
         host->setPivotPoint({pivot.x, pivot.y - kPhoneRise * host->bounds().height()});
         main->moveToFinalStateAnimated(true);
     }
+    layOutCopies(*mainView);
+    keepInFreeArea(*main, *mainView);
+    m_slider->setValue(m_dirRight ? 0 : 1);
+}
 
+// One copy of the factor per term, on the factor; the sum again, in parentheses, over the sum; the
+// direction; one arrow per term, alternately above and below, in the order the copies travel; one
+// times sign per copy on the real sign.
+void PlaygroundDistribute::layOutCopies(const ExprView& mainView) {
+    dropCopies();
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
     const StepDistribute& step = *m_stepDist;
-    const float fontSize = mainView->baseFontSize();
-    const std::shared_ptr<ExprView> factor = mainView->viewWithExpr(step.distributor().get());
-    const std::shared_ptr<ExprView> sumView = mainView->viewWithExpr(step.intoSum().get());
-    if (!factor || !sumView)
+    const float fontSize = mainView.baseFontSize();
+    const std::shared_ptr<ExprView> factor = mainView.viewWithExpr(step.distributor().get());
+    const std::shared_ptr<ExprView> sumView = mainView.viewWithExpr(step.intoSum().get());
+    if (!host || !factor || !sumView)
         return;
     const core::Point factorCenter = factor->getPointAtPosition(AnchorCenter);
     for (const ExprPtr& copy : step.distCopies()) {
         ExprViewPtr view = makeExprView(*copy, *host, nullptr);
         view->setFontSize(fontSize, false);
-        view->moveTo(factorCenter, AnchorCenter);
+        moveBoxTo(*view, factorCenter, AnchorCenter);
         m_distributors.push_back(std::move(view));
     }
     m_acceptor = std::dynamic_pointer_cast<ExprViewSum>(makeExprView(*step.intoSum(), *host, nullptr));
@@ -133,7 +141,7 @@ void PlaygroundDistribute::configureViews() {
         return;
     m_acceptor->setFontSize(fontSize, false);
     m_acceptor->setParenthesis(true);
-    m_acceptor->moveTo(sumView->getPointAtPosition(AnchorCenter), AnchorCenter);
+    moveBoxTo(*m_acceptor, sumView->getPointAtPosition(AnchorCenter), AnchorCenter);
 
     m_dirRight =
         factor->getPointAtPosition(AnchorTopLeft).x < m_acceptor->getPointAtPosition(AnchorTopLeft).x;
@@ -158,7 +166,7 @@ void PlaygroundDistribute::configureViews() {
         }
     }
     const std::shared_ptr<ExprView> productView =
-        step.prodParent() ? mainView->viewWithExpr(step.prodParent().get()) : nullptr;
+        step.prodParent() ? mainView.viewWithExpr(step.prodParent().get()) : nullptr;
     m_timesView = times && productView ? productView->viewWithOp(times.get()) : nullptr;
     if (m_timesView) {
         const core::Point timesCenter = m_timesView->getPointAtPosition(AnchorCenter);
@@ -172,7 +180,55 @@ void PlaygroundDistribute::configureViews() {
             m_ops.push_back(std::move(sign));
         }
     }
-    m_slider->setValue(m_dirRight ? 0 : 1);
+}
+
+// On a tablet the expression keeps its size, and a tall one (a stack of fractions) leaves the arrows
+// and the sum's copy no room inside the free area: the expression then shrinks about the pivot as far
+// as they need. A twin of it, laid out at smaller sizes, finds that size, so that the expression on
+// screen shrinks once, animated.
+void PlaygroundDistribute::keepInFreeArea(PlaygroundMain& main, ExprView& mainView) {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    const ExprPtr expr = mainView.getExpr();
+    if (!host || !expr)
+        return;
+    const core::Rect area = host->freeArea();
+    const core::Point pivot = host->pivotPoint();
+    if (reachTowardsEdges(drawnAtRest(), pivot, area) <= 1)
+        return;
+    ExprViewPtr twin;
+    float size = mainView.baseFontSize();
+    ui::performWithoutAnimation([&] {
+        twin = makeExprView(*expr, *host, nullptr);
+        size = sizeToStayInside(size, pivot, area, [&](float trial) {
+            twin->setFontSize(trial, false);
+            twin->moveTo(pivot, AnchorCenter);
+            layOutCopies(*twin);
+            return drawnAtRest();
+        });
+    });
+    mainView.setFontSize(size, true);
+    main.moveToFinalStateAnimated(true);
+    layOutCopies(mainView);
+}
+
+void PlaygroundDistribute::dropCopies() {
+    m_distributors.clear();
+    m_ops.clear();
+    m_acceptor = nullptr;
+    m_timesView = nullptr;
+    if (m_drawing)
+        m_drawing->clear();
+}
+
+core::Rect PlaygroundDistribute::drawnAtRest() const {
+    core::Rect drawn = m_drawing->arrowsExtent();
+    if (m_acceptor)
+        drawn = drawn.united(m_acceptor->getDrawnExtent());
+    for (const std::shared_ptr<ExprView>& copy : m_distributors)
+        drawn = drawn.united(copy->getDrawnExtent());
+    for (const std::shared_ptr<IGenericView>& sign : m_ops)
+        drawn = drawn.united(drawnExtent(*sign));
+    return drawn;
 }
 
 void PlaygroundDistribute::makePathFrom(const ExprView& factor, const ExprView& target, bool isAbove) {
@@ -211,8 +267,19 @@ void PlaygroundDistribute::sliderChanged() {
 
 // The first 0.15 of the slider's run lifts each copy off the factor to the start of its arrow (u from
 // -1 to 0); the rest carries it along 0.85 of the arrow. Its times sign rests beside it while it lifts
-// and leans towards the arrow's end while it travels.
+// and leans towards the arrow's end while it travels. Where an arrow runs near an edge of the free
+// area, the copy and its sign keep inside it, off the arrow.
 void PlaygroundDistribute::moveCopies(float value) {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    if (!host)
+        return;
+    const core::Rect area = host->freeArea();
+    const auto place = [&](IGenericView& view, core::Point point, Anchor anchor) {
+        view.moveTo(point, anchor);
+        const core::Point inside = moveToStayInside(drawnExtent(view), area);
+        if (inside != core::Point{})
+            view.moveTo({point.x + inside.x, point.y + inside.y}, anchor);
+    };
     const float sign = m_dirRight ? 1 : -1;
     const float t = m_dirRight ? value - kLift : value + kLift;
     const bool lifting = t < 0 || t > 1;
@@ -228,9 +295,9 @@ void PlaygroundDistribute::moveCopies(float value) {
         if (lifting) {
             copy.moveTo({start.x, start.y + (anchor == AnchorTopCenter ? space : 0)}, anchor);
             const float centerY = copy.getPointAtPosition(AnchorCenter).y;
-            copy.moveTo({start.x, start.y + (start.y - centerY) * (1 - u)}, anchor);
+            place(copy, {start.x, start.y + (start.y - centerY) * (1 - u)}, anchor);
         } else {
-            copy.moveTo(path.getPositionAtPercentageThrough(t), AnchorCenter);
+            place(copy, path.getPositionAtPercentageThrough(t), AnchorCenter);
         }
 
         // A step built without a sign between the factor and the sum has no signs to carry.
@@ -248,8 +315,8 @@ void PlaygroundDistribute::moveCopies(float value) {
             leanX = sign * across / length;
             leanY = down / length;
         }
-        m_ops[i]->moveTo({center.x + leanX * offset.x, center.y + offset.y + copy.getHeight() * leanY * 0.5f},
-                         AnchorCenter);
+        place(*m_ops[i], {center.x + leanX * offset.x, center.y + offset.y + copy.getHeight() * leanY * 0.5f},
+              AnchorCenter);
     }
 }
 

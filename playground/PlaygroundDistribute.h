@@ -63,7 +63,8 @@ public:
     // The arrows draw themselves (animated, over 1.5 s); half a second in, the copies come to the front.
     void moveToFinalStateAnimated(bool animated) override;
 
-    // Builds every view at its starting place and sets the slider to its start (see the source).
+    // Builds every view at its starting place, inside the host's free area, and sets the slider to its
+    // start (see the source).
     void configureViews();
     // The arrow from the factor's view to a target term's view: over both, or under both.
     void makePathFrom(const ExprView& factor, const ExprView& target, bool isAbove);
@@ -78,6 +79,17 @@ private:
     bool isShown() const;
     void commit();
     void cancel();
+    // The copies of the factor and of the sum, the arrows and the times signs, over the views of
+    // `mainView` (the main expression's, or a twin's that measures them).
+    void layOutCopies(const ExprView& mainView);
+    // Forgets what `layOutCopies` laid out.
+    void dropCopies();
+    // Shrinks the main expression where what `layOutCopies` lays out would reach past the host's free
+    // area.
+    void keepInFreeArea(PlaygroundMain& main, ExprView& mainView);
+    // What the playground draws before the slider moves: the arrows, the sum's copy, the copies of the
+    // factor and their times signs.
+    core::Rect drawnAtRest() const;
     // Copies and times signs where slider value `value` puts them.
     void moveCopies(float value);
 

@@ -1,3 +1,4 @@
+#include "JTMathParser/ExprTextReader.h"
 #include "model/steps/StepDistribute.h"
 #include "model/testing/Trees.h"
 #include "platform/ui/ShapeLayer.h"
@@ -5,6 +6,7 @@
 #include "playground/PlaygroundDistribute.h"
 #include "playground/testing/PlayStage.h"
 #include "playground/views/ExprViewList.h"
+#include "playground/views/GenericView.h"
 #include "playground/views/OpSlider.h"
 
 #include <cmath>
@@ -314,6 +316,82 @@ TEST(PlaygroundDistributeInAScreen, TheSliderTakesTouchesOnlyInsideThePlayArea) 
         const core::Rect frame = slider->frame();
         stage.drag({frame.minX() + 5, frame.midY()}, {frame.maxX() + 20, frame.midY()});
         EXPECT_EQ(stage.text(), "2 * x + 2 * 3");
+    }
+}
+
+// Whether two boxes are one, but for a hundredth of a point.
+bool sameBox(const core::Rect& a, const core::Rect& b) {
+    return liesInside(a, b) && liesInside(b, a);
+}
+
+// What the playground draws, in a screen's play area on a phone and on a tablet: the sum's copy over
+// the sum and the factor's copies over the factor, the arrows, and the copies with their times signs
+// all the way along them, however tall the sum or the factor; the slider still applies the step. The
+// copy of a sum holding a fraction once stood 61 points below the sum, on a tablet down to y 729 against
+// the area's 668, its arrows down to 756; on a phone the copies flew up over the top bar.
+TEST(PlaygroundDistributeInAScreen, WhatItDrawsStaysInThePlayArea) {
+    const char* const problems[] = {"2 * (x + 3)",
+                                    "(x + 3) * 2",
+                                    "3 * (x + y + 5)",
+                                    "2 * (1 / x + 3)",
+                                    "2 * (x + 1 / (1 / x))",
+                                    "(1 / (1 / x)) * (x + 1)",
+                                    "2 * (x + 1 / (1 / (1 / x)))"};
+    for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
+        PlayStage stage(idiom);
+        const core::Rect area = screenPlayArea(idiom);
+        stage.playgroundView->setSpacingRect(area);
+        for (const char* problem : problems) {
+            const std::string name =
+                std::string(idiom == ui::Idiom::Phone ? "phone: " : "tablet: ") + problem;
+            const auto root = std::dynamic_pointer_cast<ExprProduct>(ExprTextReader::parseString(problem));
+            ASSERT_TRUE(root) << name;
+            stage.start(root);
+            const core::Point times = stage.centerOf(root->ops()[0].get());
+            stage.tap({times.x, times.y - stage.playgroundView->space()});
+            auto modal =
+                std::dynamic_pointer_cast<PlaygroundDistribute>(stage.playgroundView->modalPlayground());
+            ASSERT_TRUE(modal) << name;
+            const ExprView& shown = *stage.main().mainExprView();
+            const core::Rect sum = shown.viewWithExpr(modal->stepDist()->intoSum().get())->getHitbox();
+            const core::Rect factor = shown.viewWithExpr(modal->stepDist()->distributor().get())->getHitbox();
+            EXPECT_TRUE(sameBox(modal->acceptor()->getHitbox(), sum))
+                << name << ": the sum's copy is off the sum";
+            EXPECT_TRUE(liesInside(modal->acceptor()->getDrawnExtent(), area)) << name << ": the sum's copy";
+            for (const std::shared_ptr<ExprView>& copy : modal->distributors())
+                EXPECT_TRUE(sameBox(copy->getHitbox(), factor)) << name << ": a copy is off the factor";
+            for (const DrawingPath& path : modal->drawing()->paths()) {
+                for (int i = 0; i <= 100; ++i) {
+                    const core::Point point = path.getPositionAtPercentageThrough(float(i) / 100);
+                    // The arrows are two points wide.
+                    EXPECT_TRUE(liesInside({point.x - 1, point.y - 1, 2, 2}, area)) << name << ": an arrow";
+                }
+            }
+            if (std::string(problem) == "2 * (x + 1 / (1 / x))") {
+                stage.settle();
+                const std::shared_ptr<const gfx::Image> picture =
+                    stage.render(std::string("distribute-in-the-play-area-") +
+                                 (idiom == ui::Idiom::Phone ? "phone" : "tablet"));
+                EXPECT_EQ(inkOutside(*picture, area), 0) << name;
+            }
+
+            // Along the way, short of the end.
+            for (int step = 0; step < 20; ++step) {
+                const float value = float(step) / 20;
+                modal->slider()->setValue(modal->dirRight() ? value : 1 - value);
+                modal->sliderChanged();
+                for (const std::shared_ptr<ExprView>& copy : modal->distributors())
+                    EXPECT_TRUE(liesInside(copy->getDrawnExtent(), area)) << name << ": a copy at " << value;
+                for (const std::shared_ptr<IGenericView>& sign : modal->ops())
+                    EXPECT_TRUE(liesInside(drawnExtent(*sign), area))
+                        << name << ": a times sign at " << value;
+            }
+            modal->slider()->setValue(modal->dirRight() ? 1 : 0);
+            modal->sliderChanged();
+            stage.settle();
+            EXPECT_FALSE(stage.playgroundView->modalVisible()) << name;
+            EXPECT_NE(stage.text(), root->description()) << name << ": not applied";
+        }
     }
 }
 

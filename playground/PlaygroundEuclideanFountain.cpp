@@ -7,12 +7,15 @@
 #include "playground/PlaygroundMain.h"
 #include "playground/PlaygroundView.h"
 #include "playground/keyboard/ExprInputViewController.h"
+#include "playground/views/AnchorGeometry.h"
 #include "playground/views/Baggage.h"
 #include "playground/views/ExprView.h"
 #include "playground/views/Fonts.h"
+#include "playground/views/GenericView.h"
 #include "playground/views/OpView.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace zm {
 
@@ -24,18 +27,37 @@ constexpr float kPressedSignScale = 1.2f;
 constexpr double kMoveDuration = 0.4;
 constexpr ui::AnimationOptions kMoveOptions =
     ui::AnimationOptions::AllowUserInteraction | ui::AnimationOptions::BeginFromCurrentState;
-// The row of the sign and the operand: how far it reaches into the "=" view, its lowest top, how far
-// its sign may rise above the top edge.
+// The row of the sign and the operand: how far it reaches into the "=" view, and the least y of its
+// line.
 constexpr float kRowOverlapBelow = 13;
 constexpr float kRowOverlapAbove = 5;
 constexpr float kRowMinimumY = 20;
-constexpr float kSignHighestTop = -10;
+// How many times an operand too large for the free area is shrunk and the row laid out again: what
+// the rest of the row adds changes a little with the operand's size, so that a second pass settles it.
+constexpr int kOperandFitTrials = 3;
 
 void appendViews(ViewList& views, const IGenericView* view) {
     if (!view)
         return;
     for (std::shared_ptr<ui::View>& platformView : view->getViewList())
         views.push_back(std::move(platformView));
+}
+
+// Shrinks `operand` until the row that `layOut` lays out, the operand in it, fits the size of `area`.
+// What the rest of the row adds to it stays as it is; the operand takes what is left.
+void shrinkToFit(ExprView* operand, const core::Rect& area, const std::function<core::Rect()>& layOut) {
+    core::Rect row = layOut();
+    for (int trial = 0; operand && trial < kOperandFitTrials; ++trial) {
+        if (row.width() <= area.width() && row.height() <= area.height())
+            return;
+        const core::Rect drawn = operand->getDrawnExtent();
+        const float scale = std::min((area.width() - (row.width() - drawn.width())) / drawn.width(),
+                                     (area.height() - (row.height() - drawn.height())) / drawn.height());
+        if (!(scale > 0 && scale < 1))
+            return;
+        operand->setFontSize(scale * operand->baseFontSize(), false);
+        row = layOut();
+    }
 }
 
 } // namespace
@@ -205,11 +227,16 @@ void PlaygroundEuclideanFountain::moveToFinalStateAnimated(bool animated) {
         }
         if (m_state != kTypingOperand)
             return;
-        // The expression steps aside: down for a row above the "=", up for a division's row below it.
+        // The expression steps aside, down for a row above the "=" and up for a division's row below
+        // it, as far as the free area has room.
         if (const std::shared_ptr<ExprView> main = mainExprView()) {
-            const float shift = (m_chosenArithType == ArithmeticTypeDivide ? -2 : 2) * host->space();
+            const float aside = (m_chosenArithType == ArithmeticTypeDivide ? -2 : 2) * host->space();
             const core::Point pivot = host->pivotPoint();
-            main->moveTo({pivot.x, pivot.y + shift}, AnchorCenter);
+            main->moveTo({pivot.x, pivot.y + aside}, AnchorCenter);
+            if (const float back = moveToStayInside(main->getDrawnExtent(), host->freeArea()).y; back != 0) {
+                const float kept = std::clamp(aside + back, std::min(aside, 0.0f), std::max(aside, 0.0f));
+                main->moveTo({pivot.x, pivot.y + kept}, AnchorCenter);
+            }
             if (const std::shared_ptr<IGenericView> equals = main->viewWithOp(m_equation->op().get())) {
                 if (m_chosenOpView)
                     m_chosenOpView->setFontSize(host->baseFontSize(), animated);
@@ -231,39 +258,50 @@ void PlaygroundEuclideanFountain::updateInputExprView() {
     if (!host || !m_chosenOpView || !m_equalsView)
         return;
     m_chosenOpView->setFontSize(host->baseFontSize(), false);
-    // The operand is made where it stands, not flown in.
-    if (m_currentExpr)
-        ui::performWithoutAnimation([&] { m_inputExprView = makeExprView(*m_currentExpr, *host, nullptr); });
 
     const std::shared_ptr<ExprView> main = mainExprView();
     const float space = main ? main->space() : host->space();
-    const float width =
-        space + m_chosenOpView->getWidth() + (m_inputExprView ? m_inputExprView->getWidth() : 0);
     const bool division = m_chosenArithType == ArithmeticTypeDivide;
     // The times sign sits lower, as in products.
     const float lowered = m_chosenArithType == ArithmeticTypeMultiply ? 2 * space : 0;
     const Anchor anchor = division ? AnchorTopLeft : AnchorBottomLeft;
     const core::Point equals =
         m_equalsView->getPointAtPosition(division ? AnchorBottomCenter : AnchorTopCenter);
-    const float x = equals.x - width / 2;
-    float y = std::max(kRowMinimumY, division ? equals.y - kRowOverlapBelow : equals.y + kRowOverlapAbove);
+    const float signWidth = m_chosenOpView->getWidth();
+    const core::Size signSize{signWidth, m_chosenOpView->getHeight()};
+    // The row centred on the "=", moved by `shift`: where the sign's anchor goes, and what the row
+    // draws. The operand is laid out at once (it is made where it stands, not flown in); the sign is
+    // moved once its place is settled, so that it flies there.
+    struct Row {
+        core::Point signPoint;
+        core::Rect drawn;
+    };
+    const auto layOut = [&](core::Point shift) {
+        const float width = space + signWidth + (m_inputExprView ? m_inputExprView->getWidth() : 0);
+        const float x = equals.x - width / 2 + shift.x;
+        const float y =
+            std::max(kRowMinimumY, division ? equals.y - kRowOverlapBelow : equals.y + kRowOverlapAbove) +
+            shift.y;
+        const core::Point signPoint{x, y + lowered};
+        core::Rect drawn{topLeftForAnchor(signPoint, anchor, signSize).value_or(signPoint), signSize};
+        if (m_inputExprView) {
+            moveBoxTo(*m_inputExprView, {x + space + signWidth, y}, anchor);
+            drawn = drawn.united(m_inputExprView->getDrawnExtent());
+        }
+        return Row{signPoint, drawn};
+    };
 
-    m_chosenOpView->moveTo({x, y + lowered}, anchor);
-    if (m_chosenOpView->getTopLeft().y < kSignHighestTop) {
-        m_chosenOpView->moveTo({m_chosenOpView->getTopLeft().x, kSignHighestTop + lowered}, AnchorTopLeft);
-        y = m_chosenOpView->getPointAtPosition(anchor).y - lowered;
-    }
-    if (const core::Point bottomLeft = m_chosenOpView->getPointAtPosition(AnchorBottomLeft);
-        bottomLeft.y > host->bounds().height()) {
-        m_chosenOpView->moveTo({bottomLeft.x, host->bounds().height()}, AnchorBottomLeft);
-        y = m_chosenOpView->getPointAtPosition(anchor).y;
-    }
-    if (!m_inputExprView)
-        return;
+    const core::Rect area = host->freeArea();
+    Row row;
     ui::performWithoutAnimation([&] {
-        m_inputExprView->moveTo({x + space + m_chosenOpView->getWidth(), y}, anchor);
+        if (m_currentExpr)
+            m_inputExprView = makeExprView(*m_currentExpr, *host, nullptr);
+        shrinkToFit(m_inputExprView.get(), area, [&] { return (row = layOut({})).drawn; });
+        row = layOut(moveToStayInside(row.drawn, area));
     });
-    host->showExprView(m_inputExprView.get());
+    m_chosenOpView->moveTo(row.signPoint, anchor);
+    if (m_inputExprView)
+        host->showExprView(m_inputExprView.get());
 }
 
 void PlaygroundEuclideanFountain::updateInputWithExpr(const ExprPtr& expr, bool readable) {

@@ -71,7 +71,8 @@ public:
     void drawOperatorSelectionState();
     void drawInputState();
     // The row of the chosen sign and the operand's view, centred on the "=", above it (below it for a
-    // division) and kept on the screen.
+    // division), and moved into the host's free area; an operand too large for the area beside the
+    // sign is made smaller.
     void updateInputExprView();
 
     void updateInputWithExpr(const ExprPtr& expr, bool readable) override;

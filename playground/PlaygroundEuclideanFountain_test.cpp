@@ -1,3 +1,4 @@
+#include "JTMathParser/ExprTextReader.h"
 #include "model/ExprEquation.h"
 #include "model/testing/Trees.h"
 #include "platform/ui/Label.h"
@@ -172,6 +173,8 @@ TEST(BothSides, TheOperandFollowsEveryKey) {
     EXPECT_EQ(modal.currentExpr()->description(), "y");
 }
 
+// A row that would rise above the view rests on its top edge (the times sign lower, as ever); one that
+// would pass its bottom rests on that.
 TEST(BothSides, TheRowStaysOnTheScreen) {
     struct Case {
         ArithmeticType type;
@@ -193,7 +196,7 @@ TEST(BothSides, TheRowStaysOnTheScreen) {
         const float s = stage.space();
         if (c.top) {
             const float lowered = c.type == ArithmeticTypeMultiply ? 2 * s : 0;
-            EXPECT_NEAR(sign.getTopLeft().y, -10 + lowered, 0.01f) << c.type;
+            EXPECT_NEAR(sign.getTopLeft().y, lowered, 0.01f) << c.type;
             EXPECT_NEAR(modal.inputExprView()->getPointAtPosition(AnchorBottomLeft).y,
                         sign.getPointAtPosition(AnchorBottomLeft).y - lowered, 0.01f)
                 << c.type;
@@ -365,6 +368,64 @@ TEST_P(BothSidesByTouch, AddThreeToBothSides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BothSidesByTouch, ::testing::Values(ui::Idiom::Phone, ui::Idiom::Tablet),
+                         [](const auto& info) {
+                             return info.param == ui::Idiom::Phone ? "Phone" : "Tablet";
+                         });
+
+// In a screen's play area, on a phone and on a tablet, with the keyboard up below the playground (it
+// shortens the view; what is left of the area above it is free): the signs to choose from, and the row
+// of the chosen sign and the operand, with the sign that takes a touch, stand in the free area however
+// tall or wide the operand, which is made smaller where it must. The row of an equation shown at full
+// size once stood over the top bar, and a fraction typed as the operand ran off the screen.
+class BothSidesInAScreen : public ::testing::TestWithParam<ui::Idiom> {};
+
+TEST_P(BothSidesInAScreen, TheSignsAndTheRowStayInTheFreeArea) {
+    const ui::Idiom idiom = GetParam();
+    const std::string device = idiom == ui::Idiom::Phone ? "phone" : "tablet";
+    const core::Rect area = screenPlayArea(idiom);
+    const char* const operands[] = {"3", "1 / (1 / (1 / 2))", "12345678 + 12345678 + 12345678",
+                                    "(1 + 2) / (3 / (4 / 5)) + 6"};
+    for (const char* equation : {"x = 2", "x + 3 = 5", "2x + 1 = x + 7"}) {
+        for (const ArithmeticType type : {ArithmeticTypeAdd, ArithmeticTypeMultiply, ArithmeticTypeDivide}) {
+            BothSidesStage stage(idiom);
+            stage.playgroundView->setSpacingRect(area);
+            stage.start(ExprTextReader::parseString(equation));
+            PlaygroundEuclideanFountain& modal = stage.open();
+            const std::string name = device + ": " + equation + ", sign " + std::to_string(type);
+            for (const std::shared_ptr<GenericLabel>& sign : modal.operatorViews())
+                EXPECT_TRUE(liesInside(sign->frame(), area)) << name << ": the sign " << sign->text();
+            stage.choose(modal.operatorViews()[type]);
+            ASSERT_TRUE(stage.container->shown) << name;
+            const core::Rect free = area.intersected(stage.playgroundView->bounds());
+            for (const char* operand : operands) {
+                modal.updateInputWithExpr(ExprTextReader::parseString(operand), true);
+                stage.settle();
+                const std::string typed = name + ", " + operand;
+                EXPECT_TRUE(liesInside(modal.chosenOpView()->frame(), free)) << typed << ": the sign";
+                EXPECT_TRUE(liesInside(modal.inputExprView()->getDrawnExtent(), free))
+                    << typed << ": the operand";
+                EXPECT_LE(modal.inputExprView()->baseFontSize(), stage.playgroundView->baseFontSize())
+                    << typed;
+                EXPECT_TRUE(liesInside(modal.equalsView()->frame(), free)) << typed << ": the \"=\"";
+            }
+            if (type == ArithmeticTypeAdd && equation == std::string("x = 2")) {
+                modal.updateInputWithExpr(ExprTextReader::parseString(operands[1]), true);
+                stage.settle();
+                // Over the playground, outside the free area, nothing shows (the keyboard lies below).
+                const std::shared_ptr<const gfx::Image> picture =
+                    stage.render("both-sides-free-area-" + device);
+                EXPECT_EQ(inkIn(*picture, stage.playgroundView->frame()) - inkIn(*picture, free), 0) << name;
+            }
+            // Done applies the operand as typed, however small it was shown.
+            stage.fingers.tapBar(stage.keyboard(), 2);
+            stage.settle();
+            EXPECT_FALSE(stage.playgroundView->modalVisible()) << name;
+            EXPECT_EQ(stage.delegate->count("willExecuteStep"), 1) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BothSidesInAScreen, ::testing::Values(ui::Idiom::Phone, ui::Idiom::Tablet),
                          [](const auto& info) {
                              return info.param == ui::Idiom::Phone ? "Phone" : "Tablet";
                          });

@@ -50,17 +50,6 @@ void setWidth(ui::View& view, float width) {
     view.setFrame({frame.origin, {width, frame.height()}});
 }
 
-// `value` moved into [low, high]; the middle of the two when there is no room between them.
-float keepBetween(float value, float low, float high) {
-    return low > high ? (low + high) / 2 : std::clamp(value, low, high);
-}
-
-// Where a playground may draw and take taps: the host's spacing rectangle, which a screen keeps clear
-// of its bars.
-core::Rect freeArea(const PlaygroundView& host) {
-    return host.spacingRect().isEmpty() ? host.bounds() : host.spacingRect();
-}
-
 } // namespace
 
 bool PlaygroundExponents::doesOpTimesQualify(const OpTimes& times) {
@@ -173,7 +162,7 @@ void PlaygroundExponents::positionCoverViews() {
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     if (!host || !m_squishView)
         return;
-    const core::Rect area = freeArea(*host);
+    const core::Rect area = host->freeArea();
     const float width = platformWidth();
     // Taller than the area that the help panel leaves, the platform takes that area's height. It
     // slides off the row's line where an edge of the area is nearer than half its height: a tap on it
@@ -194,7 +183,7 @@ float PlaygroundExponents::platformWidth() const {
         return 0;
     const float space = main && main->mainExprView() ? main->mainExprView()->space() : host->space();
     const float margin = kPlatformMargin * space;
-    return std::min(m_squishView->getWidth() + margin, freeArea(*host).width() - margin);
+    return std::min(m_squishView->getWidth() + margin, host->freeArea().width() - margin);
 }
 
 float PlaygroundExponents::lineHeight() const {
@@ -211,7 +200,7 @@ void PlaygroundExponents::keepLineInFreeArea() {
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     if (!host)
         return;
-    const core::Rect area = freeArea(*host);
+    const core::Rect area = host->freeArea();
     const float width = platformWidth();
     const float height = lineHeight();
     m_ogPivot = {keepBetween(m_ogPivot.x, area.minX() + width / 2, area.maxX() - width / 2),
@@ -222,7 +211,7 @@ void PlaygroundExponents::reachOut(ui::View& arm, core::Point from) const {
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     if (!host)
         return;
-    const core::Rect area = freeArea(*host);
+    const core::Rect area = host->freeArea();
     const bool leftwards = &arm == m_leftArm.get();
     setWidth(arm, std::max(0.0f, leftwards ? from.x - area.minX() : area.maxX() - from.x));
     moveViewTo(arm, from, leftwards ? AnchorMiddleRight : AnchorMiddleLeft);
@@ -292,7 +281,7 @@ void PlaygroundExponents::clearRestOfExpression() {
         return;
     // A gap below the rest when there is room for it, else as close as the row and its arms still
     // stand in the free area.
-    const core::Rect area = freeArea(*host);
+    const core::Rect area = host->freeArea();
     const float below = std::min(lowest + gap + arms / 2, area.maxY() - arms / 2);
     const float above = std::max(highest - gap - arms / 2, area.minY() + arms / 2);
     if (below - arms / 2 >= lowest)
@@ -464,7 +453,7 @@ void PlaygroundExponents::showFinalSolo(const std::shared_ptr<ExprSoloist>& solo
     const core::Rect platform = m_platform->frame();
     const bool leftAligned = m_squishView->leftAligned();
     const core::Point wall{leftAligned ? platform.minX() : platform.maxX(), m_ogPivot.y};
-    sizeToStayInside(2 * m_squishView->baseFontSize(), wall, freeArea(*host), [&](float size) {
+    sizeToStayInside(2 * m_squishView->baseFontSize(), wall, host->freeArea(), [&](float size) {
         m_finalSoloView->setFontSize(size, false);
         const float x = leftAligned ? wall.x : wall.x - m_finalSoloView->getWidth();
         m_finalSoloView->moveTo({x, wall.y}, AnchorMiddleLeft);
@@ -508,7 +497,7 @@ void PlaygroundExponents::fallDown() {
             m_squishView->setAlgebraTransformSize(1);
             const float leaned = m_squishView->offset();
             m_squishView->setOffset(0);
-            const core::Rect area = freeArea(*host);
+            const core::Rect area = host->freeArea();
             m_squishView->setLeftWallXPos(area.minX(), area.maxX());
             const core::Rect platform = m_platform->frame();
             const core::Point wall{leaned < 0 ? platform.minX() : platform.maxX(), m_ogPivot.y};

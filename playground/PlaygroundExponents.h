@@ -116,7 +116,7 @@ private:
     void gatherAtPivot();
     void spreadAtPivot();
     // The platform around the row, the walls at its edges and the arms outside them, all in the host's
-    // free area (its spacing rectangle).
+    // free area (`PlaygroundView::freeArea`).
     void positionCoverViews();
     // The platform's width: the row's and a margin, no wider than the free area leaves.
     float platformWidth() const;

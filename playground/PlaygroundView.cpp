@@ -246,6 +246,11 @@ void PlaygroundView::repositionMainPlaygroundAnimated(bool animated) {
     }
 }
 
+core::Rect PlaygroundView::freeArea() const {
+    const core::Rect area = m_spacingRect.intersected(bounds());
+    return area.isEmpty() ? bounds() : area;
+}
+
 bool PlaygroundView::pivotAtCenter() const {
     return m_pivotPoint == core::Point{bounds().width() * 0.5f, bounds().height() * 0.5f};
 }

@@ -169,6 +169,10 @@ public:
     // The rectangle the main expression is fitted into.
     const core::Rect& spacingRect() const { return m_spacingRect; }
     void setSpacingRect(const core::Rect& rect) { m_spacingRect = rect; }
+    // Where a modal playground may draw and take taps: the spacing rectangle, which a screen keeps clear
+    // of its bars, as far as it lies in the view (a keyboard below shortens the view, not the
+    // rectangle); the bounds when the two have nothing in common.
+    core::Rect freeArea() const;
     // Set by a pinch beyond scale 1: steps do not refit the expression while it is set.
     bool zoomedIn() const { return m_zoomedIn; }
     void setZoomedIn(bool zoomedIn) { m_zoomedIn = zoomedIn; }

@@ -103,6 +103,17 @@ float share(float reach, float room) {
 
 } // namespace
 
+float keepBetween(float value, float low, float high) {
+    return low > high ? (low + high) / 2 : std::clamp(value, low, high);
+}
+
+core::Point moveToStayInside(const core::Rect& drawn, const core::Rect& area) {
+    if (drawn.isNull() || area.isNull())
+        return {};
+    return {keepBetween(drawn.minX(), area.minX(), area.maxX() - drawn.width()) - drawn.minX(),
+            keepBetween(drawn.minY(), area.minY(), area.maxY() - drawn.height()) - drawn.minY()};
+}
+
 float reachTowardsEdges(const core::Rect& drawn, core::Point origin, const core::Rect& area) {
     if (drawn.isNull())
         return 0;

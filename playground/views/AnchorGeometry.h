@@ -37,6 +37,13 @@ inline std::optional<core::Point> middleLeftForAnchor(core::Point point, Anchor 
     return middleLeftForAnchor(point, anchor, size, size.width / 2);
 }
 
+// `value` moved into [low, high]; the middle of the two when there is no room between them.
+float keepBetween(float value, float low, float high);
+
+// The move that brings `drawn` into `area`, as short as it can be; along a side on which `drawn` is
+// larger than `area`, to the middle of it.
+core::Point moveToStayInside(const core::Rect& drawn, const core::Rect& area);
+
 // How far `drawn`, laid out from `origin`, reaches towards the edges of `area`: the largest share it
 // takes of the room between `origin` and an edge, on each of the four sides (a hundredth of a point
 // counting as none). Above 1 it reaches past that edge, and a view scaled about `origin` by the

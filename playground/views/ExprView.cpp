@@ -12,6 +12,7 @@
 #include "playground/views/ExprViewFactory.h"
 #include "playground/views/Fonts.h"
 #include "playground/views/GenericLabel.h"
+#include "playground/views/GenericView.h"
 
 #include <algorithm>
 #include <limits>
@@ -184,12 +185,7 @@ float ExprView::fittedSize(const core::Rect& rect) const {
 }
 
 core::Rect ExprView::getDrawnExtent() const {
-    core::Rect extent = core::Rect::null();
-    for (const std::shared_ptr<ui::View>& view : getViewList()) {
-        if (view->alpha() > 0)
-            extent = extent.united(view->frame());
-    }
-    return extent;
+    return drawnExtent(*this);
 }
 
 float ExprView::calcFontSizeWithMultiplier(float heightMultiplier, const core::Rect& rect) const {

@@ -28,6 +28,23 @@ core::Point viewPointAtPosition(const ui::View& view, Anchor anchor) {
     return pointAtAnchorInRect(view.frame(), anchor);
 }
 
+core::Rect drawnExtent(const IGenericView& view) {
+    core::Rect extent = core::Rect::null();
+    for (const std::shared_ptr<ui::View>& platformView : view.getViewList()) {
+        if (platformView->alpha() > 0)
+            extent = extent.united(platformView->frame());
+    }
+    return extent;
+}
+
+void moveBoxTo(IGenericView& view, core::Point point, Anchor anchor) {
+    view.moveTo(point, anchor);
+    // A placement moves the whole view alike: placed as far off again, the box's point lands on `point`.
+    const core::Point landed = view.getPointAtPosition(anchor);
+    if (landed != point)
+        view.moveTo({2 * point.x - landed.x, 2 * point.y - landed.y}, anchor);
+}
+
 void GenericView::moveTo(core::Point point, Anchor anchor) {
     placeView(platformView(), point, anchor, {getWidth(), getHeight()});
 }

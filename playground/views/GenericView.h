@@ -13,6 +13,13 @@ void placeView(ui::View& view, core::Point point, Anchor anchor, core::Size size
 void moveViewTo(ui::View& view, core::Point point, Anchor anchor);
 core::Point viewPointAtPosition(const ui::View& view, Anchor anchor);
 
+// The frames of the platform views of `view` that show, together.
+core::Rect drawnExtent(const IGenericView& view);
+// Moves `view` so that the point of its box at `anchor` (`getPointAtPosition`) lies on `point`. Placed
+// by an anchor, a row or a fraction lays itself out from its line, and one that reaches further below
+// its line than above it (a fraction over a fraction) stands lower than that box.
+void moveBoxTo(IGenericView& view, core::Point point, Anchor anchor);
+
 // The anchor interface of platform views. A platform class takes part by deriving from it next to its
 // platform base and answering `platformView()`; it gets frame-based layout and hit tests, opacity and
 // scale on the view itself, and no model object, colour or font of its own, and overrides what it
