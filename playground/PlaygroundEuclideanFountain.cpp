@@ -269,9 +269,20 @@ void PlaygroundEuclideanFountain::updateInputExprView() {
         m_equalsView->getPointAtPosition(division ? AnchorBottomCenter : AnchorTopCenter);
     const float signWidth = m_chosenOpView->getWidth();
     const core::Size signSize{signWidth, m_chosenOpView->getHeight()};
-    // The row centred on the "=", moved by `shift`: where the sign's anchor goes, and what the row
-    // draws. The operand is laid out at once (it is made where it stands, not flown in); the sign is
-    // moved once its place is settled, so that it flies there.
+    // The row keeps to its own side of the "=", so that a tall operand stands clear of the equation,
+    // its line at least the sign's height from the free area's edge, so that the sign stands in it.
+    const core::Rect area = host->freeArea();
+    const float line =
+        division
+            ? std::min(std::max(kRowMinimumY, equals.y - kRowOverlapBelow), area.maxY() - signSize.height)
+            : std::max({kRowMinimumY, equals.y + kRowOverlapAbove, area.minY() + signSize.height});
+    const core::Rect side =
+        division ? core::Rect{area.minX(), line, area.width(), area.maxY() - line}
+                 : core::Rect{area.minX(), area.minY(), area.width(), line + lowered - area.minY()};
+    const core::Rect room = side.intersected(area).isEmpty() ? area : side.intersected(area);
+    // The row centred on the "=", on `line`, moved by `shift`: where the sign's anchor goes, and what
+    // the row draws. The operand is laid out at once (it is made where it stands, not flown in); the sign
+    // is moved once its place is settled, so that it flies there.
     struct Row {
         core::Point signPoint;
         core::Rect drawn;
@@ -279,9 +290,7 @@ void PlaygroundEuclideanFountain::updateInputExprView() {
     const auto layOut = [&](core::Point shift) {
         const float width = space + signWidth + (m_inputExprView ? m_inputExprView->getWidth() : 0);
         const float x = equals.x - width / 2 + shift.x;
-        const float y =
-            std::max(kRowMinimumY, division ? equals.y - kRowOverlapBelow : equals.y + kRowOverlapAbove) +
-            shift.y;
+        const float y = line + shift.y;
         const core::Point signPoint{x, y + lowered};
         core::Rect drawn{topLeftForAnchor(signPoint, anchor, signSize).value_or(signPoint), signSize};
         if (m_inputExprView) {
@@ -291,12 +300,11 @@ void PlaygroundEuclideanFountain::updateInputExprView() {
         return Row{signPoint, drawn};
     };
 
-    const core::Rect area = host->freeArea();
     Row row;
     ui::performWithoutAnimation([&] {
         if (m_currentExpr)
             m_inputExprView = makeExprView(*m_currentExpr, *host, nullptr);
-        shrinkToFit(m_inputExprView.get(), area, [&] { return (row = layOut({})).drawn; });
+        shrinkToFit(m_inputExprView.get(), room, [&] { return (row = layOut({})).drawn; });
         row = layOut(moveToStayInside(row.drawn, area));
     });
     m_chosenOpView->moveTo(row.signPoint, anchor);

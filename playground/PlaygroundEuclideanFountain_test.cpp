@@ -375,8 +375,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, BothSidesByTouch, ::testing::Values(ui::Idiom:
 // In a screen's play area, on a phone and on a tablet, with the keyboard up below the playground (it
 // shortens the view; what is left of the area above it is free): the signs to choose from, and the row
 // of the chosen sign and the operand, with the sign that takes a touch, stand in the free area however
-// tall or wide the operand, which is made smaller where it must. The row of an equation shown at full
-// size once stood over the top bar, and a fraction typed as the operand ran off the screen.
+// tall or wide the operand, which is made smaller where it must, and on a tablet stands on its own side
+// of the "=". The row of an equation shown at full size once stood over the top bar, a fraction typed as
+// the operand ran off the screen, and then, kept in the area, over the equation.
 class BothSidesInAScreen : public ::testing::TestWithParam<ui::Idiom> {};
 
 TEST_P(BothSidesInAScreen, TheSignsAndTheRowStayInTheFreeArea) {
@@ -407,6 +408,15 @@ TEST_P(BothSidesInAScreen, TheSignsAndTheRowStayInTheFreeArea) {
                 EXPECT_LE(modal.inputExprView()->baseFontSize(), stage.playgroundView->baseFontSize())
                     << typed;
                 EXPECT_TRUE(liesInside(modal.equalsView()->frame(), free)) << typed << ": the \"=\"";
+                // A tablet's area has room on the row's side of the "=": the operand stands there, not
+                // over the equation.
+                if (idiom == ui::Idiom::Tablet) {
+                    const float middle = modal.inputExprView()->getDrawnExtent().midY();
+                    const core::Rect equals = modal.equalsView()->frame();
+                    EXPECT_TRUE(type == ArithmeticTypeDivide ? middle > equals.maxY()
+                                                             : middle < equals.minY())
+                        << typed << ": the operand over the equation";
+                }
             }
             if (type == ArithmeticTypeAdd && equation == std::string("x = 2")) {
                 modal.updateInputWithExpr(ExprTextReader::parseString(operands[1]), true);
