@@ -2,8 +2,6 @@
 
 #include "crashlog/capture/CLGMemory.h"
 
-#include <cstring>
-
 namespace zm {
 namespace {
 
@@ -32,26 +30,18 @@ uint64_t indirectCallLength(uint8_t modrm, uint8_t sib) {
 
 } // namespace
 
-bool CLGCallBefore(uint64_t address, CLGCallSite& site) {
+bool CLGCallBefore(uint64_t address) {
     uint8_t code[kLongestCall];
     if (address < kLongestCall ||
         !CLGReadMemory(reinterpret_cast<const void*>(address - kLongestCall), code, sizeof code))
         return false;
     const uint8_t* const end = code + sizeof code;
-    if (end[-5] == kCallRelative) {
-        int32_t displacement = 0;
-        memcpy(&displacement, end - 4, sizeof displacement);
-        site.direct = true;
-        site.target = address + static_cast<uint64_t>(static_cast<int64_t>(displacement));
+    if (end[-5] == kCallRelative)
         return true;
-    }
     for (uint64_t length = 2; length <= kLongestCall; ++length) {
         const uint8_t* call = end - length;
-        if (call[0] == kCallIndirect && indirectCallLength(call[1], length > 2 ? call[2] : 0) == length) {
-            site.direct = false;
-            site.target = 0;
+        if (call[0] == kCallIndirect && indirectCallLength(call[1], length > 2 ? call[2] : 0) == length)
             return true;
-        }
     }
     return false;
 }

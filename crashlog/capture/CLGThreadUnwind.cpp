@@ -2,6 +2,7 @@
 
 #include "crashlog/capture/CLGCallSite.h"
 #include "crashlog/capture/CLGCrashImages.h"
+#include "crashlog/capture/CLGFunctionReturn.h"
 #include "crashlog/capture/CLGMemory.h"
 
 // Without UNW_LOCAL_ONLY: libunwind's interface for unwinding through accessors of one's own.
@@ -19,10 +20,16 @@ extern "C" int _Ux86_64_dwarf_search_unwind_table(unw_addr_space_t space, unw_wo
 namespace zm {
 namespace {
 
+// A frame: where it stands, and its registers (those known).
+struct Frame {
+    uint64_t pc;
+    CLGFrameRegisters registers;
+};
+
 struct Walk {
-    // The registers the tables start from: the thread's own at first, then those of a caller found
-    // without them.
-    CLGMachineContext context;
+    // The frame the tables start from: where the thread stopped at first, then a caller found without
+    // them.
+    Frame start;
     const CLGCrashImages* images;
     CLGThreadFrames* frames;
     // The program counter of a caller found without the tables, where they start again: a return
@@ -130,16 +137,16 @@ int accessMemory(unw_addr_space_t, unw_word_t address, unw_word_t* value, int wr
     return readCached(*static_cast<Walk*>(argument), address, value, sizeof *value) ? 0 : -UNW_EINVAL;
 }
 
-// libunwind's register numbers, in order, as indices into the thread's saved registers.
-constexpr int kRegisterIndex[] = {REG_RAX, REG_RDX, REG_RCX, REG_RBX, REG_RSI, REG_RDI, REG_RBP, REG_RSP, REG_R8,
-                                  REG_R9,  REG_R10, REG_R11, REG_R12, REG_R13, REG_R14, REG_R15, REG_RIP};
+// libunwind's register numbers, in order, as the processor numbers them; the program counter follows.
+constexpr int kProcessorNumber[] = {0, 2, 1, 3, 6, 7, 5, 4, 8, 9, 10, 11, 12, 13, 14, 15};
 
 int accessRegister(unw_addr_space_t, unw_regnum_t number, unw_word_t* value, int write, void* argument) {
-    if (number < 0 || static_cast<size_t>(number) >= std::size(kRegisterIndex))
+    if (number < 0 || number > UNW_X86_64_RIP)
         return -UNW_EBADREG;
     if (write)
         return -UNW_EREADONLYREG;
-    *value = static_cast<unw_word_t>(static_cast<const Walk*>(argument)->context.registers[kRegisterIndex[number]]);
+    const Frame& start = static_cast<const Walk*>(argument)->start;
+    *value = number == UNW_X86_64_RIP ? start.pc : start.registers.values[kProcessorNumber[number]];
     return 0;
 }
 
@@ -174,9 +181,10 @@ enum class TablesEnd {
     Early,
 };
 
-// Walks by the unwind tables from `walk.context`, a frame the frames hold already unless they are
-// empty, as far as they go; `last` holds the registers of the last frame they gave.
-TablesEnd unwindByTables(Walk& walk, CLGMachineContext& last) {
+// Walks by the unwind tables from `walk.start`, a frame the frames hold already unless they are empty,
+// as far as they go; `last` is the last frame they gave, with every register known of the first and the
+// stack and frame pointers of those after.
+TablesEnd unwindByTables(Walk& walk, Frame& last) {
     const unw_addr_space_t space = g_space.load();
     unw_cursor_t cursor;
     if (!space || unw_init_remote(&cursor, space, &walk) != 0)
@@ -193,10 +201,13 @@ TablesEnd unwindByTables(Walk& walk, CLGMachineContext& last) {
         const bool given = first && walk.frames->count > 0;
         if ((pc == 0 && walk.frames->count > 0) || !(given || add(walk, pc)))
             return TablesEnd::Cut;
-        last = CLGMachineContext{};
-        last.registers[REG_RIP] = static_cast<greg_t>(pc);
-        last.registers[REG_RBP] = static_cast<greg_t>(framePointer);
-        last.registers[REG_RSP] = static_cast<greg_t>(stackPointer);
+        if (first) {
+            last = walk.start;
+        } else {
+            last = Frame{pc, CLGFrameRegisters{}};
+            last.registers.set(CLGFrameRegisters::kRsp, stackPointer);
+            last.registers.set(CLGFrameRegisters::kRbp, framePointer);
+        }
         // For code without an entry libunwind guesses by the frame pointer, which in a leaf without a
         // frame of its own skips the leaf's caller: that guess is not taken.
         walk.metCodeWithoutEntry = false;
@@ -213,88 +224,97 @@ uint64_t wordAt(Walk& walk, uint64_t address) {
     return readCached(walk, address, &word, sizeof word) ? word : 0;
 }
 
-CLGMachineContext frameAt(uint64_t pc, uint64_t stackPointer, uint64_t framePointer) {
-    CLGMachineContext frame{};
-    frame.registers[REG_RIP] = static_cast<greg_t>(pc);
-    frame.registers[REG_RSP] = static_cast<greg_t>(stackPointer);
-    frame.registers[REG_RBP] = static_cast<greg_t>(framePointer);
-    return frame;
+// A caller at `pc` whose stack pointer is `stackPointer` and frame pointer `framePointer` (known or not:
+// the tables that walk on from it take the value all the same).
+Frame callerAt(uint64_t pc, uint64_t stackPointer, uint64_t framePointer, bool framePointerKnown) {
+    Frame caller{pc, CLGFrameRegisters{}};
+    caller.registers.set(CLGFrameRegisters::kRsp, stackPointer);
+    caller.registers.set(CLGFrameRegisters::kRbp, framePointer);
+    if (!framePointerKnown)
+        caller.registers.forget(CLGFrameRegisters::kRbp);
+    return caller;
 }
 
 // A code address of a listed image just after a call: a return address.
-bool isReturnAddress(const Walk& walk, uint64_t address, CLGCallSite& call) {
-    return walk.images && walk.images->holds(address) && CLGCallBefore(address, call);
+bool isReturnAddress(const Walk& walk, uint64_t address) {
+    return walk.images && walk.images->holds(address) && CLGCallBefore(address);
 }
+
+// The walk's memory, as following a function's code reads it.
+class WalkMemory final : public CLGFrameMemory {
+public:
+    explicit WalkMemory(Walk& walk)
+        : m_walk(walk) {}
+    bool read(uint64_t address, void* bytes, size_t length) override {
+        return readCached(m_walk, address, bytes, length);
+    }
+    bool returnsTo(uint64_t address) override { return isReturnAddress(m_walk, address); }
+
+private:
+    Walk& m_walk;
+};
 
 // The caller of `frame` by the frame record its frame pointer points at, checked as the frame-pointer
 // walk checks one, and its return address just after a call in a listed image. Its link to the record
 // before need not be one: code that keeps no frame pointer (which the tables walk) leaves any value
 // there, and the tables take over from the caller.
-bool callerByFrameRecord(Walk& walk, const CLGMachineContext& frame, CLGMachineContext& caller) {
+bool callerByFrameRecord(Walk& walk, const Frame& frame, Frame& caller) {
+    const uint64_t stackPointer = frame.registers.stackPointer();
+    const uint64_t framePointer = frame.registers.framePointer();
     if (!walk.stackRead) {
-        walk.stack = CLGStackBoundsOf(frame.stackPointer());
+        walk.stack = CLGStackBoundsOf(stackPointer);
         walk.stackRead = true;
     }
     uint64_t link = 0;
     uint64_t returnAddress = 0;
-    CLGCallSite call;
-    if (!CLGFrameRecordRead(frame.framePointer(), frame.stackPointer(), walk.stack, link, returnAddress) ||
-        !isReturnAddress(walk, returnAddress, call))
+    if (!CLGFrameRecordRead(framePointer, stackPointer, walk.stack, link, returnAddress) ||
+        !isReturnAddress(walk, returnAddress))
         return false;
-    caller = frameAt(returnAddress, frame.framePointer() + 16, link);
+    caller = callerAt(returnAddress, framePointer + 16, link, true);
     return true;
 }
 
-// How many words above a frame's stack pointer its return address is looked for (what a function
-// without a frame of its own keeps below it: a few saved registers, the call's alignment, room for
-// spills), and how far past the start of its function a frame may stand.
-constexpr uint64_t kReturnAddressWords = 4;
-constexpr uint64_t kFunctionReach = 1 << 16;
+// The caller of `frame`, whose code has no unwind entry, by following that code to its return.
+bool callerByItsReturn(Walk& walk, const Frame& frame, Frame& caller) {
+    WalkMemory memory(walk);
+    CLGFunctionReturn found;
+    if (!CLGFollowToReturn(frame.pc, frame.registers, memory, found))
+        return false;
+    caller = Frame{found.address, found.caller};
+    // The tables that walk on from the caller take a frame pointer its callee did not show as the
+    // callee's.
+    if (!caller.registers.has(CLGFrameRegisters::kRbp))
+        caller.registers.values[CLGFrameRegisters::kRbp] = frame.registers.framePointer();
+    return true;
+}
 
-// The caller of `frame`, whose code has no unwind entry, into `caller`: of the few words above its
-// stack pointer, a return address just after a call in a listed image. Each such word is checked by
-// the call before it. The return address of the direct call into the frame's own function is taken
-// first: of those, the one whose call's target lies nearest below the frame's program counter (a word
-// left over from an earlier call went elsewhere, and a saved register or a spill that happens to hold
-// a code address follows no call at all). Failing that, the nearest word after a call that names no
-// target (through a pointer, as FFmpeg reaches its hand-written code); the top of the stack of the
-// first frame may follow a direct call elsewhere too (a leaf reached through a stub, or a call through
-// a null pointer, whose pc lies in no function).
-bool callerByReturnAddress(Walk& walk, const CLGMachineContext& frame, CLGMachineContext& caller) {
-    const bool first = walk.frames->count == 1;
-    bool found = false;
-    // The target of the direct call into the frame's function taken; 0 while none is.
-    uint64_t intoTarget = 0;
-    for (uint64_t k = 0; k < kReturnAddressWords; ++k) {
-        const uint64_t at = frame.stackPointer() + 8 * k;
-        const uint64_t word = wordAt(walk, at);
-        CLGCallSite call;
-        if (!isReturnAddress(walk, word, call))
-            continue;
-        const bool intoFunction =
-            call.direct && call.target <= frame.pc() && frame.pc() - call.target < kFunctionReach;
-        const bool better =
-            intoFunction ? call.target > intoTarget : !found && (!call.direct || (first && k == 0));
-        if (!better)
-            continue;
-        found = true;
-        intoTarget = intoFunction ? call.target : 0;
-        caller = frameAt(word, at + 8, frame.framePointer());
-    }
-    return found;
+// The caller of the thread's first frame when its program counter holds no code (after a call through
+// a null or wild pointer): the return address that call has just left at the top of the stack.
+bool callerIntoNoCode(Walk& walk, const Frame& frame, Frame& caller) {
+    uint8_t code = 0;
+    const uint64_t top = frame.registers.stackPointer();
+    const uint64_t word = wordAt(walk, top);
+    if (walk.frames->count != 1 || readCached(walk, frame.pc, &code, sizeof code) ||
+        !isReturnAddress(walk, word))
+        return false;
+    caller =
+        callerAt(word, top + 8, frame.registers.framePointer(), frame.registers.has(CLGFrameRegisters::kRbp));
+    return true;
 }
 
 // The caller of `frame`, whose code has no unwind entry (or the tables could not step past), into
-// `caller`: code without an entry by the return addresses above its stack pointer, else (and a frame
-// the tables could not step past) by the frame pointer's record.
-bool callerWithoutTables(Walk& walk, const CLGMachineContext& frame, bool codeWithoutEntry, CLGMachineContext& caller) {
-    return (codeWithoutEntry && callerByReturnAddress(walk, frame, caller)) ||
+// `caller`: code without an entry by following it to its return (or, for no code at all, by the return
+// address a call into it has just left); failing that, and for a frame the tables could not step past,
+// by the frame pointer's record.
+bool callerWithoutTables(Walk& walk, const Frame& frame, bool codeWithoutEntry, Frame& caller) {
+    return (codeWithoutEntry &&
+            (callerByItsReturn(walk, frame, caller) || callerIntoNoCode(walk, frame, caller))) ||
            callerByFrameRecord(walk, frame, caller);
 }
 
-void startWalk(Walk& walk, const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
-               CLGThreadFrames& frames) {
-    walk.context = context;
+void startWalk(Walk& walk, const CLGMachineContext& context, uint32_t knownRegisters,
+               const CLGCrashImages* images, CLGUnwindCache& cache, CLGThreadFrames& frames) {
+    walk.start = Frame{context.pc(), CLGFrameRegisters::of(context, knownRegisters)};
     walk.images = images;
     walk.frames = &frames;
     walk.returnAddress = 0;
@@ -312,20 +332,20 @@ void CLGUnwindCacheEmpty(CLGUnwindCache& cache) {
 }
 
 void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
-                     CLGThreadFrames& frames) {
+                     CLGThreadFrames& frames, uint32_t knownRegisters) {
     Walk walk;
-    startWalk(walk, context, images, cache, frames);
+    startWalk(walk, context, knownRegisters, images, cache, frames);
     // Each round goes by the tables as far as they go, then finds the next caller without them. Every
     // round adds a frame, so the frame bound ends the walk.
     for (;;) {
-        CLGMachineContext last;
+        Frame last;
         if (unwindByTables(walk, last) != TablesEnd::Early)
             return;
-        CLGMachineContext caller;
-        if (!callerWithoutTables(walk, last, walk.metCodeWithoutEntry, caller) || !add(walk, caller.pc()))
+        Frame caller;
+        if (!callerWithoutTables(walk, last, walk.metCodeWithoutEntry, caller) || !add(walk, caller.pc))
             return;
-        walk.context = caller;
-        walk.returnAddress = caller.pc();
+        walk.start = caller;
+        walk.returnAddress = caller.pc;
     }
 }
 
@@ -353,6 +373,7 @@ void CLGThreadUnwindPrepare() {
     CLGCrashImagesRead(*images);
     CLGUnwindCacheEmpty(*cache);
     CLGThreadUnwind(CLGMachineContext::fromUserContext(own), images.get(), *cache, *frames);
+    CLGFollowToReturnPrepare();
 }
 
 } // namespace zm

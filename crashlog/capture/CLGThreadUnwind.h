@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crashlog/capture/CLGFrameRegisters.h"
 #include "crashlog/capture/CLGUnwindCursor.h"
 
 #include <cstdint>
@@ -41,18 +42,18 @@ struct CLGUnwindCache {
 void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
 
 // Unwinds a thread that stands still (frozen, waiting in the kernel, or the caller's own stack above
-// the caller) from `context`, its registers where it stopped, into `frames`: by the unwind tables
-// (.eh_frame) of the images of `images`, so that frames of code without frame pointers (the C library,
-// optimised builds, a leaf function or one stopped at its first instruction) are found too. The walk
-// ends where the thread began (where the tables themselves end the stack), at the frame bound, or at
-// a stack that cannot be read further. Wherever the tables end early, at code without an unwind entry
-// (hand-written assembly, code built without tables, code made at run time, none at all after a call
-// through a null pointer) or at a frame they cannot step past, the caller is found without them and
-// the tables take over again from there: code without an entry takes, among the few words above its
-// stack pointer (the registers it saved, the room it made), a return address just after a call in a
-// listed image, the direct call into its own function before any other (a word left over from an
-// earlier call went elsewhere), else the nearest after a call through a pointer, or the top of the
-// stack of the thread's first frame; else the checked frame-pointer walk takes one step.
+// the caller) from `context`, its registers where it stopped (those `knownRegisters` names, by
+// CLGFrameRegisters' bits), into `frames`: by the unwind tables (.eh_frame) of the images of `images`,
+// so that frames of code without frame pointers (the C library, optimised builds, a leaf function or
+// one stopped at its first instruction) are found too. The walk ends where the thread began (where the
+// tables themselves end the stack), at the frame bound, or at a stack that cannot be read further.
+// Wherever the tables end early, at code without an unwind entry (hand-written assembly, code built
+// without tables, code made at run time, none at all after a call through a null pointer) or at a
+// frame they cannot step past, the caller is found without them and the tables take over again from
+// there: code without an entry is followed to its return (CLGFollowToReturn), whatever it keeps on its
+// stack, so that no saved register or word left over from an earlier call is taken for its return
+// address; no code at all (a call through a null pointer) returns to the top of the thread's stack;
+// failing those (code whose way out cannot be followed), the checked frame-pointer walk takes one step.
 // Frames past the first must lie in an image of `images` (when given); the first is the program
 // counter, whatever it is (0 after a call through a null pointer).
 //
@@ -62,10 +63,10 @@ void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
 // thread may hold). Crash time: nothing is allocated, nothing waits.
 // Memory is read through `cache`.
 void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
-                     CLGThreadFrames& frames);
+                     CLGThreadFrames& frames, uint32_t knownRegisters = CLGFrameRegisters::kAll);
 
-// Readies the unwinder ahead of any crash: its address space (allocated) and libunwind's own state,
-// which it sets up at first use.
+// Readies the unwinder ahead of any crash: its address space (allocated), libunwind's own state, which
+// it sets up at first use, and the following of code without tables (CLGFollowToReturnPrepare).
 void CLGThreadUnwindPrepare();
 
 } // namespace zm

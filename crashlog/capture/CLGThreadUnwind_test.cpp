@@ -179,18 +179,20 @@ TEST(CLGThreadUnwind, StacksThroughCodeWithoutUnwindTablesAreTheDebuggers) {
     }
 }
 
-// Code without unwind tables that keeps words on its stack above its return address, and a call
-// through a null pointer on the main thread: the crashed thread's frames are the call chain the
-// crasher's source makes, function for function from the fault to where the thread began. gdb is no
-// reference for the first: it takes the top of the stack of such code for its return address, and so
-// a saved register, a word kept there or one left over from an earlier call.
+// Code without unwind tables that keeps words on its stack above its return address, that aligns its
+// stack, or under which lie words left over from calls that have returned, and a call through a null
+// pointer: the crashed thread's frames are the call chain the crasher's source makes, function for
+// function from the fault to where the thread began. gdb is no reference for these: it takes the top
+// of the stack of such code for its return address, and so a saved register, a word kept there or one
+// left over from an earlier call.
 TEST(CLGThreadUnwind, PastCodeWithoutTablesEachCallerOfTheSourceIsFound) {
     CLG_SKIP_UNDER_SANITIZER();
     struct Case {
         const char* name;
-        // The functions from the fault up to the crasher's case table, innermost first ("?" for no
-        // code).
+        // The functions from the fault up to the crasher's case table, or up to the body of the thread
+        // that faults, innermost first ("?" for no code, or for a function its image does not name).
         std::vector<std::string> functions;
+        bool onAThread = false;
     };
     const Case cases[] = {
         // A callback never set: the first frame is the pc, 0, and its caller follows.
@@ -209,15 +211,45 @@ TEST(CLGThreadUnwind, PastCodeWithoutTablesEachCallerOfTheSourceIsFound) {
         // into crasherRoomPrepare, left over from a call that has returned; its own lies further up,
         // after the direct call into it.
         {"fault-in-unwritten-room", {"crasherRoomFault", "crasherRoomCaller"}},
+        // A leaf that keeps nothing, its return address at the top of its stack, reached through a
+        // pointer by code that made room over return addresses left by direct calls to the function
+        // just below the leaf; the room made by assembly and by compiled code, on the main thread and
+        // on another.
+        {"fault-under-stale-words", {"crasherStaleLeaf", "crasherStaleRoomCaller", "crasherStaleWordCaller"}},
+        {"fault-under-stale-words-thread",
+         {"crasherStaleLeaf", "crasherStaleRoomCaller", "crasherStaleWordCaller"},
+         true},
+        {"fault-under-stale-locals",
+         {"crasherStaleLeaf", "crasherStaleLocals24", "crasherStaleLocalsCaller24"}},
+        {"fault-under-stale-locals-thread",
+         {"crasherStaleLeaf", "crasherStaleLocals32", "crasherStaleLocalsCaller32"},
+         true},
+        // Leaves that align their stack, keep the stack pointer they came with, save 4, 6 or 12 registers
+        // and keep data in rbp; the words the alignment skips hold return addresses left over.
+        {"fault-in-aligned-leaf-4", {"crasherAlignedFault4", "crasherAlignedCaller4"}},
+        {"fault-in-aligned-leaf-6", {"crasherAlignedFault6", "crasherAlignedCaller6"}},
+        {"fault-in-aligned-leaf-12", {"crasherAlignedFault12", "crasherAlignedCaller12"}},
+        // The game's JPEG reader, whose libjpeg faults in its SIMD colour conversion (which aligns its
+        // stack and saves registers, a copy of its stack pointer in rbp): the conversion, the
+        // upsampler that calls it through a pointer (the C wrapper between them leaves by a jump), the
+        // main controller, then the library's entry and the reader.
+        {"fault-in-jpeg-simd",
+         {"?", "?", "?", "jpeg_read_scanlines", "gfx::decodeJpeg(", "void std::__invoke_impl<",
+          "std::enable_if<", "std::_Function_handler<",
+          "std::function<void (jpeg_decompress_struct*)>::operator()",
+          "gfx::(anonymous namespace)::JpegReading::run(", "gfx::decodeJpeg(",
+          "zm::crasher::decodeJpegIntoReadOnlyPixels()"}},
     };
     // Below the case table's entry: the crasher's own frames, then the C library's start of the
-    // program.
+    // program; below a thread's body, the lambda that runs it (and on to where the thread began).
     const std::vector<std::string> fromTheTable = {"zm::crasher::crash(std::basic_string_view<char",
                                                    "(anonymous namespace)::crash(std::basic_string_view<char",
                                                    "main",
                                                    "__libc_start_call_main",
                                                    "__libc_start_main",
                                                    "_start"};
+    const std::vector<std::string> fromTheThreadsBody = {
+        "zm::crasher::(anonymous namespace)::faultOnAThread("};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core::TemporaryFolder folder;
@@ -229,13 +261,17 @@ TEST(CLGThreadUnwind, PastCodeWithoutTablesEachCallerOfTheSourceIsFound) {
                                           [](const testing::ShownThread& thread) { return thread.crashed; });
         ASSERT_NE(crashed, shown->threads.end()) << shown->text;
         std::vector<std::string> expected = c.functions;
-        expected.insert(expected.end(), fromTheTable.begin(), fromTheTable.end());
-        const auto isExpected = [&](const testing::ShownFrame& frame) {
-            const size_t k = static_cast<size_t>(&frame - crashed->frames.data());
-            return frame.symbol.starts_with(expected[k]);
+        const std::vector<std::string>& below = c.onAThread ? fromTheThreadsBody : fromTheTable;
+        expected.insert(expected.end(), below.begin(), below.end());
+        const auto isExpected = [&](const std::string& function, const testing::ShownFrame& frame) {
+            return frame.symbol.starts_with(function);
         };
-        EXPECT_TRUE(crashed->frames.size() == expected.size() &&
-                    std::all_of(crashed->frames.begin(), crashed->frames.end(), isExpected))
+        // A thread's frames go on below its body to where it began; the main thread's end at _start.
+        const bool whole = c.onAThread
+                               ? crashed->frames.size() > expected.size() && crashed->reachesItsStart()
+                               : crashed->frames.size() == expected.size();
+        EXPECT_TRUE(whole &&
+                    std::equal(expected.begin(), expected.end(), crashed->frames.begin(), isExpected))
             << shown->text;
     }
 }

@@ -105,7 +105,8 @@ void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImag
     context.registers[REG_RSP] = static_cast<greg_t>(thread.stackPointer);
     if (thread.stack.known())
         context.registers[REG_RBP] = static_cast<greg_t>(firstFrameRecord(thread.stackPointer, thread.stack, images));
-    CLGThreadUnwind(context, images, cache, frames);
+    // Of its registers only the stack pointer is had: the frame pointer is a guess.
+    CLGThreadUnwind(context, images, cache, frames, 1u << CLGFrameRegisters::kRsp);
 }
 
 } // namespace zm

@@ -100,6 +100,25 @@ size_t utf8Length(const unsigned char* text, size_t left) {
     return length;
 }
 
+// The length of the character at `text` that may stand in a JSON string as it is, at most `left` bytes
+// long; 0 for a byte that must be escaped.
+size_t plainLength(const unsigned char* text, size_t left) {
+    if (text[0] >= 0x80)
+        return utf8Length(text, left);
+    return text[0] < 0x20 || text[0] == '"' || text[0] == '\\' ? 0 : 1;
+}
+
+// Whether any byte of the first `maxLength` bytes of `text` must be escaped.
+bool needsEscapes(const unsigned char* text, size_t maxLength) {
+    for (size_t index = 0; index < maxLength && text[index] != '\0';) {
+        const size_t length = plainLength(text + index, maxLength - index);
+        if (length == 0)
+            return true;
+        index += length;
+    }
+    return false;
+}
+
 } // namespace
 
 void CLGRecordWriter::string(const char* text, size_t maxLength) {
@@ -109,20 +128,21 @@ void CLGRecordWriter::string(const char* text, size_t maxLength) {
     }
     write("\"", 1);
     // Runs of bytes that may stand in a JSON string go out whole; each other byte as its percent escape.
+    // A string that holds escapes has its own "%" escaped too, so that it reads back to its bytes,
+    // whatever follows a "%" of its own; one that needs none (escaped text among them) goes out as it is.
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const bool escapePercent = needsEscapes(bytes, maxLength);
     size_t run = 0;
     size_t index = 0;
     while (index < maxLength && bytes[index] != '\0') {
-        const unsigned char byte = bytes[index];
-        size_t length = 1;
-        if (byte >= 0x80)
-            length = utf8Length(bytes + index, maxLength - index);
-        else if (byte < 0x20 || byte == '"' || byte == '\\')
+        size_t length = plainLength(bytes + index, maxLength - index);
+        if (escapePercent && bytes[index] == '%')
             length = 0;
         if (length > 0) {
             index += length;
             continue;
         }
+        const unsigned char byte = bytes[index];
         static constexpr char kDigits[] = "0123456789ABCDEF";
         const char escape[3] = {'%', kDigits[byte >> 4], kDigits[byte & 0x0f]};
         write(text + run, index - run);

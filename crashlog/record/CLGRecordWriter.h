@@ -15,8 +15,10 @@ namespace zm {
 // backslash, a control byte, and every byte that is not part of a UTF-8 character. Thread names,
 // paths, queue labels and other texts reach the record unescaped, and one of them read from memory
 // being freed may be any bytes: written raw, it would end the string early or make its line no JSON.
-// Text that was percent-escaped before it got here holds none of them and is written unchanged. A
-// null string is written as "(null)".
+// A string written with escapes has its own "%" written as "%25" as well, so that its escapes read
+// back to its very bytes (a path may hold "%41" or a "%" followed by no hexadecimal digits). A string
+// that needs no escape is written unchanged, its "%" included: text that was percent-escaped before it
+// got here is one. A null string is written as "(null)".
 //
 // Numbers are unsigned 64-bit decimals; a signed value passes through its 64-bit two's complement
 // (-1 is written as 18446744073709551615 and reads back as -1). A Boolean is written as true only

@@ -102,6 +102,17 @@ TEST(CLGRecordWriter, WritesLinesByteForByte) {
          },
          "[\"%01%80%B8%F6%07\",\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 a%5Cb%09c\","
          "\"%C0%AF %ED%A0%80 %F4%90%80%80 %E0%80%80 %E2%82\",\"ab%E2%82\"]"},
+        {"strings: a \"%\" of a string written with escapes escaped too, of one without kept",
+         [](CLGRecordWriter& w) {
+             w.beginArray();
+             w.stringElement("/lib-%41-\xff/%zz%");
+             w.stringElement("50% \"done\"");
+             w.stringElement("/lib-%41/%zz%");
+             // The bytes the length limit leaves hold no escape.
+             w.stringElement("%41\xff", 3);
+             w.endArray();
+         },
+         "[\"/lib-%2541-%FF/%25zz%25\",\"50%25 %22done%22\",\"/lib-%41/%zz%\",\"%41\"]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(written(c.write), c.bytes) << c.name;

@@ -110,9 +110,9 @@ private:
         std::vector<std::filesystem::path> files;
     };
     // The files an image's path as the record holds it may name, the likelier first: the bytes its
-    // percent escapes stand for (the record escapes the bytes of a path that are not UTF-8), then the
-    // text as it stands (a path may hold a "%" of its own, which the record does not escape). None
-    // for no path.
+    // percent escapes stand for (the record escapes the bytes of a path that are not UTF-8, and then
+    // its "%" too), then the text as it stands (a path that needs no escape keeps its "%" as it is, and
+    // so did every path in records written before "%" was escaped). None for no path.
     static std::vector<std::filesystem::path> imageFiles(const std::optional<std::string>& recordedPath);
     static std::vector<ImageSpan> imageSpansOf(const core::Array* images);
     const ImageSpan* imageSpanContaining(uint64_t address) const;

@@ -546,12 +546,12 @@ TEST_F(CLGCrashFileTest, FramesAreNamedFromTheImagesOwnTablesOnlyWhileItIsTheBui
     }
 }
 
-// The record percent-escapes the bytes of a path that are not UTF-8, and leaves a "%" of the path's own
-// as it is: the library is found at its path either way, and its frames are named.
+// The record percent-escapes the bytes of a path that are not UTF-8, and a "%" of the path's own only
+// beside such escapes: the library is found at its path either way, and its frames are named.
 TEST_F(CLGCrashFileTest, ALibraryIsFoundAtAPathThatIsNoUtf8OrHoldsAPercentSign) {
     const TestLibraryCrash crash;
     ASSERT_EQ(crash.loaded.uuid.size(), 32u);
-    for (const char* folder : {"bytes-\xff\xfe", "percent-%41"}) {
+    for (const char* folder : {"bytes-\xff\xfe", "percent-%41", "both-%41-\xff", "both-%zz-\xfe", "both-%-\xff"}) {
         SCOPED_TRACE(folder);
         const std::filesystem::path copy = m_folder.path() / folder / "libcrashlog_test_library.so";
         std::filesystem::create_directories(copy.parent_path());

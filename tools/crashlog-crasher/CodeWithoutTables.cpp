@@ -69,6 +69,58 @@ crasherRoomFault:
     addq $16, %rsp
     ret
     .size crasherRoomFault, .-crasherRoomFault
+
+    .globl crasherStaleBelow
+    .type crasherStaleBelow, @function
+crasherStaleBelow:
+    ret
+    .size crasherStaleBelow, .-crasherStaleBelow
+
+    .globl crasherStaleLeaf
+    .type crasherStaleLeaf, @function
+crasherStaleLeaf:
+    xorl %eax, %eax
+    movl $1, (%rax)
+    ret
+    .size crasherStaleLeaf, .-crasherStaleLeaf
+
+    # Saves the first `count` of the registers listed; restores them in the reverse order.
+    .macro saveFirst count, register, rest:vararg
+    .if \count
+    pushq %\register
+    saveFirst (\count-1), \rest
+    .endif
+    .endm
+    .macro restoreFirst count, register, rest:vararg
+    .if \count
+    restoreFirst (\count-1), \rest
+    popq %\register
+    .endif
+    .endm
+
+    # A leaf that aligns its stack to 32 bytes, keeps the stack pointer it came with above the `count`
+    # registers it saves, saves them and keeps data in rbp, then faults; it would return by restoring
+    # them and the stack pointer kept.
+    .macro alignedFault name, count
+    .globl \name
+    .type \name, @function
+\name:
+    movq %rsp, %rax
+    andq $-32, %rsp
+    pushq %rax
+    saveFirst \count, rbx, rbp, r12, r13, r14, r15, rsi, rdi, r8, r9, r10, r11
+    movl $42, %ebp
+    xorl %eax, %eax
+    movl $1, (%rax)
+    restoreFirst \count, rbx, rbp, r12, r13, r14, r15, rsi, rdi, r8, r9, r10, r11
+    popq %rsp
+    ret
+    .size \name, .-\name
+    .endm
+
+    alignedFault crasherAlignedFault4, 4
+    alignedFault crasherAlignedFault6, 6
+    alignedFault crasherAlignedFault12, 12
 )");
 
 // Their callers, with unwind tables as compiled code has them, each calling as optimised code may.
@@ -137,6 +189,71 @@ crasherRoomCaller:
     ret
     .cfi_endproc
     .size crasherRoomCaller, .-crasherRoomCaller
+
+    # Calls crasherStaleBelow from eight depths, one word apart: the eight words below its caller's
+    # stack pointer are left holding return addresses into it.
+    .globl crasherStaleSpray
+    .type crasherStaleSpray, @function
+crasherStaleSpray:
+    .cfi_startproc
+    .rept 8
+    call crasherStaleBelow
+    subq $8, %rsp
+    .cfi_adjust_cfa_offset 8
+    .endr
+    addq $64, %rsp
+    .cfi_adjust_cfa_offset -64
+    ret
+    .cfi_endproc
+    .size crasherStaleSpray, .-crasherStaleSpray
+
+    .globl crasherStaleRoomCaller
+    .type crasherStaleRoomCaller, @function
+crasherStaleRoomCaller:
+    .cfi_startproc
+    subq $24, %rsp
+    .cfi_def_cfa_offset 32
+    leaq crasherStaleLeaf(%rip), %rax
+    call *%rax
+    addq $24, %rsp
+    .cfi_def_cfa_offset 8
+    ret
+    .cfi_endproc
+    .size crasherStaleRoomCaller, .-crasherStaleRoomCaller
+
+    .globl crasherStaleWordCaller
+    .type crasherStaleWordCaller, @function
+crasherStaleWordCaller:
+    .cfi_startproc
+    subq $8, %rsp
+    .cfi_def_cfa_offset 16
+    call crasherStaleSpray
+    call crasherStaleRoomCaller
+    addq $8, %rsp
+    .cfi_def_cfa_offset 8
+    ret
+    .cfi_endproc
+    .size crasherStaleWordCaller, .-crasherStaleWordCaller
+
+    .macro alignedCaller name, leaf
+    .globl \name
+    .type \name, @function
+\name:
+    .cfi_startproc
+    subq $8, %rsp
+    .cfi_def_cfa_offset 16
+    call crasherStaleSpray
+    call \leaf
+    addq $8, %rsp
+    .cfi_def_cfa_offset 8
+    ret
+    .cfi_endproc
+    .size \name, .-\name
+    .endm
+
+    alignedCaller crasherAlignedCaller4, crasherAlignedFault4
+    alignedCaller crasherAlignedCaller6, crasherAlignedFault6
+    alignedCaller crasherAlignedCaller12, crasherAlignedFault12
 )");
 
 extern "C" char crasherAssemblyEnd[];

@@ -24,6 +24,25 @@ void crasherPointerCallerWithoutFramePointer();
 void crasherRoomFault();
 void crasherRoomPrepare();
 void crasherRoomCaller();
+// Return addresses left over: crasherStaleSpray leaves the eight words below its caller's stack pointer
+// holding return addresses into it, after direct calls to crasherStaleBelow, which lies just below
+// crasherStaleLeaf, a leaf that keeps nothing on its stack and faults. crasherStaleWordCaller calls
+// crasherStaleSpray, then crasherStaleRoomCaller, which makes room it never writes over those words
+// and calls crasherStaleLeaf through a pointer.
+void crasherStaleBelow();
+void crasherStaleLeaf();
+void crasherStaleSpray();
+void crasherStaleRoomCaller();
+void crasherStaleWordCaller();
+// Leaves that align their stack to 32 bytes, keep the stack pointer they came with, save 4, 6 or 12
+// registers and keep data in rbp before they fault, each called directly by its caller after
+// crasherStaleSpray (so that the words the alignment skips hold return addresses left over).
+void crasherAlignedFault4();
+void crasherAlignedFault6();
+void crasherAlignedFault12();
+void crasherAlignedCaller4();
+void crasherAlignedCaller6();
+void crasherAlignedCaller12();
 
 // The same built from C without unwind tables and without frame pointers (CodeWithoutTablesC.c).
 int crasherUntabledFault(volatile int* target);

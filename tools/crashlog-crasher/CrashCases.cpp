@@ -4,6 +4,7 @@
 #include "crashlog/capture/CLGThreadFreeze.h"
 #include "platform/core/Thread.h"
 #include "tools/crashlog-crasher/CodeWithoutTables.h"
+#include "tools/crashlog-crasher/ReadOnlyPixels.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,17 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// Makes room of `Size` bytes it never writes (only its address is taken, so that the room is kept) and
+// calls crasherStaleLeaf through a pointer: the words above the leaf's stack pointer are whatever an
+// earlier call left there.
+template <size_t Size> [[gnu::always_inline]] inline void callStaleLeafUnderRoom() {
+    char room[Size];
+    asm volatile("" : : "r"(room) : "memory");
+    static void (*volatile const leaf)() = crasherStaleLeaf;
+    leaf();
+    asm volatile("");
+}
 
 // The crashing functions have external names, so that a record's frames can be matched to them.
 extern "C" {
@@ -78,6 +90,27 @@ __attribute__((noipa)) void crasherCallNull() {
 __attribute__((noipa)) void crasherKeepingWordsThroughPointer() {
     static void (*volatile const function)() = crasherKeepingWords;
     function();
+    asm volatile("");
+}
+
+__attribute__((noipa)) void crasherStaleLocals24() {
+    callStaleLeafUnderRoom<24>();
+}
+
+__attribute__((noipa)) void crasherStaleLocals32() {
+    callStaleLeafUnderRoom<32>();
+}
+
+// crasherStaleSpray first, from the same depth: its return addresses lie in the room made next.
+__attribute__((noipa)) void crasherStaleLocalsCaller24() {
+    crasherStaleSpray();
+    crasherStaleLocals24();
+    asm volatile("");
+}
+
+__attribute__((noipa)) void crasherStaleLocalsCaller32() {
+    crasherStaleSpray();
+    crasherStaleLocals32();
     asm volatile("");
 }
 
@@ -811,11 +844,25 @@ void scalerThread() {
     crasherNullWrite(nullptr);
 }
 
+// A thread decodes pictures with the game's own JPEG reader again and again while the main thread
+// faults.
+void jpegThread() {
+    startThreads("jpeg", 1, [](int) { decodeJpegForEver(); });
+    sleepMilliseconds(100);
+    crasherNullWrite(nullptr);
+}
+
 void stackOverflow() {
     // A small stack overflows soon, within the frames a record keeps.
     const rlimit limit{1 << 20, RLIM_INFINITY};
     setrlimit(RLIMIT_STACK, &limit);
     crasherRecurse(0);
+}
+
+// A thread named NAME-1 runs `body` while the main thread waits.
+void faultOnAThread(const char* name, void (*body)()) {
+    startThreads(name, 1, [body](int) { body(); });
+    crasherWait();
 }
 
 void threadStackOverflow() {
@@ -899,6 +946,15 @@ constexpr CrashCase kCases[] = {
     {"fault-under-kept-words", crasherKeepingWordsThroughPointer},
     {"fault-under-kept-words-without-frame-pointer", crasherPointerCallerWithoutFramePointer},
     {"fault-in-unwritten-room", crasherRoomCaller},
+    {"fault-under-stale-words", crasherStaleWordCaller},
+    {"fault-under-stale-words-thread", [] { faultOnAThread("stale-words", crasherStaleWordCaller); }},
+    {"fault-under-stale-locals", crasherStaleLocalsCaller24},
+    {"fault-under-stale-locals-thread", [] { faultOnAThread("stale-locals", crasherStaleLocalsCaller32); }},
+    {"fault-in-aligned-leaf-4", crasherAlignedCaller4},
+    {"fault-in-aligned-leaf-6", crasherAlignedCaller6},
+    {"fault-in-aligned-leaf-12", crasherAlignedCaller12},
+    {"fault-in-jpeg-simd", decodeJpegIntoReadOnlyPixels},
+    {"jpeg-thread", jpegThread},
     {"null-call", crasherCallNull},
     {"null-call-thread",
      [] {

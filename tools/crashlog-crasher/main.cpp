@@ -17,9 +17,13 @@
 // fault-in-assembly-callee, fault-without-unwind-tables, fault-in-copied-code; such code that keeps
 // words on its stack in fault-after-pushes, fault-after-pushes-under-frame-pointer,
 // fault-under-kept-words, fault-under-kept-words-without-frame-pointer and fault-in-unwritten-room;
-// threads stand in such code in threads-in-code-without-tables), in no code at all (a call through a
-// null pointer: null-call, null-call-thread), in FFmpeg's scaler (fault-in-scaler, scaler-thread, from
-// a library of their own), on a library's kind of thread short of stack (short-stack-fault-16k, -24k,
+// that aligns its stack and saves 4, 6 or 12 registers in fault-in-aligned-leaf-4, -6, -12; that keeps
+// nothing under words left over from earlier calls in fault-under-stale-words, -stale-locals and their
+// -thread kinds; threads stand in such code in threads-in-code-without-tables), in no code at all (a
+// call through a null pointer: null-call, null-call-thread), in FFmpeg's scaler (fault-in-scaler,
+// scaler-thread, from a library of their own), in the SIMD code of the game's own JPEG reader's
+// libjpeg (fault-in-jpeg-simd, writing into pixels that cannot be written; jpeg-thread, a thread that
+// decodes again and again), on a library's kind of thread short of stack (short-stack-fault-16k, -24k,
 // -32k, -8k-left), as the last of 1,000 or 10,000 threads (many-threads-last-faults,
 // ten-thousand-threads-last-faults), beside a child made by vfork that crashes a moment before
 // (vfork-beside-a-crash), or while a thread opens and closes a library (library-closing-thread).
