@@ -373,6 +373,7 @@ const std::map<std::string, std::vector<std::string>> kLicensedPackages = {
     {"libavutil-dev", {"libavutil"}},
     {"libprotobuf-c-dev", {"protobuf-c", "Dave Benson"}},
     {"libunwind-dev", {"libunwind", "Hewlett-Packard", "MIT LICENCE"}},
+    {"libzydis-dev", {"Zydis", "Florian Bernd", "MIT LICENCE"}},
     {"libdw-dev", {"elfutils", "Red Hat", "GNU Lesser General Public License 3 or later"}},
     {"libc6-dbg", {"The GNU C Library (with its debug symbols"}},
     {"fonts-ebgaramond", {"EB Garamond", "Georg Duffner", "SIL OPEN FONT LICENSE"}},
