@@ -63,7 +63,8 @@ enum DocumentState : unsigned {
 // the document as sender, on the main thread.
 //
 // Once it reads or writes its file, a document watches it (FolderWatch), so that a change made by
-// another copy of the program is seen within a poll: a document without unsaved changes reads the file
+// another copy of the program is seen within a poll, also once the file's folder went and a folder is
+// there again under its name (put back, replaced): a document without unsaved changes reads the file
 // again, its editing disabled meanwhile (two changes of state, the second with the new contents); one
 // with unsaved changes brings their autosave forward, which meets the other version as a conflict.
 // Edits made while the file is read again are not dropped either: they meet the new version the same

@@ -556,6 +556,56 @@ TEST_F(DocumentTest, AnotherProgramsChangeIsReadOrMeetsTheChangesNotSaved) {
     }
 }
 
+// Mend: once the folder of its file went, a document heard of nobody's change to the file any more,
+// even with the folder back. The folder there again under its name is watched: what is in it is read,
+// and another program's save after that too.
+TEST_F(DocumentTest, AnotherProgramsChangeIsSeenAfterTheFolderCameBack) {
+    const std::filesystem::path sets = folder.path() / "sets";
+    const std::filesystem::path backup = folder.path() / "backup";
+    const std::filesystem::path file = sets / "set.problemlist";
+    struct Case {
+        const char* name;
+        std::function<void()> away, back; // a look between the two
+        std::string cameBack;             // the text in the file once the folder is back
+    };
+    const Case cases[] = {
+        {"removed, then a copy put back",
+         [&] {
+             std::filesystem::copy(sets, backup);
+             std::filesystem::remove_all(sets);
+         },
+         [&] { std::filesystem::copy(backup, sets); }, "old"},
+        {"replaced by another at once",
+         {},
+         [&] {
+             std::filesystem::create_directories(backup);
+             ASSERT_TRUE(core::writeFileAtomically(backup / file.filename(), "another").ok());
+             std::filesystem::rename(sets, folder.path() / "aside");
+             std::filesystem::rename(backup, sets);
+         },
+         "another"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const char* gone : {"sets", "backup", "aside"})
+            std::filesystem::remove_all(folder.path() / gone);
+        std::filesystem::create_directories(sets);
+        ASSERT_TRUE(core::writeFileAtomically(file, "old").ok());
+        auto document = TextDocument::make(file);
+        ASSERT_TRUE(open(*document));
+        if (test.away) {
+            test.away();
+            poll();
+        }
+        test.back();
+        poll();
+        EXPECT_EQ(document->text, test.cameBack);
+        ASSERT_TRUE(testing::writeInAnotherProcess(file, "theirs"));
+        poll();
+        EXPECT_EQ(document->text, "theirs");
+    }
+}
+
 // A new version that comes while the file is being read is read in its turn; edits made while the new
 // version is being read are not dropped by it, but meet it as a conflict.
 TEST_F(DocumentTest, NoChangeIsMissedOrDroppedWhileTheFileIsRead) {

@@ -105,6 +105,13 @@ void MetadataQuery::search(Event event) {
 bool MetadataQuery::watchFolders(const std::vector<std::filesystem::path>& folders) {
     if (!m_watch)
         return false;
+    // Folders the search no longer found are followed no more, so that those gone for good cost nothing;
+    // the scope is followed for as long as the query runs, there or not.
+    const std::set<std::filesystem::path> found(folders.begin(), folders.end());
+    for (const std::filesystem::path& followed : m_watch->folders()) {
+        if (followed != m_scope && !found.contains(followed))
+            m_watch->remove(followed);
+    }
     bool added = false;
     for (const std::filesystem::path& folder : folders)
         added = m_watch->add(folder) || added;

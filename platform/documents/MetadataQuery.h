@@ -13,7 +13,8 @@ namespace documents {
 
 // A live search of a folder tree for files whose names end in a suffix, standing in for the cloud's
 // metadata query: it reports the matching files once it has gathered them and again whenever they
-// change, also by the hand of another program (an inotify watch). Hidden folders (a leading point) are
+// change, also by the hand of another program (an inotify watch), and also when the scope itself goes
+// and a folder is there again (FolderWatch follows it by its path). Hidden folders (a leading point) are
 // not searched; a hidden file is reported with its flag.
 //
 // Changes are picked up from the watch (FolderWatch) a few times a second on the main queue (or at once
@@ -56,7 +57,7 @@ private:
     MetadataQuery(std::filesystem::path scope, std::string nameSuffix);
 
     void search(Event event);
-    // Answers whether a folder was not watched before.
+    // Follows the folders a search found, and the scope; answers whether one was not followed before.
     bool watchFolders(const std::vector<std::filesystem::path>& folders);
 
     const std::filesystem::path m_scope;

@@ -1,12 +1,12 @@
-#include "platform/documents/MetadataQuery.h"
-
 #include "platform/core/ManualClock.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/documents/FileOperations.h"
+#include "platform/documents/MetadataQuery.h"
 #include "platform/documents/testing/DocumentTesting.h"
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +85,75 @@ TEST_F(MetadataQueryTest, ChangesByAnotherProcessAreReportedAfterThePollInterval
     query->poll();
     settle();
     EXPECT_EQ(heard(), std::vector<std::string>{".x.problemlist (hidden)"});
+}
+
+// Mend: once the folder searched went, its query found nothing more until the game started again,
+// whatever was put back in its place. The results empty when it goes, and follow the folder that is
+// there again, and what is made in it later.
+TEST_F(MetadataQueryTest, TheResultsFollowTheFolderSearchedWhenItGoesAndComesBack) {
+    const core::TemporaryFolder beside;
+    const std::filesystem::path backup = beside.path() / "backup";
+    const std::filesystem::path other = beside.path() / "other";
+    const auto removeIt = [&] {
+        std::filesystem::copy(scope.path(), backup, std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(scope.path());
+    };
+    const auto copyBack = [&] {
+        std::filesystem::copy(backup, scope.path(), std::filesystem::copy_options::recursive);
+    };
+    const auto makeAnother = [&] { make("ProblemLists/b.problemlist"); };
+    // `folder` moved aside and the other folder put in its place at once.
+    const auto replace = [&](const std::filesystem::path& folder) {
+        std::filesystem::rename(folder, backup);
+        std::filesystem::rename(other, folder);
+    };
+    const auto replaceIt = [&] {
+        std::filesystem::create_directories(other / "ProblemLists");
+        std::ofstream(other / "ProblemLists" / "b.problemlist") << "y";
+        replace(scope.path());
+    };
+    const auto replaceTheFolderInIt = [&] {
+        std::filesystem::create_directories(other);
+        std::ofstream(other / "b.problemlist") << "y";
+        replace(scope.path() / "ProblemLists");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> away, back; // the results looked at between the two
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"removed, then a copy put back", removeIt, copyBack, {"ProblemLists/a.problemlist"}},
+        {"removed, then made again with another set", removeIt, makeAnother, {"ProblemLists/b.problemlist"}},
+        {"replaced by another at once", {}, replaceIt, {"ProblemLists/b.problemlist"}},
+        {"the folder in it replaced by another at once",
+         {},
+         replaceTheFolderInIt,
+         {"ProblemLists/b.problemlist"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const std::filesystem::path& gone : {backup, other, scope.path()})
+            std::filesystem::remove_all(gone);
+        make("ProblemLists/a.problemlist");
+        const std::shared_ptr<MetadataQuery> query = startQuery();
+        if (test.away) {
+            test.away();
+            query->poll();
+            settle();
+            EXPECT_TRUE(heard().empty());
+        }
+        test.back();
+        loop.advanceBy(core::fromSeconds(MetadataQuery::kPollInterval));
+        settle();
+        EXPECT_EQ(heard(), test.listed);
+        make("ProblemLists/c.problemlist");
+        query->poll();
+        settle();
+        std::vector<std::string> later = test.listed;
+        later.push_back("ProblemLists/c.problemlist");
+        EXPECT_EQ(heard(), later);
+    }
 }
 
 TEST_F(MetadataQueryTest, AStoppedQueryReportsNothingMore) {

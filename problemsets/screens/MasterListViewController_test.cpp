@@ -190,5 +190,54 @@ TEST_F(MasterList, ASetMadeOrDeletedByAnotherProgramJoinsOrLeavesTheList) {
     }
 }
 
+// Mends: once its folder went (removed, unmounted) the list of sets stayed empty until the game started
+// again, whatever was put back; and with the device's folder replaced while shown, sets made in the new
+// one never joined. The list empties when the folder goes, the game leaving its place free, and shows the
+// sets of the folder there again within a moment, and those made in it later.
+TEST_F(MasterList, TheListFollowsItsFolderWhenItGoesAndComesBack) {
+    struct Case {
+        const char* name;
+        bool cloud;
+        bool wholeCloud; // the cloud folder itself goes, not only its "ProblemLists"
+        bool atOnce;     // replaced by another holding b, rather than removed and put back after a look
+        std::vector<std::string> back, later; // listed once it is back, and once c is made in it
+    };
+    const Case cases[] = {
+        {"the device's folder removed, then a copy put back", false, false, false, {"a"}, {"a", "c"}},
+        {"the device's folder replaced by another", false, false, true, {"a", "b"}, {"a", "b", "c"}},
+        {"the cloud folder removed, then a copy put back", true, true, false, {"a"}, {"a", "c"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TearDown();
+        SetUp();
+        useCloud(test.cloud);
+        setChoice({test.cloud, test.cloud, test.cloud});
+        const std::filesystem::path sets = test.cloud ? cloudFolder() : localFolder();
+        const std::filesystem::path gone = test.wholeCloud ? sets.parent_path() : sets;
+        const std::filesystem::path backup = root.path() / "backup";
+        makeSet(sets, "a.problemlist", "x\n");
+        const std::shared_ptr<MasterListViewController> list = openProblemSets();
+        ASSERT_EQ(shownNames(*list), std::vector<std::string>{"a"});
+        std::filesystem::copy(gone, backup, std::filesystem::copy_options::recursive);
+        if (test.atOnce) {
+            makeSet(backup / sets.lexically_relative(gone), "b.problemlist", "y\n");
+            std::filesystem::rename(gone, root.path() / "aside");
+            std::filesystem::rename(backup, gone);
+        } else {
+            std::filesystem::remove_all(gone);
+            wait(documents::MetadataQuery::kPollInterval);
+            EXPECT_TRUE(shownNames(*list).empty());
+            EXPECT_FALSE(std::filesystem::exists(gone));
+            std::filesystem::copy(backup, gone, std::filesystem::copy_options::recursive);
+        }
+        wait(documents::MetadataQuery::kPollInterval);
+        EXPECT_EQ(shownNames(*list), test.back);
+        ASSERT_TRUE(documents::testing::writeInAnotherProcess(sets / "c.problemlist", "z\n"));
+        wait(documents::MetadataQuery::kPollInterval);
+        EXPECT_EQ(shownNames(*list), test.later);
+    }
+}
+
 } // namespace
 } // namespace zm

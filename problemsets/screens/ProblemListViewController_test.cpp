@@ -544,6 +544,28 @@ TEST_F(ProblemList, AnotherCopysSaveShowsAndStays) {
     EXPECT_TRUE(documents::FileVersionStore::shared().otherVersionsOfItem(url).empty());
 }
 
+// Mend: once the cloud folder went, the set shown heard of no other copy's save any more, even with a
+// copy of the folder put back. The set is read from the folder there again, and another copy's save
+// after that shows.
+TEST_F(ProblemList, AnotherCopysSaveShowsAfterTheFolderCameBack) {
+    useCloud(true);
+    setChoice({true, true, true});
+    makeSet(cloudFolder(), "Shared.problemlist", "x\n");
+    const auto set = openSet("Shared");
+    ASSERT_TRUE(set);
+    const std::filesystem::path cloud = cloudFolder().parent_path();
+    const std::filesystem::path backup = root.path() / "backup";
+    std::filesystem::copy(cloud, backup, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(cloud);
+    wait(documents::FolderWatch::kPollInterval);
+    std::filesystem::copy(backup, cloud, std::filesystem::copy_options::recursive);
+    wait(documents::FolderWatch::kPollInterval);
+    ASSERT_TRUE(
+        documents::testing::writeInAnotherProcess(cloudFolder() / "Shared.problemlist", "x\nb + 1\n"));
+    wait(documents::FolderWatch::kPollInterval);
+    EXPECT_EQ(shownProblems(*set), (std::vector<std::string>{"x", "b + 1"}));
+}
+
 // Two copies of the game change one set at once: B saves a problem of its own just after A added
 // "a+1", before A saved it. A's save meets B's version and keeps its own beside it while A types "a+2";
 // A's set screen then settles the conflict. The newest version wins, and it is all that A typed.

@@ -54,6 +54,15 @@ std::optional<std::vector<std::filesystem::path>> setFilesOrLog(const std::optio
     return std::move(*urls);
 }
 
+// The sets in `folder` as it is: none when it went, for it is not made again under the hand that removed
+// it, which may be about to put another in its place.
+std::optional<std::vector<std::filesystem::path>> setFilesAsTheyAre(const std::filesystem::path& folder) {
+    std::error_code code;
+    if (!std::filesystem::exists(folder, code))
+        return std::vector<std::filesystem::path>();
+    return setFilesOrLog(folder);
+}
+
 } // namespace
 
 std::shared_ptr<QVDocumentDataController> QVDocumentDataController::create() {
@@ -190,14 +199,16 @@ void QVDocumentDataController::watchLocalFolder() {
     if (!folder)
         return;
     // The store owns the watch: its handler never outlives it.
-    m_localWatch = std::make_unique<documents::FolderWatch>([this](const std::set<std::filesystem::path>&) {
-        std::optional<std::vector<std::filesystem::path>> urls = setFilesOrLog(getDocumentsDirectory());
-        // A set saved again changes nothing listed: the list is not reloaded under the player's finger.
-        if (!urls || *urls == m_documentURLs)
-            return;
-        m_documentURLs = std::move(*urls);
-        tellListener();
-    });
+    m_localWatch = std::make_unique<documents::FolderWatch>(
+        [this, folder = *folder](const std::set<std::filesystem::path>&) {
+            std::optional<std::vector<std::filesystem::path>> urls = setFilesAsTheyAre(folder);
+            // A set saved again changes nothing listed: the list is not reloaded under the player's
+            // finger.
+            if (!urls || *urls == m_documentURLs)
+                return;
+            m_documentURLs = std::move(*urls);
+            tellListener();
+        });
     m_localWatch->add(*folder);
 }
 

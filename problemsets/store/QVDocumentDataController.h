@@ -128,7 +128,8 @@ private:
     // The rules, with what the look for the cloud found.
     void applyCloudRules(bool available);
     void stopQuery();
-    // Lists the device's folder again whenever something in it changes.
+    // Lists the device's folder again whenever something in it changes, or it goes, comes back or is
+    // replaced.
     void watchLocalFolder();
     // Deletes a set's file and the versions kept of it on the file queue; a failure is logged after
     // `failure`.
