@@ -190,10 +190,14 @@ protected:
     void finalCall();
     // A touch move per point of the path's length, spread over its length at the finger's speed.
     void addPathToQueue(const QVStraightPath& path);
-    // Touch moves at t = 0, `step`, 2 `step`... up to 1, each followed by `pause` seconds.
-    void addPathMoves(const QVStraightPath& path, double step, double pause);
-    // A touch move of the finger to a point in the playground view's coordinates.
-    void addFingerMove(core::Point point);
+    // Whether the finger moves on to a point, asked as the move falls due; no: it stays where it is.
+    using MoveCheck = std::function<bool(core::Point)>;
+    // Touch moves at t = 0, `step`, 2 `step`... up to 1, each followed by `pause` seconds; each made
+    // only if `movesOn` (when given) lets it.
+    void addPathMoves(const QVStraightPath& path, double step, double pause, const MoveCheck& movesOn = {});
+    // A touch move of the finger to a point in the playground view's coordinates, made only if `movesOn`
+    // (when given) lets it.
+    void addFingerMove(core::Point point, MoveCheck movesOn = {});
 
     // The gestures of the steps that are not a single tap.
     void animateElimination(const StepEliminate& step);

@@ -131,17 +131,19 @@ void ExponentExecutor::splitPower(const std::shared_ptr<const PlaygroundExponent
         const core::Point pivot = playground->ogPivot();
         m_nudgePoint = {pivot.x, pivot.y + kRowDepth * space};
     }
-    // Right while the right part is still too large, then left to let the left part grow.
-    const float dx = playground->rightExponentNumber() == m_rightGoal ? -kNudge : kNudge;
-    const QVStraightPath path(m_nudgePoint, {m_nudgePoint.x + dx, m_nudgePoint.y});
+    // Right while the right part is still too small, then left to let the left part grow.
+    const bool rightwards = playground->rightExponentNumber() != m_rightGoal;
+    const QVStraightPath path(m_nudgePoint,
+                              {m_nudgePoint.x + (rightwards ? kNudge : -kNudge), m_nudgePoint.y});
     beginGesture();
     if (!m_dragging) {
         moveStraightToPoint(path.startPoint());
         touchDownAtPoint(path.startPoint());
         delay(kPressPause);
         m_dragging = true;
+        m_lastMove = path.startPoint();
     }
-    addShortPathToQueue(path);
+    addShortPathToQueue(path, nudgeMoves(playground, rightwards));
     m_nudgePoint = path.endPoint();
     setCurrentPoint(convertPoint(path.endPoint()));
     finalCall();
@@ -158,8 +160,27 @@ void ExponentExecutor::squeezeRow(const PlaygroundExponents& playground) {
     dragAlongPath(path, 0, kRowPause);
 }
 
-void ExponentExecutor::addShortPathToQueue(const QVStraightPath& path) {
-    addPathMoves(path, kNudgeStep, path.distance() / kFingerSpeed * 2 * kNudgeStep);
+AIExecutor::MoveCheck
+ExponentExecutor::nudgeMoves(const std::shared_ptr<const PlaygroundExponents>& playground, bool rightwards) {
+    return [weakSelf = weak_from_this(), weakPlayground = std::weak_ptr(playground),
+            rightwards](core::Point point) {
+        const auto self = std::static_pointer_cast<ExponentExecutor>(weakSelf.lock());
+        const std::shared_ptr<const PlaygroundExponents> row = weakPlayground.lock();
+        if (!self || !row)
+            return true;
+        // Merges never come apart: on a narrow platform the rest of a nudge may merge once more, past
+        // the goal for good. The next nudge starts where the finger stopped.
+        if (rightwards && row->rightExponentNumber() >= self->m_rightGoal) {
+            self->m_nudgePoint = self->m_lastMove;
+            return false;
+        }
+        self->m_lastMove = point;
+        return true;
+    };
+}
+
+void ExponentExecutor::addShortPathToQueue(const QVStraightPath& path, const MoveCheck& movesOn) {
+    addPathMoves(path, kNudgeStep, path.distance() / kFingerSpeed * 2 * kNudgeStep, movesOn);
 }
 
 } // namespace zm

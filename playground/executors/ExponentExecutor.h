@@ -35,8 +35,8 @@ protected:
     void failStep() override;
 
     // Nudges along a short path: 20 touch moves (the end point itself not sent), at half the finger's
-    // speed.
-    void addShortPathToQueue(const QVStraightPath& path);
+    // speed, each made only if `movesOn` (when given) lets it.
+    void addShortPathToQueue(const QVStraightPath& path, const MoveCheck& movesOn = {});
 
 private:
     void playProduct();
@@ -44,6 +44,9 @@ private:
     // In the playground: splitting the fraction's larger power, and squeezing a product's row.
     void splitPower(const std::shared_ptr<const PlaygroundExponents>& playground);
     void squeezeRow(const PlaygroundExponents& playground);
+    // The moves of a nudge of the split: each notes where the finger is; a push to the right stops
+    // once the right group holds its goal.
+    MoveCheck nudgeMoves(const std::shared_ptr<const PlaygroundExponents>& playground, bool rightwards);
 
     int32_t m_rightGoal = 0;
     int32_t m_leftGoal = 0;
@@ -51,8 +54,10 @@ private:
     bool m_letGo = false;
     // The playground `dragging` and `letGo` belong to.
     std::weak_ptr<const PlaygroundExponents> m_splitPlayground;
-    // Where the nudging finger stands, in the playground view's coordinates.
+    // Where the nudging finger stands, in the playground view's coordinates, and where its last move took
+    // it (short of `m_nudgePoint` when a push stopped early).
     core::Point m_nudgePoint;
+    core::Point m_lastMove;
 };
 
 } // namespace zm

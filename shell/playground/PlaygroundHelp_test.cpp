@@ -4,14 +4,19 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "playground/executors/AIExecutor.h"
+#include "playground/executors/ExecutorRegistry.h"
 #include "playground/executors/ExponentExecutor.h"
 #include "playground/executors/MoveAndTapExecutor.h"
 #include "playground/executors/TouchCircleView.h"
+#include "playground/executors/testing/ExecutorStage.h"
+#include "shell/generator/ProblemGenerator.h"
+#include "shell/generator/testing/GeneratorTesting.h"
 #include "shell/screens/HomeScreen.h"
 #include "shell/testing/PlaygroundScreenTesting.h"
 #include "shell/topics/TopicIdentifiers.h"
 
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +421,35 @@ TEST_F(Help, ShowsThePanelOverTheProblemAtBothSizes) {
             playground().mainPlayground()->mainExprView()->getHitbox(), nullptr);
         EXPECT_LE(term.maxY(), screen->helpView()->frame().minY());
         EXPECT_TRUE(picture);
+    }
+}
+
+// Mend: on a phone help gave up on x^10 / x^8 after a minute of nudging: on the narrower platform one
+// nudge of the row could merge twice, past the split it aimed at, and merges never come apart. Every
+// quotient of powers the topic poses at master is solved by its master player on either device (on a
+// playground view placed as a screen places it; the whole screen is Help's own tests' business).
+TEST(HelpOnPosedProblems, EveryQuotientOfPowersTheExponentsTopicPosesIsSolved) {
+    std::set<std::string> posed;
+    for (uint32_t first = 0; first < 7; ++first) {
+        for (uint32_t second = 0; second < 7; ++second) {
+            ScriptedDraws draws({first, second});
+            posed.insert(ProblemGenerator::getExponentQuotient()->description());
+        }
+    }
+    const std::string_view player = executorClassName(
+        Topic(std::string(AlgebraTopicExponents)).executorClassForDifficulty(AlgebraDifficultyMaster));
+    for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
+        ExecutorStage stage(idiom);
+        for (const std::string& problem : posed) {
+            SCOPED_TRACE((idiom == ui::Idiom::Phone ? "phone: " : "tablet: ") + problem);
+            stage.start(problem);
+            const std::shared_ptr<AIExecutor> help =
+                makeExecutor(player, stage.playgroundView, stage.restingView, stage.container);
+            stage.playgroundView->setExecutor(help);
+            help->startFindingSteps();
+            EXPECT_TRUE(stage.runUntilStopped(*help, 60));
+            EXPECT_TRUE(stage.expr()->isSimplified()) << "stopped at " << stage.text();
+        }
     }
 }
 
