@@ -424,6 +424,24 @@ TEST_F(Help, ShowsThePanelOverTheProblemAtBothSizes) {
     }
 }
 
+// Mend: Help pressed over the factor pairs that a tap had opened ended at once, its panel gone before it
+// showed: the player found no pair of its own to tap. Help now opens as ever, and its player closes the
+// pairs and solves the problem from there.
+TEST_F(Help, PressedOverFactorPairsTheTapOpenedItSolvesTheProblem) {
+    store().selectDifficulty(AlgebraDifficultyNovice, AlgebraTopicFactorization);
+    ASSERT_TRUE(open(AlgebraTopicFactorization, kPhone));
+    play(ExprTextReader::parseString("12"));
+    const ExprView& number = *playground().mainPlayground()->mainExprView();
+    tap(playground().convertPointToView(number.getPointAtPosition(AnchorCenter), nullptr));
+    ASSERT_TRUE(playground().modalVisible());
+    pressHelp();
+    EXPECT_TRUE(screen->isHelpVisible());
+    EXPECT_TRUE(demonstrating());
+    letTheDemonstrationSolveIt();
+    EXPECT_TRUE(screen->showingCompleted()) << "stopped at " << text();
+    EXPECT_TRUE(expr()->isFactorized()) << text();
+}
+
 // Mend: on a phone help gave up on x^10 / x^8 after a minute of nudging: on the narrower platform one
 // nudge of the row could merge twice, past the split it aimed at, and merges never come apart. Every
 // quotient of powers the topic poses at master is solved by its master player on either device (on a
