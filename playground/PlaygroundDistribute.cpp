@@ -98,10 +98,11 @@ void PlaygroundDistribute::configureViews() {
     m_showingSlider = true;
     host->resetPivotPoint();
     const core::Rect spacing = host->spacingRect();
-    // Raised further where a touch on its lower edge would land below the spacing rectangle.
+    // Raised further where a touch on its lower edge would land below the free area (on a bar along
+    // the screen's bottom).
     const float raise =
         std::max(tablet ? kSliderRaiseTablet : kSliderRaisePhone, m_slider->touchArea().height() / 2);
-    m_slider->moveTo({spacing.width() / 2, spacing.maxY() - raise}, AnchorCenter);
+    m_slider->moveTo({spacing.width() / 2, host->freeArea().maxY() - raise}, AnchorCenter);
 
     const std::shared_ptr<ExprView> mainView = main ? main->mainExprView() : nullptr;
     if (!mainView)

@@ -148,7 +148,7 @@ float PlaygroundFactorizeChoices::rowBottom() const {
     float row = 0;
     for (const std::shared_ptr<ExprView>& choice : m_choices)
         row = std::max(row, choice->getHeight());
-    const core::Rect area = host->spacingRect();
+    const core::Rect area = host->freeArea();
     const float numberTop = m_soloView->getPointAtPosition(AnchorTopCenter).y;
     const float drop = kRowDrop * m_soloView->getHeight();
     const float above = numberTop + drop;

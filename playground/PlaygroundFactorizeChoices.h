@@ -15,7 +15,7 @@ class PlaygroundMain;
 
 // The modal playground that lets the user pick how to split a number into two factors. Every factor
 // pair of the number but 1 x n is shown as a small product, in a horizontal strip just above the
-// number (just below it when the spacing rectangle has no room above; scrolling when the pairs are
+// number (just below it when the free area has no room above; scrolling when the pairs are
 // wider than the playground); the pairs spread out of the number
 // when the playground opens. Touching a pair marks it; releasing on it writes the number as that
 // product, the new factors starting where the pair is. Releasing elsewhere in the strip, or touching
@@ -70,10 +70,10 @@ public:
     // fit.
     void positionPairs();
     // Where the row's bottom stands: a fifth of the number's height below its top, so that the row sits
-    // just above the number. Where the spacing rectangle has no room above (a number high up in a
+    // just above the number. Where the host's free area has no room above (a number high up in a
     // fraction), the row hangs as far into the number's bottom instead, so that a tap on a pair never
-    // lands beyond the rectangle (on a screen's top bar); where it has room neither way, it stands at
-    // the rectangle's top.
+    // lands beyond the area (on a screen's top bar); where it has room neither way, it stands at the
+    // area's top.
     float rowBottom() const;
     // How far the pairs' times signs reach below their factors.
     float timesSignDepth() const;

@@ -59,7 +59,7 @@ void PlaygroundMain::drawInitialState() {
     if (!host || !m_mainExpr)
         return;
     setMainExprView(makeExprView(*m_mainExpr, *host, nullptr));
-    m_mainExprView->fitWhollyIntoRect(host->spacingRect(), *host, false);
+    m_mainExprView->fitWhollyIntoRect(host->expressionArea(), *host, false);
     host->setBaseFontSize(m_mainExprView->baseFontSize());
     for (const std::shared_ptr<ui::View>& view : getConcreteViews())
         host->showView(view);
@@ -126,7 +126,7 @@ void PlaygroundMain::resizeToFit() {
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     if (!host || !m_mainExprView)
         return;
-    m_mainExprView->fitWhollyIntoRect(host->spacingRect(), *host, true);
+    m_mainExprView->fitWhollyIntoRect(host->expressionArea(), *host, true);
     host->setContentSize(getContentSize());
     host->setBaseFontSize(m_mainExprView->baseFontSize());
 }

@@ -247,8 +247,23 @@ void PlaygroundView::repositionMainPlaygroundAnimated(bool animated) {
 }
 
 core::Rect PlaygroundView::freeArea() const {
-    const core::Rect area = m_spacingRect.intersected(bounds());
+    core::Rect area = m_spacingRect.intersected(bounds());
+    if (!m_uncoveredRect.isNull())
+        area = area.intersected(m_uncoveredRect);
     return area.isEmpty() ? bounds() : area;
+}
+
+core::Rect PlaygroundView::expressionArea() const {
+    if (m_uncoveredRect.isNull())
+        return m_spacingRect;
+    const float top = std::max(m_spacingRect.minY(), m_uncoveredRect.minY());
+    const float bottom = std::min(m_spacingRect.maxY(), m_uncoveredRect.maxY());
+    if (top <= m_spacingRect.minY() && bottom >= m_spacingRect.maxY())
+        return m_spacingRect;
+    const float reach = std::min(m_pivotPoint.y - top, bottom - m_pivotPoint.y);
+    if (reach <= 0)
+        return m_spacingRect;
+    return {m_spacingRect.minX(), m_pivotPoint.y - reach, m_spacingRect.width(), 2 * reach};
 }
 
 bool PlaygroundView::pivotAtCenter() const {
@@ -401,7 +416,7 @@ void PlaygroundView::doubleTapped() {
         return;
     // Fitted again like after a step, so that the host's size and the zoom agree with the view.
     const std::shared_ptr<ExprView>& mainView = m_mainPlayground->mainExprView();
-    mainView->fitWhollyIntoRect(m_spacingRect, *this, false);
+    mainView->fitWhollyIntoRect(expressionArea(), *this, false);
     setBaseFontSize(mainView->baseFontSize());
     setContentSize(m_mainPlayground->getContentSize());
     m_mainPlayground->moveToFinalStateAnimated(false);

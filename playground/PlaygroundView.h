@@ -166,13 +166,21 @@ public:
     void setBaseFontSize(float size);
     float space() const { return m_space; }
     void setSpace(float space) { m_space = space; }
-    // The rectangle the main expression is fitted into.
+    // The play area a screen gives the view.
     const core::Rect& spacingRect() const { return m_spacingRect; }
     void setSpacingRect(const core::Rect& rect) { m_spacingRect = rect; }
-    // Where a modal playground may draw and take taps: the spacing rectangle, which a screen keeps clear
-    // of its bars, as far as it lies in the view (a keyboard below shortens the view, not the
-    // rectangle); the bounds when the two have nothing in common.
+    // The part of the view that the screen's bars, laid over its edges, leave uncovered: a touch on
+    // the rest lands on a bar. Null (the default) when no bar lies over the view.
+    const core::Rect& uncoveredRect() const { return m_uncoveredRect; }
+    void setUncoveredRect(const core::Rect& rect) { m_uncoveredRect = rect; }
+    // Where a modal playground may draw and take taps: the spacing rectangle as far as it lies in the
+    // view (a keyboard below shortens the view, not the rectangle) and no bar covers it; the bounds
+    // when nothing is left of it.
     core::Rect freeArea() const;
+    // The rectangle the main expression is fitted into: the spacing rectangle; where bars cover part of
+    // it, the band they leave about the pivot's line, as far above it as below, since the expression
+    // is centred on the pivot.
+    core::Rect expressionArea() const;
     // Set by a pinch beyond scale 1: steps do not refit the expression while it is set.
     bool zoomedIn() const { return m_zoomedIn; }
     void setZoomedIn(bool zoomedIn) { m_zoomedIn = zoomedIn; }
@@ -242,6 +250,7 @@ private:
     float m_baseFontSize = 0;
     std::atomic<float> m_space = 0;
     core::Rect m_spacingRect;
+    core::Rect m_uncoveredRect = core::Rect::null();
 };
 
 } // namespace zm

@@ -309,10 +309,10 @@ void AIExecutor::finalCall() {
     });
 }
 
-void AIExecutor::addFingerMove(core::Point point) {
-    m_queue->addOperation([weakSelf = weak_from_this(), point] {
+void AIExecutor::addFingerMove(core::Point point, MoveCheck movesOn) {
+    m_queue->addOperation([weakSelf = weak_from_this(), point, movesOn = std::move(movesOn)] {
         auto self = weakSelf.lock();
-        if (!self)
+        if (!self || (movesOn && !movesOn(point)))
             return;
         // The playground view sends the move to the playground on top: only the pressed one's.
         const std::shared_ptr<PlaygroundView> view = self->playgroundView();
@@ -329,9 +329,10 @@ void AIExecutor::addPathToQueue(const QVStraightPath& path) {
     addPathMoves(path, 1.0 / points, length / kFingerSpeed / points);
 }
 
-void AIExecutor::addPathMoves(const QVStraightPath& path, double step, double pause) {
+void AIExecutor::addPathMoves(const QVStraightPath& path, double step, double pause,
+                              const MoveCheck& movesOn) {
     for (float t = 0; t <= 1; t = float(double(t) + step)) {
-        addFingerMove(path.pointAtPercentageThrough(t));
+        addFingerMove(path.pointAtPercentageThrough(t), movesOn);
         delay(pause);
     }
 }

@@ -24,6 +24,7 @@ class ExprView;
 class IGenericView;
 class Playground;
 class PlaygroundDistribute;
+class PlaygroundEuclideanFountain;
 class PlaygroundFactorizeChoices;
 class PlaygroundView;
 class QVStraightPath;
@@ -147,8 +148,10 @@ public:
 protected:
     // Whether the demonstration is over. Base: the main expression is simplified.
     virtual bool isExprDone() const;
-    // Plays the next move while the exponents playground is shown. Base: nothing.
-    virtual void executeExponents() {}
+    // Plays the next move while the exponents playground is shown. Base: the row is squeezed against
+    // the right wall until it has merged into one power, which closes the playground (the power the
+    // player opened it on is written back as it was).
+    virtual void executeExponents();
     // Chooses and starts the next move.
     virtual void findNextStep();
     // The three kinds of move. The base versions only note which kind was chosen; overrides call them
@@ -190,10 +193,14 @@ protected:
     void finalCall();
     // A touch move per point of the path's length, spread over its length at the finger's speed.
     void addPathToQueue(const QVStraightPath& path);
-    // Touch moves at t = 0, `step`, 2 `step`... up to 1, each followed by `pause` seconds.
-    void addPathMoves(const QVStraightPath& path, double step, double pause);
-    // A touch move of the finger to a point in the playground view's coordinates.
-    void addFingerMove(core::Point point);
+    // Whether the finger moves on to a point, asked as the move falls due; no: it stays where it is.
+    using MoveCheck = std::function<bool(core::Point)>;
+    // Touch moves at t = 0, `step`, 2 `step`... up to 1, each followed by `pause` seconds; each made
+    // only if `movesOn` (when given) lets it.
+    void addPathMoves(const QVStraightPath& path, double step, double pause, const MoveCheck& movesOn = {});
+    // A touch move of the finger to a point in the playground view's coordinates, made only if `movesOn`
+    // (when given) lets it.
+    void addFingerMove(core::Point point, MoveCheck movesOn = {});
 
     // The gestures of the steps that are not a single tap.
     void animateElimination(const StepEliminate& step);
@@ -211,6 +218,10 @@ protected:
 
     // The finger's speed, in points per second.
     static constexpr float kFingerSpeed = 142;
+    // The finger works an exponents row this many spacing units below the playground's pivot, and
+    // rests this long before it squeezes the row and after it lets go of a split.
+    static constexpr float kRowDepth = 3;
+    static constexpr double kRowPause = 1.0;
 
 private:
     // Chooses the next move; stops the player when that plays nothing and it `stopsWhenStuck`.
@@ -227,10 +238,16 @@ private:
     std::shared_ptr<Playground> pressedPlaygroundOnTop() const;
     // Plays the move of the modal playground shown, if it asks for one; answers whether it did.
     bool playModalMove();
-    // Taps the factor pair equivalent to `replacement` (stops without one), scrolled into view.
+    // Taps the factor pair equivalent to `replacement`, scrolled into view. Without one (the player
+    // opened the pairs, or they hold none this player planned), taps beside the pairs, which closes
+    // them without a step.
     void tapFactorChoice(const PlaygroundFactorizeChoices& playground);
+    // Where a tap closes the pairs: on the number, below the row of pairs.
+    core::Point besidePairs(const PlaygroundFactorizeChoices& playground) const;
     // Presses the slider near its start and drives it to a little past its end through its value.
     void dragSlider(const std::shared_ptr<PlaygroundDistribute>& playground);
+    // No player does the same to both sides: a tap off the signs (on the "=") closes the playground.
+    void closeBothSides(const PlaygroundEuclideanFountain& playground);
 
     std::weak_ptr<PlaygroundView> m_playgroundView;
     std::shared_ptr<core::OperationQueue> m_queue;

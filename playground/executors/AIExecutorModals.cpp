@@ -1,8 +1,10 @@
-// The moves the automatic player makes inside the modal playgrounds its taps open.
+// The moves the automatic player makes inside the modal playgrounds its taps open, or that it finds
+// open.
 
 #include "model/ExprProduct.h"
 #include "platform/core/OperationQueue.h"
 #include "playground/PlaygroundDistribute.h"
+#include "playground/PlaygroundEuclideanFountain.h"
 #include "playground/PlaygroundExponents.h"
 #include "playground/PlaygroundFactorizeChoices.h"
 #include "playground/PlaygroundView.h"
@@ -11,7 +13,9 @@
 #include "playground/executors/TouchCircleView.h"
 #include "playground/views/ExprView.h"
 #include "playground/views/OpSlider.h"
+#include "playground/views/OpView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zm {
@@ -49,6 +53,10 @@ bool AIExecutor::playModalMove() {
         executeExponents();
         return true;
     }
+    if (auto bothSides = asExactly<PlaygroundEuclideanFountain>(modal)) {
+        closeBothSides(*bothSides);
+        return true;
+    }
     return false;
 }
 
@@ -63,7 +71,8 @@ void AIExecutor::tapFactorChoice(const PlaygroundFactorizeChoices& playground) {
     }
     const std::shared_ptr<GenericScrollView>& scroller = playground.scroller();
     if (!choice || !scroller) {
-        cancelAnimations();
+        // The pairs are not this player's to choose from: the demonstration goes on from the number.
+        tapPoint(besidePairs(playground));
         return;
     }
     const core::Point center = choice->getPointAtPosition(AnchorCenter);
@@ -74,6 +83,40 @@ void AIExecutor::tapFactorChoice(const PlaygroundFactorizeChoices& playground) {
     const float visibleWidth = scroller->bounds().width();
     tapPoint({right > visibleWidth ? visibleWidth - width / 2 : center.x, center.y});
     m_replacement = nullptr;
+}
+
+core::Point AIExecutor::besidePairs(const PlaygroundFactorizeChoices& playground) const {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    const std::shared_ptr<ExprView>& number = playground.soloView();
+    core::Point point = number ? number->getPointAtPosition(AnchorCenter) : core::Point{};
+    // On the number, or just below the row of pairs where the row hangs over it.
+    float below = -INFINITY;
+    for (const std::shared_ptr<ExprView>& choice : playground.choices())
+        below = std::max(below, choice->getHitbox().maxY());
+    if (std::isfinite(below))
+        point.y = std::max(point.y, below + (host ? host->space() : 0));
+    return point;
+}
+
+void AIExecutor::closeBothSides(const PlaygroundEuclideanFountain& playground) {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    const std::shared_ptr<OpViewEquals>& equals = playground.equalsView();
+    if (!host)
+        return;
+    tapPoint(equals ? equals->getPointAtPosition(AnchorCenter) : host->pivotPoint());
+}
+
+void AIExecutor::executeExponents() {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    const auto playground = asExactly<PlaygroundExponents>(host ? host->modalPlayground() : nullptr);
+    if (!playground)
+        return;
+    const float depth = kRowDepth * host->space();
+    const core::Point pivot = playground->ogPivot();
+    const core::Rect bounds = host->bounds();
+    // Across the whole row, to the playground view's right edge.
+    dragAlongPath(QVStraightPath({pivot.x, pivot.y + depth}, {bounds.maxX(), bounds.midY() + depth}), 0,
+                  kRowPause);
 }
 
 void AIExecutor::dragSlider(const std::shared_ptr<PlaygroundDistribute>& playground) {

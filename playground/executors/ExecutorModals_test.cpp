@@ -1,12 +1,16 @@
-// The automatic player inside the modal playgrounds: the factor pairs and the distribution slider.
+// The automatic player inside the modal playgrounds: the factor pairs, the distribution slider, and
+// whatever modal playground the player left open.
 
 #include "model/ExprProduct.h"
+#include "model/ExprSoloist.h"
 #include "model/Operator.h"
 #include "model/steps/StepDistribute.h"
+#include "platform/core/Random.h"
 #include "playground/PlaygroundDistribute.h"
 #include "playground/PlaygroundFactorizeChoices.h"
 #include "playground/executors/CancelExecutor.h"
 #include "playground/executors/DistributionExecutor.h"
+#include "playground/executors/ExecutorRegistry.h"
 #include "playground/executors/TouchCircleView.h"
 #include "playground/executors/testing/ExecutorStage.h"
 #include "playground/views/OpSlider.h"
@@ -123,17 +127,23 @@ TEST_F(ExecutorModalsTest, APlayerStoppedWithItsFingerOnAPairLeavesThePairAsItWa
     EXPECT_EQ(stage.text(), "12");
 }
 
-TEST_F(ExecutorModalsTest, WithoutAMatchingFactorPairThePlayerStops) {
-    auto pairs = openPairs("12");
-    ASSERT_TRUE(pairs);
-    auto player = stage.makeExecutor<AIExecutor>();
-    player->startFindingSteps();
-    EXPECT_FALSE(player->operational()) << "no replacement to look for";
-
-    player->setReplacement(ExprTextReader::parseString("5*7"));
-    player->startFindingSteps();
-    EXPECT_FALSE(player->operational()) << "no pair equivalent to it";
-    EXPECT_TRUE(stage.playgroundView->modalVisible());
+// Mend: without a pair of its own to choose the player stopped at once, leaving the pairs open. It
+// closes them with a tap beside them, choosing nothing, and plays on from the number (this player
+// has nothing more to play there).
+TEST_F(ExecutorModalsTest, WithoutAMatchingFactorPairThePlayerClosesThePairs) {
+    for (const char* planned : {"", "5*7"}) {
+        SCOPED_TRACE(*planned ? "no pair equivalent to it" : "no replacement to look for");
+        ASSERT_TRUE(openPairs("12"));
+        auto player = stage.makeExecutor<AIExecutor>();
+        if (*planned)
+            player->setReplacement(ExprTextReader::parseString(planned));
+        player->startFindingSteps();
+        EXPECT_TRUE(player->operational());
+        EXPECT_TRUE(stage.runUntilStopped(*player, 10));
+        EXPECT_FALSE(stage.playgroundView->modalVisible());
+        EXPECT_EQ(stage.text(), "12");
+        EXPECT_EQ(stage.delegate->count("didErrorStep"), 0);
+    }
 }
 
 TEST_F(ExecutorModalsTest, TheCancelPlayerDropsTheSliderDragItWouldStart) {
@@ -171,6 +181,59 @@ TEST_F(ExecutorModalsTest, TheDistributionPlayerDistributesFirstThroughTheSlider
     ASSERT_FALSE(recorder->distributions.empty());
     EXPECT_TRUE(recorder->distributions.front());
     EXPECT_TRUE(stage.expr()->isSimplified()) << stage.text();
+}
+
+// Mend: help pressed while a modal playground the player opened was shown played nothing (the pairs,
+// or an exponents row under a player of another topic) and ended at once. Each topic's player plays
+// on from there, closing what it cannot play beside, and reaches its topic's goal.
+TEST(HelpOverAnOpenModalPlayground, EachTopicsPlayerReachesTheGoal) {
+    enum class Tapped { Term, Operator };
+    const struct {
+        const char* opened;
+        const char* player;
+        const char* problem;
+        Tapped tapped;
+        size_t index;
+        bool factorized = false;
+    } cases[] = {
+        {"the factor pairs", "FactorizeExecutor", "12", Tapped::Term, 0, true},
+        {"the pairs of a like term", "MoveAndTapExecutor", "3y+14+4y", Tapped::Term, 1},
+        {"the pairs of a term to cancel", "EliminationExecutor", "12/8", Tapped::Term, 0},
+        {"the row of the larger power", "ExponentExecutor", "x^7/x^3", Tapped::Term, 0},
+        {"the row of the smaller power", "ExponentExecutor", "x^7/x^3", Tapped::Term, 1},
+        {"the row of one power of a product", "ExponentExecutor", "x^3*x^5", Tapped::Term, 0},
+        {"the row of a like power", "MoveAndTapExecutor", "x^2+3x^2", Tapped::Term, 0},
+        {"the distribution slider", "DistributionExecutor", "3*(2+x)", Tapped::Operator, 0},
+        {"the both-sides signs", "EquationExecutor", "x+5=12", Tapped::Operator, 0},
+    };
+    for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
+        ExecutorStage stage(idiom);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << (idiom == ui::Idiom::Phone ? "phone, " : "tablet, ") << c.opened);
+            core::ScopedRandomSource draws(core::makeSeededRandom(1));
+            stage.start(c.problem);
+            const ExprView& mainView = *stage.main().mainExprView();
+            const ExprPtr expr = stage.expr();
+            const core::Point middle =
+                c.tapped == Tapped::Term
+                    ? mainView.viewWithExpr(expr->getSolos()[c.index].get())->getPointAtPosition(AnchorCenter)
+                    : mainView.viewWithOp(expr->ownOps()[c.index].get())->getPointAtPosition(AnchorCenter);
+            const core::Point at = stage.playgroundView->convertPointToView(middle, nullptr);
+            stage.host.touchDown(at);
+            stage.host.touchUp(at);
+            stage.host.settle(1.5);
+            ASSERT_TRUE(stage.playgroundView->modalVisible()) << stage.text();
+            const std::shared_ptr<AIExecutor> help =
+                makeExecutor(c.player, stage.playgroundView, stage.restingView, stage.container);
+            stage.playgroundView->setExecutor(help);
+            help->startFindingSteps();
+            EXPECT_TRUE(stage.runUntilStopped(*help, 200));
+            EXPECT_FALSE(stage.playgroundView->modalVisible());
+            EXPECT_TRUE(c.factorized ? stage.expr()->isFactorized() : stage.expr()->isSimplified())
+                << "stopped at " << stage.text();
+        }
+    }
 }
 
 } // namespace

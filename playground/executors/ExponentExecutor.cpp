@@ -17,13 +17,9 @@ namespace {
 
 // A sign is tapped this many spacing units above its centre.
 constexpr float kTimesTapLift = 2;
-// The finger works the row this many spacing units below the playground's pivot.
-constexpr float kRowDepth = 3;
 // One nudge of the row, in points, made of this many touch moves at half the finger's speed.
 constexpr float kNudge = 20;
 constexpr double kNudgeStep = 0.05;
-// The pause after the lift at the goals, and before squeezing a product's row.
-constexpr double kRowPause = 1.0;
 // The pause after the press that starts the nudging.
 constexpr double kPressPause = 0.5;
 
@@ -68,21 +64,27 @@ void ExponentExecutor::playProduct() {
     cancelAnimations();
 }
 
+std::shared_ptr<ExprSoloist> ExponentExecutor::planSplit() {
+    const auto quotient = asExactly<ExprQuotient>(mainExpr());
+    const auto top = quotient ? asExactly<ExprSoloist>(quotient->firstExpr()) : nullptr;
+    const auto bottom = quotient ? asExactly<ExprSoloist>(quotient->secondExpr()) : nullptr;
+    if (!top || !bottom || top->exponent() == bottom->exponent())
+        return nullptr;
+    // The larger power is split so that its right part equals the smaller one.
+    const int32_t a = top->exponent();
+    const int32_t b = bottom->exponent();
+    m_rightGoal = std::min(a, b);
+    m_leftGoal = std::max(a, b) - std::min(a, b);
+    return a > b ? top : bottom;
+}
+
 void ExponentExecutor::playQuotient() {
     const auto quotient = asExactly<ExprQuotient>(mainExpr());
-    const auto top = asExactly<ExprSoloist>(quotient->firstExpr());
-    const auto bottom = asExactly<ExprSoloist>(quotient->secondExpr());
-    if (top && bottom) {
-        // The larger power is split so that its right part equals the smaller one.
-        const int32_t a = top->exponent();
-        const int32_t b = bottom->exponent();
-        if (a == b) {
+    if (isExactly<ExprSoloist>(quotient->firstExpr()) && isExactly<ExprSoloist>(quotient->secondExpr())) {
+        if (const std::shared_ptr<ExprSoloist> larger = planSplit())
+            tapPoint(centerOfExpr(larger.get()));
+        else
             cancelAnimations();
-            return;
-        }
-        m_rightGoal = std::min(a, b);
-        m_leftGoal = std::max(a, b) - std::min(a, b);
-        tapPoint(centerOfExpr(a > b ? top.get() : bottom.get()));
         return;
     }
     if (std::shared_ptr<Step> elimination = randomElement(MoveFinder::equivalentEliminations(*quotient)))
@@ -94,12 +96,21 @@ void ExponentExecutor::playQuotient() {
 void ExponentExecutor::executeExponents() {
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     const auto playground = asExactly<PlaygroundExponents>(host ? host->modalPlayground() : nullptr);
-    if (!playground)
+    if (!playground || !isQuotient()) {
+        AIExecutor::executeExponents();
         return;
-    if (isQuotient())
-        splitPower(playground);
-    else
-        squeezeRow(*playground);
+    }
+    // A row the player opened is split as this player's own tap would have opened it: the larger
+    // power's; any other is squeezed back, and the larger power tapped after.
+    if (m_splitPlayground.lock() != playground) {
+        const std::shared_ptr<ExprSoloist> larger = planSplit();
+        const std::vector<std::shared_ptr<ExprSoloist>>& row = playground->originalExprs();
+        if (!larger || row.size() != 1 || row.front() != larger) {
+            AIExecutor::executeExponents();
+            return;
+        }
+    }
+    splitPower(playground);
 }
 
 void ExponentExecutor::splitPower(const std::shared_ptr<const PlaygroundExponents>& playground) {
@@ -131,35 +142,46 @@ void ExponentExecutor::splitPower(const std::shared_ptr<const PlaygroundExponent
         const core::Point pivot = playground->ogPivot();
         m_nudgePoint = {pivot.x, pivot.y + kRowDepth * space};
     }
-    // Right while the right part is still too large, then left to let the left part grow.
-    const float dx = playground->rightExponentNumber() == m_rightGoal ? -kNudge : kNudge;
-    const QVStraightPath path(m_nudgePoint, {m_nudgePoint.x + dx, m_nudgePoint.y});
+    // Right while the right part is still too small, then left to let the left part grow.
+    const bool rightwards = playground->rightExponentNumber() != m_rightGoal;
+    const QVStraightPath path(m_nudgePoint,
+                              {m_nudgePoint.x + (rightwards ? kNudge : -kNudge), m_nudgePoint.y});
     beginGesture();
     if (!m_dragging) {
         moveStraightToPoint(path.startPoint());
         touchDownAtPoint(path.startPoint());
         delay(kPressPause);
         m_dragging = true;
+        m_lastMove = path.startPoint();
     }
-    addShortPathToQueue(path);
+    addShortPathToQueue(path, nudgeMoves(playground, rightwards));
     m_nudgePoint = path.endPoint();
     setCurrentPoint(convertPoint(path.endPoint()));
     finalCall();
     endGesture();
 }
 
-void ExponentExecutor::squeezeRow(const PlaygroundExponents& playground) {
-    const std::shared_ptr<PlaygroundView> host = playgroundView();
-    const float depth = kRowDepth * host->space();
-    const core::Point pivot = playground.ogPivot();
-    const core::Rect bounds = host->bounds();
-    // Across the whole row, to the playground view's right edge.
-    const QVStraightPath path({pivot.x, pivot.y + depth}, {bounds.maxX(), bounds.midY() + depth});
-    dragAlongPath(path, 0, kRowPause);
+AIExecutor::MoveCheck
+ExponentExecutor::nudgeMoves(const std::shared_ptr<const PlaygroundExponents>& playground, bool rightwards) {
+    return [weakSelf = weak_from_this(), weakPlayground = std::weak_ptr(playground),
+            rightwards](core::Point point) {
+        const auto self = std::static_pointer_cast<ExponentExecutor>(weakSelf.lock());
+        const std::shared_ptr<const PlaygroundExponents> row = weakPlayground.lock();
+        if (!self || !row)
+            return true;
+        // Merges never come apart: on a narrow platform the rest of a nudge may merge once more, past
+        // the goal for good. The next nudge starts where the finger stopped.
+        if (rightwards && row->rightExponentNumber() >= self->m_rightGoal) {
+            self->m_nudgePoint = self->m_lastMove;
+            return false;
+        }
+        self->m_lastMove = point;
+        return true;
+    };
 }
 
-void ExponentExecutor::addShortPathToQueue(const QVStraightPath& path) {
-    addPathMoves(path, kNudgeStep, path.distance() / kFingerSpeed * 2 * kNudgeStep);
+void ExponentExecutor::addShortPathToQueue(const QVStraightPath& path, const MoveCheck& movesOn) {
+    addPathMoves(path, kNudgeStep, path.distance() / kFingerSpeed * 2 * kNudgeStep, movesOn);
 }
 
 } // namespace zm

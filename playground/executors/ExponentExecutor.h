@@ -4,6 +4,7 @@
 
 namespace zm {
 
+class ExprSoloist;
 class PlaygroundExponents;
 
 // Demonstrates the master exponents problems in the exponents playground. A product of like powers:
@@ -11,7 +12,8 @@ class PlaygroundExponents;
 // wall until it has merged into one power. A fraction of powers: the larger power is tapped, and in
 // the playground the finger nudges the row, 20 points at a time and without lifting, until it is split
 // into two powers the second of which equals the smaller power; it then lifts, taps the row into the
-// fraction, and cancels the equal powers across the bar.
+// fraction, and cancels the equal powers across the bar. A row the player left open is played on: the
+// larger power's is split, any other squeezed back first.
 class ExponentExecutor : public AIExecutor {
 public:
     using AIExecutor::AIExecutor;
@@ -35,15 +37,20 @@ protected:
     void failStep() override;
 
     // Nudges along a short path: 20 touch moves (the end point itself not sent), at half the finger's
-    // speed.
-    void addShortPathToQueue(const QVStraightPath& path);
+    // speed, each made only if `movesOn` (when given) lets it.
+    void addShortPathToQueue(const QVStraightPath& path, const MoveCheck& movesOn = {});
 
 private:
     void playProduct();
     void playQuotient();
-    // In the playground: splitting the fraction's larger power, and squeezing a product's row.
+    // The larger power of a fraction of two powers, the goals of its split noted; null for any other
+    // expression, or equal powers.
+    std::shared_ptr<ExprSoloist> planSplit();
+    // In the playground: splitting the fraction's larger power.
     void splitPower(const std::shared_ptr<const PlaygroundExponents>& playground);
-    void squeezeRow(const PlaygroundExponents& playground);
+    // The moves of a nudge of the split: each notes where the finger is; a push to the right stops
+    // once the right group holds its goal.
+    MoveCheck nudgeMoves(const std::shared_ptr<const PlaygroundExponents>& playground, bool rightwards);
 
     int32_t m_rightGoal = 0;
     int32_t m_leftGoal = 0;
@@ -51,8 +58,10 @@ private:
     bool m_letGo = false;
     // The playground `dragging` and `letGo` belong to.
     std::weak_ptr<const PlaygroundExponents> m_splitPlayground;
-    // Where the nudging finger stands, in the playground view's coordinates.
+    // Where the nudging finger stands, in the playground view's coordinates, and where its last move took
+    // it (short of `m_nudgePoint` when a push stopped early).
     core::Point m_nudgePoint;
+    core::Point m_lastMove;
 };
 
 } // namespace zm

@@ -93,6 +93,12 @@ void ListPlaygroundViewController::finishViewDidLoad() {
     view()->bringSubviewToFront(*bar);
 }
 
+std::vector<std::shared_ptr<ui::View>> ListPlaygroundViewController::barViews() const {
+    std::vector<std::shared_ptr<ui::View>> bars = PlaygroundViewController::barViews();
+    bars.push_back(m_bottomView);
+    return bars;
+}
+
 void ListPlaygroundViewController::setDocument(std::shared_ptr<ProblemListDocument> document) {
     m_document = std::move(document);
     if (!m_document)

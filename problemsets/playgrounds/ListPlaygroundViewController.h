@@ -75,6 +75,9 @@ public:
 protected:
     ListPlaygroundViewController();
 
+    // The base's bars and the bar along the bottom.
+    std::vector<std::shared_ptr<ui::View>> barViews() const override;
+
 private:
     std::shared_ptr<ProblemListDocument> m_document;
     std::shared_ptr<ui::View> m_bottomView;

@@ -86,7 +86,7 @@ void PlaygroundViewController::hitHelp() {
     });
     // The playground area is shorter while the panel shows; the layout pass its arrival brings fits the
     // expression into it.
-    m_playgroundView->setSpacingRect(makeSpacingRect());
+    updatePlayArea();
 }
 
 std::function<void()> PlaygroundViewController::helpEndsWith(const std::shared_ptr<AIExecutor>& player) {
@@ -133,8 +133,7 @@ void PlaygroundViewController::hideHelp() {
     // A problem stopped before it was solved counts again, unless it has counted already.
     if (progression && !isComplete() && !m_problemCounted)
         progression->setInProgress(true);
-    if (m_playgroundView)
-        m_playgroundView->setSpacingRect(makeSpacingRect());
+    updatePlayArea();
 }
 
 } // namespace zm

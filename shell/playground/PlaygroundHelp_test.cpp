@@ -4,14 +4,19 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "playground/executors/AIExecutor.h"
+#include "playground/executors/ExecutorRegistry.h"
 #include "playground/executors/ExponentExecutor.h"
 #include "playground/executors/MoveAndTapExecutor.h"
 #include "playground/executors/TouchCircleView.h"
+#include "playground/executors/testing/ExecutorStage.h"
+#include "shell/generator/ProblemGenerator.h"
+#include "shell/generator/testing/GeneratorTesting.h"
 #include "shell/screens/HomeScreen.h"
 #include "shell/testing/PlaygroundScreenTesting.h"
 #include "shell/topics/TopicIdentifiers.h"
 
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +421,53 @@ TEST_F(Help, ShowsThePanelOverTheProblemAtBothSizes) {
             playground().mainPlayground()->mainExprView()->getHitbox(), nullptr);
         EXPECT_LE(term.maxY(), screen->helpView()->frame().minY());
         EXPECT_TRUE(picture);
+    }
+}
+
+// Mend: Help pressed over the factor pairs that a tap had opened ended at once, its panel gone before it
+// showed: the player found no pair of its own to tap. Help now opens as ever, and its player closes the
+// pairs and solves the problem from there.
+TEST_F(Help, PressedOverFactorPairsTheTapOpenedItSolvesTheProblem) {
+    store().selectDifficulty(AlgebraDifficultyNovice, AlgebraTopicFactorization);
+    ASSERT_TRUE(open(AlgebraTopicFactorization, kPhone));
+    play(ExprTextReader::parseString("12"));
+    const ExprView& number = *playground().mainPlayground()->mainExprView();
+    tap(playground().convertPointToView(number.getPointAtPosition(AnchorCenter), nullptr));
+    ASSERT_TRUE(playground().modalVisible());
+    pressHelp();
+    EXPECT_TRUE(screen->isHelpVisible());
+    EXPECT_TRUE(demonstrating());
+    letTheDemonstrationSolveIt();
+    EXPECT_TRUE(screen->showingCompleted()) << "stopped at " << text();
+    EXPECT_TRUE(expr()->isFactorized()) << text();
+}
+
+// Mend: on a phone help gave up on x^10 / x^8 after a minute of nudging: on the narrower platform one
+// nudge of the row could merge twice, past the split it aimed at, and merges never come apart. Every
+// quotient of powers the topic poses at master is solved by its master player on either device (on a
+// playground view placed as a screen places it; the whole screen is Help's own tests' business).
+TEST(HelpOnPosedProblems, EveryQuotientOfPowersTheExponentsTopicPosesIsSolved) {
+    std::set<std::string> posed;
+    for (uint32_t first = 0; first < 7; ++first) {
+        for (uint32_t second = 0; second < 7; ++second) {
+            ScriptedDraws draws({first, second});
+            posed.insert(ProblemGenerator::getExponentQuotient()->description());
+        }
+    }
+    const std::string_view player = executorClassName(
+        Topic(std::string(AlgebraTopicExponents)).executorClassForDifficulty(AlgebraDifficultyMaster));
+    for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
+        ExecutorStage stage(idiom);
+        for (const std::string& problem : posed) {
+            SCOPED_TRACE((idiom == ui::Idiom::Phone ? "phone: " : "tablet: ") + problem);
+            stage.start(problem);
+            const std::shared_ptr<AIExecutor> help =
+                makeExecutor(player, stage.playgroundView, stage.restingView, stage.container);
+            stage.playgroundView->setExecutor(help);
+            help->startFindingSteps();
+            EXPECT_TRUE(stage.runUntilStopped(*help, 60));
+            EXPECT_TRUE(stage.expr()->isSimplified()) << "stopped at " << stage.text();
+        }
     }
 }
 

@@ -126,7 +126,7 @@ void PlaygroundViewController::viewDidLoad() {
     m_showingCompleted = false;
     m_historyManager = std::make_unique<HistoryManager>(m_playgroundView, m_undoButton, m_restartButton);
     if (m_playgroundView) {
-        m_playgroundView->setSpacingRect(makeSpacingRect());
+        updatePlayArea();
         m_playgroundView->setPlayDelegate(self());
         // The veil and the highlights take the background's tint of this moment.
         if (const std::shared_ptr<ContainerViewController> container = containerVC())
@@ -201,8 +201,7 @@ void PlaygroundViewController::viewDidAppear(bool) {
 }
 
 void PlaygroundViewController::viewDidLayoutSubviews() {
-    if (m_playgroundView)
-        m_playgroundView->setSpacingRect(makeSpacingRect());
+    updatePlayArea();
     if (const std::shared_ptr<TopicProgressionView> progression = progressionView())
         progression->organizeBottom(view()->bounds().width());
     // A solved problem stays where it is.
@@ -218,6 +217,41 @@ void PlaygroundViewController::refitExpression() {
         main->resizeToFit();
         main->moveToFinalStateAnimated(true);
     }
+}
+
+void PlaygroundViewController::updatePlayArea() {
+    if (!m_playgroundView)
+        return;
+    m_playgroundView->setSpacingRect(makeSpacingRect());
+    m_playgroundView->setUncoveredRect(makeUncoveredRect());
+}
+
+std::vector<std::shared_ptr<ui::View>> PlaygroundViewController::barViews() const {
+    return {m_topLeftView, m_topRightView, progressionView()};
+}
+
+core::Rect PlaygroundViewController::makeUncoveredRect() const {
+    if (!m_playgroundView)
+        return core::Rect::null();
+    const core::Rect bounds = m_playgroundView->bounds();
+    float top = bounds.minY();
+    float bottom = bounds.maxY();
+    bool covered = false;
+    for (const std::shared_ptr<ui::View>& bar : barViews()) {
+        if (!bar || !bar->superview() || bar->isHidden())
+            continue;
+        const core::Rect over = bar->convertRectToView(bar->bounds(), m_playgroundView.get());
+        if (!over.intersects(bounds))
+            continue;
+        covered = true;
+        if (over.midY() < bounds.midY())
+            top = std::max(top, over.maxY());
+        else
+            bottom = std::min(bottom, over.minY());
+    }
+    if (!covered)
+        return core::Rect::null();
+    return {bounds.minX(), top, bounds.width(), std::max(0.0f, bottom - top)};
 }
 
 core::Rect PlaygroundViewController::makeSpacingRect() {
@@ -308,14 +342,15 @@ void PlaygroundViewController::addChildInputViewController(
     ui::animate({.duration = kKeyboardSlideDuration}, [&] {
         keyboard->setFrame({0, size.height - height, size.width, height});
     });
-    if (m_playgroundView) {
-        m_playgroundView->setFrame({0, 0, size.width, size.height - height});
-        refitExpression();
-    }
-    // The top bars are hidden while typing.
+    // The top bars are hidden while typing: the expression may use the room they leave.
     for (const std::shared_ptr<ui::View>& bar : {m_topRightView, m_topLeftView}) {
         if (bar)
             bar->removeFromSuperview();
+    }
+    if (m_playgroundView) {
+        m_playgroundView->setFrame({0, 0, size.width, size.height - height});
+        updatePlayArea();
+        refitExpression();
     }
     controller->didMoveToParentViewController(this);
     m_inputVC = controller;
@@ -330,13 +365,14 @@ void PlaygroundViewController::removeChildInputViewController(
     controller->view()->removeFromSuperview();
     controller->removeFromParentViewController();
     const std::shared_ptr<ui::View>& screen = view();
-    if (m_playgroundView) {
-        m_playgroundView->setFrame(screen->bounds());
-        refitExpression();
-    }
     for (const std::shared_ptr<ui::View>& bar : {m_topLeftView, m_topRightView}) {
         if (bar)
             screen->addSubview(bar);
+    }
+    if (m_playgroundView) {
+        m_playgroundView->setFrame(screen->bounds());
+        updatePlayArea();
+        refitExpression();
     }
     m_inputVC = nullptr;
 }

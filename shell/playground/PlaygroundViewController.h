@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace gfx {
 class Image;
@@ -33,7 +34,9 @@ class SunburstView;
 // and Help; along the bottom the progression widget shows the topic's progress with the new-problem
 // button. The screen asks the progress store for problems of the topic's difficulty, keeps an untouched
 // copy of the problem being played so that it can be started again, feeds every step to the undo
-// history and plays the alert sound for a refused step.
+// history and plays the alert sound for a refused step. The bars lie over the playground and take the
+// touches on them; on a phone the play area reaches up under the top bars, so the playground is told
+// which part of it they leave uncovered, and keeps there what it shows for a tap.
 //
 // Made by the screen factory for every topic but the player's own problem sets, with its view from
 // the interface file "PlaygroundViewController". The problem-set playground screens derive from it:
@@ -83,6 +86,10 @@ public:
 
     // The rectangle of the playground view the expression is fitted into; shorter while help shows.
     core::Rect makeSpacingRect();
+    // The part of the playground view that the screen's bars (`barViews`) leave uncovered: a bar in its
+    // upper half covers it down to the bar's bottom edge, one in its lower half from the bar's top edge.
+    // Null when no bar lies over it (while the keyboard is attached).
+    core::Rect makeUncoveredRect() const;
 
     // The problem loop.
 
@@ -200,8 +207,13 @@ protected:
     PlaygroundViewController();
 
     std::shared_ptr<PlaygroundViewController> self();
+    // The views along the screen's edges, laid over the playground, that take the touches on them: the
+    // top bars and the progression widget, while they are attached. A subclass adds its own.
+    virtual std::vector<std::shared_ptr<ui::View>> barViews() const;
 
 private:
+    // Gives the playground view its area and the part of it the bars leave uncovered.
+    void updatePlayArea();
     // Undo, Restart and Help side by side at the right edge, each as wide as its title (Help as wide as
     // the wider of "Help" and "Stop"), with a gap between them and after the last.
     void layoutTopRightBar();
