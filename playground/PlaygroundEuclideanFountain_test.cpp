@@ -8,6 +8,7 @@
 #include "playground/testing/KeyboardStage.h"
 #include "playground/testing/PlayStage.h"
 #include "playground/views/ExprView.h"
+#include "playground/views/ExprViewSoloist.h"
 #include "playground/views/GenericLabel.h"
 #include "playground/views/OpView.h"
 
@@ -310,12 +311,16 @@ TEST(BothSides, TypedTextThatIsNoOperandShakesTheEquation) {
 
 // Mend: an operand past 32 bits was applied at the limit without a word (9999999999 added 2147483647).
 // Done is refused with a line that says why, and the operand stays to be mended.
+// Mend: while typed it was shown as 2147483647. It shows as typed.
 TEST(BothSides, AnOperandPastThirtyTwoBitsIsRefusedUntilMended) {
     BothSidesStage stage;
     stage.startEquation();
     PlaygroundEuclideanFountain& modal = stage.open();
     stage.choose(modal.plusView());
     stage.type(std::vector<std::string>(10, "9"));
+    const auto shown = std::dynamic_pointer_cast<ExprViewSoloist>(modal.inputExprView());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->varLabel()->text(), "9999999999");
     stage.fingers.tapBar(stage.keyboard(), 2);
     stage.settle();
     EXPECT_TRUE(stage.playgroundView->modalVisible());

@@ -46,9 +46,11 @@ TEST_F(QuickProblem, WhatTheKeyboardDoesToThePlayground) {
         {"a text that does not read is shown as it is",
          {{"type 3+", "3+", false}, {"done", "3+", true}}},
         // Mend: it was played as x + 2147483647 = 5. Done is refused; the keyboard stays up on the text.
+        // Mend: it was shown as x + 2147483647 = 5 while typed. It is shown as typed, as a text that
+        // does not read is.
         {"a number past 32 bits is no problem to play",
-         {{"type x+9999999999=5", "x + 2147483647 = 5", false},
-          {"done", "x + 2147483647 = 5", false},
+         {{"type x+99999999999=5", "x+99999999999=5", false},
+          {"done", "x+99999999999=5", false},
           {"cancel", "", true}}},
         {"cancel brings back what was shown when the keyboard opened",
          {{"type 2x", "2x", false},
