@@ -13,6 +13,7 @@
 #include "playground/views/Baggage.h"
 #include "playground/views/ExprViewList.h"
 #include "playground/views/ExprViewQuotient.h"
+#include "playground/views/GenericView.h"
 
 #include <algorithm>
 #include <iterator>
@@ -59,7 +60,7 @@ void PlaygroundMain::drawInitialState() {
     if (!host || !m_mainExpr)
         return;
     setMainExprView(makeExprView(*m_mainExpr, *host, nullptr));
-    m_mainExprView->fitWhollyIntoRect(host->spacingRect(), *host, false);
+    m_mainExprView->fitWhollyIntoRect(host->freeArea(), *host, false);
     host->setBaseFontSize(m_mainExprView->baseFontSize());
     for (const std::shared_ptr<ui::View>& view : getConcreteViews())
         host->showView(view);
@@ -126,7 +127,7 @@ void PlaygroundMain::resizeToFit() {
     const std::shared_ptr<PlaygroundView> host = playgroundView();
     if (!host || !m_mainExprView)
         return;
-    m_mainExprView->fitWhollyIntoRect(host->spacingRect(), *host, true);
+    m_mainExprView->fitWhollyIntoRect(host->freeArea(), *host, true);
     host->setContentSize(getContentSize());
     host->setBaseFontSize(m_mainExprView->baseFontSize());
 }
@@ -162,7 +163,8 @@ void PlaygroundMain::touchBegan(core::Point point) {
     if (!term || dynamic_cast<const ExprViewQuotient*>(term.get()))
         return;
     term->setFontSize(pressed, false);
-    term->moveTo(term->getPointAtPosition(AnchorCenter), AnchorCenter);
+    // Laid out again around the centre of what the finger touches, which a power's exponent is not.
+    moveBoxTo(*term, term->getPointAtPosition(AnchorCenter), AnchorCenter);
 }
 
 // A move goes through these stages: the drag direction is updated; a pulled list or fraction follows

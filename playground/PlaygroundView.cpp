@@ -209,7 +209,14 @@ void PlaygroundView::dropDrawingView() {
 }
 
 void PlaygroundView::resetPivotPoint() {
-    setPivotPoint({bounds().width() * 0.5f, bounds().height() * 0.5f});
+    setPivotPoint(centerOfFreeArea());
+}
+
+// Where the expression fitted into the free area lies wholly inside it: at its centre, which is the
+// view's own unless something (a keyboard) shortens the view.
+core::Point PlaygroundView::centerOfFreeArea() const {
+    const core::Rect area = freeArea();
+    return {area.midX(), area.midY()};
 }
 
 void PlaygroundView::setPivotPoint(core::Point point) {
@@ -252,7 +259,7 @@ core::Rect PlaygroundView::freeArea() const {
 }
 
 bool PlaygroundView::pivotAtCenter() const {
-    return m_pivotPoint == core::Point{bounds().width() * 0.5f, bounds().height() * 0.5f};
+    return m_pivotPoint == centerOfFreeArea();
 }
 
 void PlaygroundView::setContentSize(core::Size size) {
@@ -401,7 +408,7 @@ void PlaygroundView::doubleTapped() {
         return;
     // Fitted again like after a step, so that the host's size and the zoom agree with the view.
     const std::shared_ptr<ExprView>& mainView = m_mainPlayground->mainExprView();
-    mainView->fitWhollyIntoRect(m_spacingRect, *this, false);
+    mainView->fitWhollyIntoRect(freeArea(), *this, false);
     setBaseFontSize(mainView->baseFontSize());
     setContentSize(m_mainPlayground->getContentSize());
     m_mainPlayground->moveToFinalStateAnimated(false);

@@ -79,7 +79,7 @@ public:
     void bringToFront(ui::View& view);
 
     // The point the main expression is centred on. Its x is kept so that a tenth of the expression
-    // stays inside the view.
+    // stays inside the view. Reset, it is the centre of the free area.
     core::Point pivotPoint() const { return m_pivotPoint; }
     virtual void resetPivotPoint();
     void setPivotPoint(core::Point point);
@@ -215,6 +215,7 @@ private:
     void setPanEnabled(bool enabled);
     // The overlay on top of everything, when there is one.
     void showDrawingView();
+    core::Point centerOfFreeArea() const;
     // Sends a message to the delegate when it takes it.
     template <class Send> void tell(PlaygroundMessage message, Send send) const;
 
