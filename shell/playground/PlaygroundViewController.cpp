@@ -205,8 +205,9 @@ void PlaygroundViewController::viewDidLayoutSubviews() {
         m_playgroundView->setSpacingRect(makeSpacingRect());
     if (const std::shared_ptr<TopicProgressionView> progression = progressionView())
         progression->organizeBottom(view()->bounds().width());
-    // A solved problem stays where it is.
-    if (!isComplete())
+    // A solved problem stays where it is, and so does an expression under a modal playground, which
+    // has laid itself out over it.
+    if (!isComplete() && !(m_playgroundView && m_playgroundView->modalVisible()))
         refitExpression();
 }
 
