@@ -60,11 +60,19 @@ std::string ExprTextReader::preparedText(std::string_view text) {
 }
 
 ExprPtr ExprTextReader::parseString(std::string_view text, bool& failed) {
+    return read(text, NumberFit::Saturate, failed);
+}
+
+ExprPtr ExprTextReader::parseAsTyped(std::string_view text, bool& failed) {
+    return read(text, NumberFit::Exact, failed);
+}
+
+ExprPtr ExprTextReader::read(std::string_view text, NumberFit fit, bool& failed) {
     failed = true;
     if (text.empty()) {
         return ExprSoloist::soloWithCoef(0);
     }
-    if (ExprPtr expr = readExactly(text, NumberFit::Saturate)) {
+    if (ExprPtr expr = readExactly(text, fit)) {
         failed = false;
         return expr;
     }

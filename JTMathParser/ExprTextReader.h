@@ -23,6 +23,10 @@ public:
     // in both cases and cleared otherwise.
     static ExprPtr parseString(std::string_view text, bool& failed);
     static ExprPtr parseString(std::string_view text);
+    // The same for a text to be shown as it is typed: one that reads only by taking a number past the
+    // model's 32 bits at its limit gives the term of the whole text too, so that what is shown of it is
+    // what was typed ("x + 9999999999", not x + 2147483647).
+    static ExprPtr parseAsTyped(std::string_view text, bool& failed);
 
     // The tree for a text only when it stands for exactly what the text says, else null: unlike
     // parseString it takes no number past the model's 32 bits (which saturates there), no text
@@ -44,6 +48,8 @@ public:
 private:
     // The tree for a text the model can hold exactly, else null.
     static ExprPtr readExactly(std::string_view text, NumberFit fit);
+    // parseString with the numbers read as `fit` says.
+    static ExprPtr read(std::string_view text, NumberFit fit, bool& failed);
 };
 
 } // namespace zm

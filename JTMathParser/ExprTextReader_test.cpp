@@ -181,15 +181,24 @@ TEST(ExprTextReader, ExactReadingHoldsTheWholeThirtyTwoBitRange) {
 }
 
 // What the plain reading takes at a limit, and nothing else: not the limits themselves, nor a text that
-// does not read at all.
+// does not read at all. Read as typed, such a text is the term of the whole text, as a text that does
+// not read is; any other reads as the plain reading has it.
 TEST(ExprTextReader, TellsANumberPastTheLimitsFromOneWithin) {
     for (const char* past :
          {"x+9999999999=5", "2147483648", "-2147483649x", "1e999999", "-(-2147483648)", "1 - -2147483648"}) {
         EXPECT_TRUE(ExprTextReader::holdsNumberPastLimits(past)) << past;
+        bool failed = false;
+        EXPECT_EQ(ExprTextReader::parseAsTyped(past, failed)->description(), past);
+        EXPECT_TRUE(failed) << past;
     }
     for (const char* within : {"x + 2147483647 = 5", "-2147483648", "x - 2147483648", "", "9999999999 +",
                                "(x + 1)^9999999999", "2.5"}) {
         EXPECT_FALSE(ExprTextReader::holdsNumberPastLimits(within)) << within;
+        bool plainFailed = false;
+        const std::string plain = ExprTextReader::parseString(within, plainFailed)->description();
+        bool typedFailed = !plainFailed;
+        EXPECT_EQ(ExprTextReader::parseAsTyped(within, typedFailed)->description(), plain) << within;
+        EXPECT_EQ(typedFailed, plainFailed) << within;
     }
 }
 

@@ -2,9 +2,9 @@
 //
 // The main playground's own costs on a 1024 x 768 tablet: applying a step to an equation of a dozen
 // terms together with building the new view tree, fitting it and starting its settle (goal: under
-// 1 ms), the same where the left side stands over a stack of fractions, whose fit lays a twin of the
-// view out to measure it (goal: under 1 ms), and one frame of the 0.4 s settle that follows the first,
-// drawn at scale 1 (goal: under 8 ms).
+// 1 ms), the same where the left side stands over a stack of fractions, or begins with a product of
+// powers, whose fit lays a twin of the view out to measure it (goal: under 1 ms), and one frame of the
+// 0.4 s settle that follows the first, drawn at scale 1 (goal: under 8 ms).
 //
 // The modal playgrounds' work in the frame of a touch, kept inside the free area: the distribution
 // playground opening on 2 * (x + 3), and on 2 * (x + 1 / (1 / x)), whose arrows leave no room on a
@@ -57,6 +57,11 @@ zm::ExprPtr equationOverAStack() {
                                               plain.secondExpr());
 }
 
+// The same, its left side begun by x^13 * x^8: the exponents are not in the text the fit measures.
+zm::ExprPtr equationOfPowers() {
+    return zm::ExprTextReader::parseString("x^13 * x^8 + 5 + 7 + 2y + x + 1 + 4y + 6 = 9 + 2x + 8 + y");
+}
+
 // Adding the 5 and the 7 (in the numerator, over a stack): the tree changes, two terms and a sign die
 // and a new term is born.
 std::shared_ptr<zm::Step> addFiveAndSeven(const zm::ExprPtr& root) {
@@ -105,6 +110,11 @@ void BM_StepAndRebuildOverAStackOfFractions(benchmark::State& state) {
     stepAndRebuild(state, equationOverAStack);
 }
 BENCHMARK(BM_StepAndRebuildOverAStackOfFractions)->Unit(benchmark::kMicrosecond);
+
+void BM_StepAndRebuildWithPowers(benchmark::State& state) {
+    stepAndRebuild(state, equationOfPowers);
+}
+BENCHMARK(BM_StepAndRebuildWithPowers)->Unit(benchmark::kMicrosecond);
 
 void BM_SettleFrame(benchmark::State& state) {
     Stage stage;

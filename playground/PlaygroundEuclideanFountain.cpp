@@ -3,6 +3,7 @@
 #include "model/ExprEquation.h"
 #include "model/steps/StepEuclideanFountain.h"
 #include "model/steps/StepReplace.h"
+#include "platform/gfx/Text.h"
 #include "platform/ui/ViewAnimation.h"
 #include "playground/PlaygroundMain.h"
 #include "playground/PlaygroundView.h"
@@ -27,10 +28,7 @@ constexpr float kPressedSignScale = 1.2f;
 constexpr double kMoveDuration = 0.4;
 constexpr ui::AnimationOptions kMoveOptions =
     ui::AnimationOptions::AllowUserInteraction | ui::AnimationOptions::BeginFromCurrentState;
-// The row of the sign and the operand: how far it reaches into the "=" view, and the least y of its
-// line.
-constexpr float kRowOverlapBelow = 13;
-constexpr float kRowOverlapAbove = 5;
+// The least y of the line of the row of the sign and the operand.
 constexpr float kRowMinimumY = 20;
 // How many times an operand too large for the free area is shrunk and the row laid out again: what
 // the rest of the row adds changes a little with the operand's size, so that a second pass settles it.
@@ -227,16 +225,8 @@ void PlaygroundEuclideanFountain::moveToFinalStateAnimated(bool animated) {
         }
         if (m_state != kTypingOperand)
             return;
-        // The expression steps aside, down for a row above the "=" and up for a division's row below
-        // it, as far as the free area has room.
         if (const std::shared_ptr<ExprView> main = mainExprView()) {
-            const float aside = (m_chosenArithType == ArithmeticTypeDivide ? -2 : 2) * host->space();
-            const core::Point pivot = host->pivotPoint();
-            main->moveTo({pivot.x, pivot.y + aside}, AnchorCenter);
-            if (const float back = moveToStayInside(main->getDrawnExtent(), host->freeArea()).y; back != 0) {
-                const float kept = std::clamp(aside + back, std::min(aside, 0.0f), std::max(aside, 0.0f));
-                main->moveTo({pivot.x, pivot.y + kept}, AnchorCenter);
-            }
+            standAsideForTheRow(*host, *main, animated);
             if (const std::shared_ptr<IGenericView> equals = main->viewWithOp(m_equation->op().get())) {
                 if (m_chosenOpView)
                     m_chosenOpView->setFontSize(host->baseFontSize(), animated);
@@ -248,6 +238,34 @@ void PlaygroundEuclideanFountain::moveToFinalStateAnimated(bool animated) {
         }
         updateInputExprView();
     });
+}
+
+float PlaygroundEuclideanFountain::signHeight(float fontSize) const {
+    return m_chosenOpView ? gfx::measureText(m_chosenOpView->text(), fontNamed(kGeorgia, fontSize)).height
+                          : 0;
+}
+
+void PlaygroundEuclideanFountain::standAsideForTheRow(PlaygroundView& host, ExprView& main, bool animated) {
+    const bool division = m_chosenArithType == ArithmeticTypeDivide;
+    const core::Rect area = host.freeArea();
+    const auto stepAside = [&](float further) {
+        const core::Point pivot = host.pivotPoint();
+        main.moveTo({pivot.x, pivot.y + (division ? -2 : 2) * host.space() + further}, AnchorCenter);
+    };
+    stepAside(0);
+    // Where the area cannot hold the row's sign beside the equation, both are made smaller alike.
+    const float tall = main.getDrawnExtent().height();
+    if (const float sign = signHeight(host.baseFontSize()); tall + sign > area.height()) {
+        main.setFontSize(area.height() / (tall + sign) * main.baseFontSize(), animated);
+        host.setBaseFontSize(main.baseFontSize());
+        stepAside(0);
+    }
+    // The equation keeps out of the row's side of the area, as far as it must.
+    const float row = signHeight(host.baseFontSize());
+    const core::Rect rest{area.minX(), division ? area.minY() : area.minY() + row, area.width(),
+                          area.height() - row};
+    if (const float back = moveToStayInside(main.getDrawnExtent(), rest).y; back != 0)
+        stepAside(back);
 }
 
 void PlaygroundEuclideanFountain::updateInputExprView() {
@@ -269,13 +287,17 @@ void PlaygroundEuclideanFountain::updateInputExprView() {
         m_equalsView->getPointAtPosition(division ? AnchorBottomCenter : AnchorTopCenter);
     const float signWidth = m_chosenOpView->getWidth();
     const core::Size signSize{signWidth, m_chosenOpView->getHeight()};
-    // The row keeps to its own side of the "=", so that a tall operand stands clear of the equation,
-    // its line at least the sign's height from the free area's edge, so that the sign stands in it.
+    // The row stands on its own side of all the equation (a fraction reaches past the "="), reaching
+    // into none of its line: a few points into the empty top of its letters put a "y" typed on the
+    // exponent of x^13 below it, and more points on a small fraction. Its line lies at least the sign's
+    // height from the free area's edge, so that the sign stands in it.
     const core::Rect area = host->freeArea();
-    const float line =
-        division
-            ? std::min(std::max(kRowMinimumY, equals.y - kRowOverlapBelow), area.maxY() - signSize.height)
-            : std::max({kRowMinimumY, equals.y + kRowOverlapAbove, area.minY() + signSize.height});
+    const core::Rect equation = main ? main->getDrawnExtent() : core::Rect::null();
+    const float edge = equation.isNull() ? equals.y
+                       : division        ? std::max(equals.y, equation.maxY())
+                                         : std::min(equals.y, equation.minY());
+    const float line = division ? std::min(std::max(kRowMinimumY, edge), area.maxY() - signSize.height)
+                                : std::max({kRowMinimumY, edge, area.minY() + signSize.height});
     const core::Rect side =
         division ? core::Rect{area.minX(), line, area.width(), area.maxY() - line}
                  : core::Rect{area.minX(), area.minY(), area.width(), line + lowered - area.minY()};

@@ -70,9 +70,9 @@ public:
     void positionOperators();
     void drawOperatorSelectionState();
     void drawInputState();
-    // The row of the chosen sign and the operand's view, centred on the "=", above it (below it for a
-    // division), and moved into the host's free area; an operand too large for the area beside the
-    // sign is made smaller.
+    // The row of the chosen sign and the operand's view, centred on the "=", above the equation (below
+    // it for a division), and moved into the host's free area; an operand too large for the area beside
+    // the sign is made smaller.
     void updateInputExprView();
 
     void updateInputWithExpr(const ExprPtr& expr, bool readable) override;
@@ -90,6 +90,12 @@ private:
     // The shown sign under the point, if any.
     std::shared_ptr<GenericLabel> signAt(core::Point point) const;
     void showConcreteViews();
+    // The chosen sign's height at a font size.
+    float signHeight(float fontSize) const;
+    // The equation steps aside from the pivot, down for a row above it and up for a division's row
+    // below it, and as much further as the row's side of the free area needs; where the area cannot
+    // hold both at their size, the equation, and with it the row, is made smaller.
+    void standAsideForTheRow(PlaygroundView& host, ExprView& main, bool animated);
 
     int m_state = kChoosingOperation;
     std::shared_ptr<ExprEquation> m_equation;

@@ -8,6 +8,7 @@
 #include "playground/testing/KeyboardStage.h"
 #include "playground/testing/PlayStage.h"
 #include "playground/views/ExprView.h"
+#include "playground/views/ExprViewSoloist.h"
 #include "playground/views/GenericLabel.h"
 #include "playground/views/OpView.h"
 
@@ -118,17 +119,20 @@ TEST_P(BothSidesChoice, TheChosenSignStandsByTheEqualsAndTheKeyboardOpens) {
     EXPECT_NEAR(stage.mainEquals().y, type == ArithmeticTypeDivide ? pivotY - 2 * s : pivotY + 2 * s, 0.01f);
     expectPoint(modal.equalsView()->getPointAtPosition(AnchorCenter), stage.mainEquals(), "the \"=\"");
 
-    // With nothing typed the row is the sign alone, centred on the "=": above it, or below for "÷".
+    // With nothing typed the row is the sign alone, centred on the "=": on the equation, or under it for
+    // "÷". (It reached 5 points into the equation's line, 13 for "÷": on a small equation, into its ink.)
     const GenericLabel& sign = *modal.chosenOpView();
     const OpViewEquals& equals = *modal.equalsView();
+    const core::Rect equation = stage.main().mainExprView()->getDrawnExtent();
     const float x = equals.getPointAtPosition(AnchorTopCenter).x - (s + sign.getWidth()) / 2;
     if (type == ArithmeticTypeDivide) {
-        const float y = std::max(20.0f, equals.getPointAtPosition(AnchorBottomCenter).y - 13);
-        expectPoint(sign.getPointAtPosition(AnchorTopLeft), {x, y}, "÷ under the \"=\"");
+        const float y = std::max(20.0f, equation.maxY());
+        expectPoint(sign.getPointAtPosition(AnchorTopLeft), {x, y}, "÷ under the equation");
     } else {
         const float lowered = type == ArithmeticTypeMultiply ? 2 * s : 0;
-        const float y = std::max(20.0f, equals.getPointAtPosition(AnchorTopCenter).y + 5);
-        expectPoint(sign.getPointAtPosition(AnchorBottomLeft), {x, y + lowered}, "the sign over the \"=\"");
+        const float y = std::max(20.0f, equation.minY());
+        expectPoint(sign.getPointAtPosition(AnchorBottomLeft), {x, y + lowered},
+                    "the sign over the equation");
     }
     EXPECT_TRUE(stage.render(std::string("both-sides-chosen-") + GetParam().name));
 }
@@ -310,12 +314,16 @@ TEST(BothSides, TypedTextThatIsNoOperandShakesTheEquation) {
 
 // Mend: an operand past 32 bits was applied at the limit without a word (9999999999 added 2147483647).
 // Done is refused with a line that says why, and the operand stays to be mended.
+// Mend: while typed it was shown as 2147483647. It shows as typed.
 TEST(BothSides, AnOperandPastThirtyTwoBitsIsRefusedUntilMended) {
     BothSidesStage stage;
     stage.startEquation();
     PlaygroundEuclideanFountain& modal = stage.open();
     stage.choose(modal.plusView());
     stage.type(std::vector<std::string>(10, "9"));
+    const auto shown = std::dynamic_pointer_cast<ExprViewSoloist>(modal.inputExprView());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->varLabel()->text(), "9999999999");
     stage.fingers.tapBar(stage.keyboard(), 2);
     stage.settle();
     EXPECT_TRUE(stage.playgroundView->modalVisible());
@@ -432,6 +440,50 @@ TEST_P(BothSidesInAScreen, TheSignsAndTheRowStayInTheFreeArea) {
             EXPECT_FALSE(stage.playgroundView->modalVisible()) << name;
             EXPECT_EQ(stage.delegate->count("willExecuteStep"), 1) << name;
         }
+    }
+}
+
+// With the keyboard up, on a phone and on a tablet, the sign, the typed operand and the equation are
+// drawn apart, so that each can be read, the equation inside what the keyboard leaves of the area and the
+// copy of the "=" exactly over the equation's. On a phone the row "+ -2" of 3x + 2 = 11 stood on the "="
+// and read "+≡2", and a fraction's top stood above the screen.
+TEST_P(BothSidesInAScreen, TheSignTheOperandAndTheEquationStandApart) {
+    struct Case {
+        const char* equation;
+        ArithmeticType type;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"3x + 2 = 11", ArithmeticTypeAdd, {"-", "2"}},
+        {"((x + 1) / 2) / 3 = 4", ArithmeticTypeAdd, {"5"}},
+        {"((x + 1) / 2) / 3 = 4", ArithmeticTypeMultiply, {"5"}},
+        {"((x + 1) / 2) / 3 = 4", ArithmeticTypeDivide, {"5"}},
+        {"4 = (x + 1) / (x + 2)", ArithmeticTypeDivide, {"(", "1", "+", "2", ")", "/", "3"}},
+        {"x^13 * x^8 = 5", ArithmeticTypeMultiply, {"xyz", "y"}},
+        {"2x + 1 = x + 7", ArithmeticTypeDivide, {"xyz", "y"}},
+    };
+    const ui::Idiom idiom = GetParam();
+    const core::Rect area = screenPlayArea(idiom);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(idiom == ui::Idiom::Phone ? "phone: " : "tablet: ") + c.equation +
+                     ", sign " + std::to_string(c.type));
+        BothSidesStage stage(idiom);
+        stage.playgroundView->setSpacingRect(area);
+        stage.start(ExprTextReader::parseString(c.equation));
+        PlaygroundEuclideanFountain& modal = stage.open();
+        stage.choose(modal.operatorViews()[c.type]);
+        stage.type(c.keys);
+        stage.settle();
+        ASSERT_TRUE(modal.inputExprView());
+        const ExprView& equation = *stage.main().mainExprView();
+        EXPECT_TRUE(liesInside(equation.getDrawnExtent(), area.intersected(stage.playgroundView->bounds())));
+        const auto equals = std::dynamic_pointer_cast<OpView>(
+            equation.viewWithOp(std::static_pointer_cast<ExprEquation>(stage.expr())->op().get()));
+        ASSERT_TRUE(equals);
+        EXPECT_EQ(modal.equalsView()->frame(), equals->frame()) << "the bright \"=\" over the dimmed one";
+        EXPECT_TRUE(drawnApart(stage.host, {{"the sign", modal.chosenOpView()->getViewList()},
+                                            {"the operand", modal.inputExprView()->getViewList()},
+                                            {"the equation", equation.getViewList()}}));
     }
 }
 

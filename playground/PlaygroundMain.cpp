@@ -13,6 +13,7 @@
 #include "playground/views/Baggage.h"
 #include "playground/views/ExprViewList.h"
 #include "playground/views/ExprViewQuotient.h"
+#include "playground/views/GenericView.h"
 
 #include <algorithm>
 #include <iterator>
@@ -162,7 +163,8 @@ void PlaygroundMain::touchBegan(core::Point point) {
     if (!term || dynamic_cast<const ExprViewQuotient*>(term.get()))
         return;
     term->setFontSize(pressed, false);
-    term->moveTo(term->getPointAtPosition(AnchorCenter), AnchorCenter);
+    // Laid out again around the centre of what the finger touches, which a power's exponent is not.
+    moveBoxTo(*term, term->getPointAtPosition(AnchorCenter), AnchorCenter);
 }
 
 // A move goes through these stages: the drag direction is updated; a pulled list or fraction follows

@@ -66,7 +66,7 @@ public:
     void strive();
     ViewList getConcreteViews() override;
     virtual core::Size getContentSize() const;
-    // Fits the expression into the host view's expression area, animated.
+    // Fits the expression into the host view's expression area (a keyboard below shortens it), animated.
     void resizeToFit();
     // The main expression view (made when there is none yet).
     std::vector<std::shared_ptr<ExprView>> getExprViews();

@@ -7,7 +7,9 @@
 #include "playground/testing/PlayStage.h"
 #include "playground/views/Baggage.h"
 #include "playground/views/ExprViewList.h"
+#include "playground/views/ExprViewSoloist.h"
 #include "playground/views/GenericLabel.h"
+#include "playground/views/NumberLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -275,11 +277,13 @@ TEST_F(PlaygroundMainTest, AStoppedAutomaticFingerLeavesWhatItHeldAsItWasAndAsks
     }
 }
 
-// A stack of fractions stands many lines high and hangs below its first bar. Fitted into the play area
-// of a screen, on a phone and on a tablet, it lies wholly inside, clear of the screen's bars (a line
-// drawn across it from below once landed on the Novice/Master switch): as it starts, after a double
-// tap, and after the screen's layout pass gives it the area.
-TEST(PlaygroundMainInAScreen, AStackOfFractionsIsFittedWhollyIntoThePlayArea) {
+// A stack of fractions stands many lines high and hangs below its first bar; a row of powers is wider
+// than its text without the exponents, by which it is sized. Fitted into the play area of a screen, on a
+// phone and on a tablet, each lies wholly inside, clear of the screen's bars (a line drawn across a
+// stack from below once landed on the Novice/Master switch, and x^2 * ... * x^7 was 490 points wide on
+// the phone's 480): as it starts, after a double tap, after the screen's layout pass gives it the area,
+// and in what is left of the area above a keyboard (a stack once stood 24 points above the screen).
+TEST(PlaygroundMainInAScreen, AStackOfFractionsOrARowOfPowersIsFittedWhollyIntoThePlayArea) {
     const char* const texts[] = {"1 / (1 / x)",
                                  "1 / (1 / (1 / x))",
                                  "1 / (1 / (1 / (1 / x)))",
@@ -287,14 +291,27 @@ TEST(PlaygroundMainInAScreen, AStackOfFractionsIsFittedWhollyIntoThePlayArea) {
                                  "(1 / (1 / x)) / (1 / (1 / x))",
                                  "x = 1 / (1 / (1 / x))",
                                  "2 / (3 / (4 / (5 / (6 / x))))",
-                                 "x + 1 / (1 / (1 / x))"};
+                                 "x + 1 / (1 / (1 / x))",
+                                 "((x + 1) / 2) / 3 = 4",
+                                 "x^2 * x^3 * x^4 * x^5 * x^6 * x^7",
+                                 "x^13 * x^8 * x^10 * x^11 * x^12 * x^14",
+                                 "2^10 * 2^12 + x^-11 = 7^10"};
     for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
         PlayStage stage(idiom);
         const core::Rect area = screenPlayArea(idiom);
+        const core::Rect window = stage.playgroundView->frame();
+        const float keyboard = idiom == ui::Idiom::Phone ? 129 : 214;
         for (const char* text : texts) {
             const std::string name = std::string(idiom == ui::Idiom::Phone ? "phone: " : "tablet: ") + text;
             const auto inside = [&] {
-                return liesInside(stage.main().mainExprView()->getDrawnExtent(), area);
+                return liesInside(stage.main().mainExprView()->getDrawnExtent(),
+                                  area.intersected(stage.playgroundView->bounds()));
+            };
+            const auto layOut = [&] {
+                stage.playgroundView->resetPivotPoint();
+                stage.main().resizeToFit();
+                stage.main().moveToFinalStateAnimated(true);
+                stage.settle();
             };
             stage.playgroundView->setSpacingRect(area);
             stage.start(ExprTextReader::parseString(text));
@@ -306,15 +323,60 @@ TEST(PlaygroundMainInAScreen, AStackOfFractionsIsFittedWhollyIntoThePlayArea) {
             stage.playgroundView->setSpacingRect(stage.playgroundView->bounds());
             stage.start(ExprTextReader::parseString(text));
             stage.playgroundView->setSpacingRect(area);
-            stage.main().resizeToFit();
-            stage.main().moveToFinalStateAnimated(true);
-            stage.settle();
+            layOut();
             EXPECT_TRUE(inside()) << name << ": after the layout pass";
+
+            // A keyboard comes up below: the view is shortened, the area is not.
+            stage.playgroundView->setFrame(
+                {window.minX(), window.minY(), window.width(), window.height() - keyboard});
+            layOut();
+            EXPECT_TRUE(inside()) << name << ": above a keyboard";
+            stage.playgroundView->setFrame(window);
+            layOut();
         }
         const std::shared_ptr<const gfx::Image> picture =
             stage.render(std::string("fraction-stack-in-the-play-area-") +
                          (idiom == ui::Idiom::Phone ? "phone" : "tablet"));
         EXPECT_EQ(inkOutside(*picture, area), 0);
+    }
+}
+
+// A two-digit exponent once ran into the sign after its term (the 3 of x^13 into the "*" that followed),
+// a one-digit one touched it: on a phone and on a tablet, each exponent's ink ends before the next
+// sign's begins.
+TEST(PlaygroundMainInAScreen, AnExponentStandsClearOfTheSignAfterIt) {
+    const char* const texts[] = {"x^13 * x^8", "x^2 * x^3 * x^4", "2^10 * 2^3 + y^-12", "x^11 = 5",
+                                 "3x^17 + 2"};
+    // The sign that follows a term on its line.
+    const auto signAfter = [](const ExprView& root, const Expr& term) -> std::shared_ptr<IGenericView> {
+        const ExprPtr parent = term.exprParent();
+        for (const OperatorPtr& op : parent ? parent->ownOps() : std::span<const OperatorPtr>{}) {
+            if (op->firstExpr().get() == &term)
+                return root.viewWithOp(op.get());
+        }
+        return nullptr;
+    };
+    for (const ui::Idiom idiom : {ui::Idiom::Phone, ui::Idiom::Tablet}) {
+        PlayStage stage(idiom);
+        stage.playgroundView->setSpacingRect(screenPlayArea(idiom));
+        for (const char* text : texts) {
+            const std::string name = std::string(idiom == ui::Idiom::Phone ? "phone: " : "tablet: ") + text;
+            stage.start(ExprTextReader::parseString(text));
+            const ExprView& root = *stage.main().mainExprView();
+            for (const std::shared_ptr<ExprSoloist>& solo : stage.expr()->getSolos()) {
+                const auto term = std::dynamic_pointer_cast<ExprViewSoloist>(root.viewWithExpr(solo.get()));
+                ASSERT_TRUE(term) << name;
+                if (!term->isExponentVisible())
+                    continue;
+                const std::shared_ptr<IGenericView> sign = signAfter(root, *solo);
+                if (!sign)
+                    continue;
+                const std::vector<core::Rect> inks =
+                    inkDrawnBy(stage.host, {term->exponentLabel()->getViewList(), sign->getViewList()});
+                EXPECT_LT(inks[0].maxX(), inks[1].minX())
+                    << name << ": the exponent of " << solo->description();
+            }
+        }
     }
 }
 

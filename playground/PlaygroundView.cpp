@@ -209,7 +209,14 @@ void PlaygroundView::dropDrawingView() {
 }
 
 void PlaygroundView::resetPivotPoint() {
-    setPivotPoint({bounds().width() * 0.5f, bounds().height() * 0.5f});
+    setPivotPoint(centerOfPlayArea());
+}
+
+// Where the expression fitted into the play area lies wholly inside it: at its centre, which is the
+// view's own unless something (a keyboard) shortens the view.
+core::Point PlaygroundView::centerOfPlayArea() const {
+    const core::Rect area = playArea();
+    return {area.midX(), area.midY()};
 }
 
 void PlaygroundView::setPivotPoint(core::Point point) {
@@ -246,28 +253,34 @@ void PlaygroundView::repositionMainPlaygroundAnimated(bool animated) {
     }
 }
 
+core::Rect PlaygroundView::playArea() const {
+    const core::Rect area = m_spacingRect.intersected(bounds());
+    return area.isEmpty() ? bounds() : area;
+}
+
 core::Rect PlaygroundView::freeArea() const {
-    core::Rect area = m_spacingRect.intersected(bounds());
-    if (!m_uncoveredRect.isNull())
-        area = area.intersected(m_uncoveredRect);
+    if (m_uncoveredRect.isNull())
+        return playArea();
+    const core::Rect area = playArea().intersected(m_uncoveredRect);
     return area.isEmpty() ? bounds() : area;
 }
 
 core::Rect PlaygroundView::expressionArea() const {
+    const core::Rect area = playArea();
     if (m_uncoveredRect.isNull())
-        return m_spacingRect;
-    const float top = std::max(m_spacingRect.minY(), m_uncoveredRect.minY());
-    const float bottom = std::min(m_spacingRect.maxY(), m_uncoveredRect.maxY());
-    if (top <= m_spacingRect.minY() && bottom >= m_spacingRect.maxY())
-        return m_spacingRect;
+        return area;
+    const float top = std::max(area.minY(), m_uncoveredRect.minY());
+    const float bottom = std::min(area.maxY(), m_uncoveredRect.maxY());
+    if (top <= area.minY() && bottom >= area.maxY())
+        return area;
     const float reach = std::min(m_pivotPoint.y - top, bottom - m_pivotPoint.y);
     if (reach <= 0)
-        return m_spacingRect;
-    return {m_spacingRect.minX(), m_pivotPoint.y - reach, m_spacingRect.width(), 2 * reach};
+        return area;
+    return {area.minX(), m_pivotPoint.y - reach, area.width(), 2 * reach};
 }
 
 bool PlaygroundView::pivotAtCenter() const {
-    return m_pivotPoint == core::Point{bounds().width() * 0.5f, bounds().height() * 0.5f};
+    return m_pivotPoint == centerOfPlayArea();
 }
 
 void PlaygroundView::setContentSize(core::Size size) {

@@ -79,7 +79,7 @@ public:
     void bringToFront(ui::View& view);
 
     // The point the main expression is centred on. Its x is kept so that a tenth of the expression
-    // stays inside the view.
+    // stays inside the view. Reset, it is the centre of the play area.
     core::Point pivotPoint() const { return m_pivotPoint; }
     virtual void resetPivotPoint();
     void setPivotPoint(core::Point point);
@@ -173,13 +173,15 @@ public:
     // the rest lands on a bar. Null (the default) when no bar lies over the view.
     const core::Rect& uncoveredRect() const { return m_uncoveredRect; }
     void setUncoveredRect(const core::Rect& rect) { m_uncoveredRect = rect; }
-    // Where a modal playground may draw and take taps: the spacing rectangle as far as it lies in the
-    // view (a keyboard below shortens the view, not the rectangle) and no bar covers it; the bounds
-    // when nothing is left of it.
+    // The spacing rectangle as far as it lies in the view (a keyboard below shortens the view, not the
+    // rectangle); the bounds when nothing is left of it.
+    core::Rect playArea() const;
+    // Where a modal playground may draw and take taps: the play area as far as no bar covers it; the
+    // bounds when nothing is left of it.
     core::Rect freeArea() const;
-    // The rectangle the main expression is fitted into: the spacing rectangle; where bars cover part of
-    // it, the band they leave about the pivot's line, as far above it as below, since the expression
-    // is centred on the pivot.
+    // The rectangle the main expression is fitted into: the play area; where bars cover part of it,
+    // the band they leave about the pivot's line, as far above it as below, since the expression is
+    // centred on the pivot.
     core::Rect expressionArea() const;
     // Set by a pinch beyond scale 1: steps do not refit the expression while it is set.
     bool zoomedIn() const { return m_zoomedIn; }
@@ -223,6 +225,7 @@ private:
     void setPanEnabled(bool enabled);
     // The overlay on top of everything, when there is one.
     void showDrawingView();
+    core::Point centerOfPlayArea() const;
     // Sends a message to the delegate when it takes it.
     template <class Send> void tell(PlaygroundMessage message, Send send) const;
 

@@ -217,8 +217,9 @@ void ExprInputViewController::textChanged(const std::string& text) {
     if (text.empty())
         delegate->clearExprInput();
     else {
+        // Shown as typed: a number past 32 bits is no number at its limit, which the player did not type.
         bool failed = false;
-        ExprPtr expr = ExprTextReader::parseString(text, failed);
+        ExprPtr expr = ExprTextReader::parseAsTyped(text, failed);
         delegate->updateInputWithExpr(expr, !failed);
     }
 }

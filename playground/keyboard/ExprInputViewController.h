@@ -23,7 +23,8 @@ class PlaygroundContainerInputDelegate;
 // The algebra keyboard screen: a text view whose input view is a keyboard of two pads of twenty keys
 // (numbers, and variables), and a toolbar with cancel and finish. After every key the whole text is
 // read as an expression and sent to the input delegate, so the playground behind shows it as it is
-// typed. Character keys type when the finger lifts over them, so a finger can slide to the right key;
+// typed (a text with a number the game cannot hold, past 32 bits, is sent as one term of the text, so
+// that what shows is what was typed). Character keys type when the finger lifts over them, so a finger can slide to the right key;
 // the delete key and the pad switch act when the finger goes down. "=" can be typed once. Finishing is
 // refused while the text holds a number the game cannot hold (past 32 bits): a line over the toolbar
 // says the number is too large until the text holds none, and the text stays to be mended.

@@ -13,6 +13,7 @@
 #include "playground/views/GenericLabel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +107,78 @@ inline int inkIn(const gfx::Image& image, const core::Rect& rect) {
 // The pixels of ink outside `rect`.
 inline int inkOutside(const gfx::Image& image, const core::Rect& rect) {
     return inkIn(image, {0, 0, float(image.pixelWidth()), float(image.pixelHeight())}) - inkIn(image, rect);
+}
+
+// The box, in points, of the pixels that differ clearly between two pictures of the window (a faint
+// difference is the soft edge of a glyph, not ink), looked for within `area` (in points); null when none
+// does.
+inline core::Rect changedBetween(const gfx::Image& before, const gfx::Image& after, const core::Rect& area) {
+    constexpr int kInkChange = 3 * 48;
+    const float scale = before.scale();
+    const core::Rect pixels =
+        core::Rect{area.minX() * scale, area.minY() * scale, area.width() * scale, area.height() * scale}
+            .integral()
+            .intersected({0, 0, float(before.pixelWidth()), float(before.pixelHeight())});
+    int minX = before.pixelWidth(), minY = before.pixelHeight(), maxX = -1, maxY = -1;
+    for (int y = int(pixels.minY()); !pixels.isNull() && y < int(pixels.maxY()); ++y) {
+        for (int x = int(pixels.minX()); x < int(pixels.maxX()); ++x) {
+            const gfx::Pixel a = before.bitmap().pixel(x, y);
+            const gfx::Pixel b = after.bitmap().pixel(x, y);
+            if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) <
+                kInkChange)
+                continue;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0)
+        return core::Rect::null();
+    return {minX / scale, minY / scale, (maxX + 1 - minX) / scale, (maxY + 1 - minY) / scale};
+}
+
+// The boxes, in the window's points, of what each group of views draws: what changes when the group is
+// hidden, on any background and wherever their frames overlap other views' frames, looked for around
+// the frames as far again as half their height. Null for a group that draws nothing.
+inline std::vector<core::Rect> inkDrawnBy(host::HeadlessHost& host,
+                                          const std::vector<std::vector<std::shared_ptr<ui::View>>>& groups) {
+    const std::shared_ptr<const gfx::Image> shown = host.screenshot();
+    std::vector<core::Rect> boxes;
+    for (const std::vector<std::shared_ptr<ui::View>>& views : groups) {
+        core::Rect around = core::Rect::null();
+        std::vector<bool> wasHidden;
+        for (const std::shared_ptr<ui::View>& view : views) {
+            around = around.united(view->convertRectToView(view->bounds(), nullptr));
+            wasHidden.push_back(view->isHidden());
+            view->setHidden(true);
+        }
+        const std::shared_ptr<const gfx::Image> hidden = host.screenshot();
+        for (size_t i = 0; i < views.size(); ++i)
+            views[i]->setHidden(wasHidden[i]);
+        boxes.push_back(around.isNull()
+                            ? around
+                            : changedBetween(*shown, *hidden,
+                                             around.insetBy(-around.height() / 2, -around.height() / 2)));
+    }
+    return boxes;
+}
+
+// Whether what each named group of views draws (`inkDrawnBy`) keeps clear of what every other draws.
+inline ::testing::AssertionResult
+drawnApart(host::HeadlessHost& host,
+           const std::vector<std::pair<std::string, std::vector<std::shared_ptr<ui::View>>>>& groups) {
+    std::vector<std::vector<std::shared_ptr<ui::View>>> views;
+    for (const auto& group : groups)
+        views.push_back(group.second);
+    const std::vector<core::Rect> inks = inkDrawnBy(host, views);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        for (size_t j = i + 1; j < groups.size(); ++j) {
+            if (inks[i].intersects(inks[j]))
+                return ::testing::AssertionFailure() << groups[i].first << " on " << groups[j].first;
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace zm::testing

@@ -38,6 +38,11 @@ constexpr float kWidthMultiplier = 0.7f;
 // The second measurement of the approximate text is this much larger.
 constexpr float kMeasureStep = 10;
 
+// Whether the expression draws more than the text it is sized by: a fraction's stack, an exponent.
+bool drawnBeyondItsText(const Expr& expr) {
+    return expr.description().find_first_of("/^") != std::string::npos;
+}
+
 } // namespace
 
 void ExprView::moveToVertical(float y, Anchor anchor) {
@@ -160,8 +165,9 @@ void ExprView::fitIntoRect(const core::Rect& rect, bool animated) {
 
 void ExprView::fitWhollyIntoRect(const core::Rect& rect, PlaygroundView& playgroundView, bool animated) {
     const ExprPtr expr = getExpr();
-    // Only a fraction stacks lines: every other view is drawn on the one line the fit measures.
-    if (!expr || rect.isEmpty() || !eligibleForEliminate()) {
+    // Only a fraction and a power are drawn otherwise than the one line of text the fit measures: a
+    // fraction stacks lines, and an exponent is not in the text. Every other view is that line.
+    if (!expr || rect.isEmpty() || !drawnBeyondItsText(*expr)) {
         fitIntoRect(rect, animated);
         return;
     }

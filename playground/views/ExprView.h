@@ -98,9 +98,10 @@ public:
     // the source for the multipliers); nothing is sent when the size would not change.
     void fitIntoRect(const core::Rect& rect, bool animated);
     // Fits as `fitIntoRect` does, then makes sure the view centred in the rectangle lies wholly inside
-    // it: the text the fit measures is one line, while a stack of fractions stands many lines high (and
-    // hangs below its first bar). A twin of a view with a fraction, made with `playgroundView`, is laid
-    // out to measure it, so that the views on screen stay where they are, and how they move.
+    // it: the text the fit measures is one line without exponents, while a stack of fractions stands
+    // many lines high (and hangs below its first bar) and a row of powers is wider by its exponents. A
+    // twin of a view with a fraction or a power, made with `playgroundView`, is laid out to measure it,
+    // so that the views on screen stay where they are, and how they move.
     void fitWhollyIntoRect(const core::Rect& rect, PlaygroundView& playgroundView, bool animated);
     // The frames of the platform views that show, together.
     core::Rect getDrawnExtent() const;

@@ -157,7 +157,7 @@ float ExprViewSoloist::getWidth() const {
     if (isVarVisible())
         width += m_varLabel->getWidth();
     if (isExponentVisible())
-        width += exponentLean() + m_exponentLabel->getWidth() / 2;
+        width += exponentLean() + m_exponentLabel->getWidth();
     return width;
 }
 

@@ -54,8 +54,9 @@ public:
     // The hit box and the exponent to its right (past the lean of the letter before it).
     bool containsPoint(core::Point point) const override;
     bool draggingOnExpr(core::Point point) const override { return containsPoint(point); }
-    // The exponent counts with half its width (it overhangs the next gap), with all of it in the pure
-    // width, and with the lean of the letter before it; it does not count in the height.
+    // The exponent counts with all its width, so that the gap after the term begins past it (a sign
+    // set next to it would touch its last digit), and with the lean of the letter before it; it does
+    // not count in the height.
     float getWidth() const override;
     float getPureWidth() const override;
     float getHeight() const override;

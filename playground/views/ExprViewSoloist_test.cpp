@@ -77,7 +77,7 @@ TEST_F(ExprViewSoloistTest, TheExponentStandsRaisedAtHalfSize) {
     const core::Point corner = view->varLabel()->getPointAtPosition(AnchorMiddleRight);
     EXPECT_EQ(exponent->getPointAtPosition(AnchorBottomLeft), (core::Point{corner.x + lean, corner.y}));
     const float base = view->coefLabel()->getWidth() + view->varLabel()->getWidth() + lean;
-    EXPECT_FLOAT_EQ(view->getWidth(), base + exponent->getWidth() / 2);
+    EXPECT_FLOAT_EQ(view->getWidth(), base + exponent->getWidth());
     EXPECT_FLOAT_EQ(view->getPureWidth(), base + exponent->getWidth());
     // A number's upright digits lean out of nothing: its exponent stands at its very box.
     auto power = termView(term(2, "num", 3));

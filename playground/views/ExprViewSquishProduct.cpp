@@ -5,7 +5,6 @@
 #include "platform/ui/ViewAnimation.h"
 #include "playground/views/AnchorGeometry.h"
 #include "playground/views/ExprViewSoloist.h"
-#include "playground/views/NumberLabel.h"
 #include "playground/views/OpView.h"
 
 #include <algorithm>
@@ -218,13 +217,8 @@ void ExprViewSquishProduct::layOutFromMiddleLeft(float x, float y) {
         x += ops[i]->getWidth() + s;
     }
     const ExprViewPtr& last = factors.back();
+    // Its width holds its exponent, swollen or not: the exponent stops at the wall with it.
     last->moveTo({displacedXPos(x), y}, AnchorMiddleLeft);
-    if (const ExprViewSoloist* lastFactor = asFactor(*last); lastFactor && lastFactor->isExponentVisible()) {
-        const std::shared_ptr<NumberLabel>& exponent = lastFactor->exponentLabel();
-        const core::Point right = exponent->getPointAtPosition(AnchorMiddleRight);
-        if (right.x > m_rightWallXPos)
-            exponent->moveTo({m_rightWallXPos, right.y}, AnchorMiddleRight);
-    }
     // However the factors pile up, each sign stays between its two factors: in the middle of what lies
     // between them. Halfway between their centres would put it on the exponent of a power before it.
     if (m_offset != 0) {

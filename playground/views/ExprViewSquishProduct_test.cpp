@@ -192,14 +192,14 @@ TEST_F(ExprViewSquishProductTest, FactorsGrowWithTheirShareOfTheExponents) {
         EXPECT_FLOAT_EQ(static_cast<ExprViewSoloist&>(*factor).varLabel()->font().pointSize(), 30);
 }
 
-TEST_F(ExprViewSquishProductTest, TheLastExponentIsPulledBackToTheRightWall) {
+// The last factor swells as it is pushed into the right wall; its exponent stays inside.
+TEST_F(ExprViewSquishProductTest, TheLastExponentStaysInsideTheRightWall) {
     auto view = row({1, 2});
     const auto& last = static_cast<const ExprViewSoloist&>(*view->exprViews().back());
-    const float wall = last.getHitbox().minX() + last.getWidth();
-    ASSERT_GT(last.exponentLabel()->getHitbox().maxX(), wall) << "the exponent overhangs its width";
-    view->setLeftWallXPos(view->leftWallXPos(), wall);
-    view->moveTo(view->centerPivot(), AnchorCenter);
-    EXPECT_FLOAT_EQ(last.exponentLabel()->getHitbox().maxX(), wall);
+    tighten(*view, 10);
+    lean(*view, 25);
+    ASSERT_GT(scaleOf(last), 1);
+    EXPECT_FLOAT_EQ(last.exponentLabel()->getHitbox().maxX(), view->rightWallXPos());
 }
 
 TEST_F(ExprViewSquishProductTest, ASqueezedRowSpringsBackButNeverPastTheMiddle) {

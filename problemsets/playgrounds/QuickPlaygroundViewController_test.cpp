@@ -2,12 +2,15 @@
 #include "problemsets/playgrounds/QuickPlaygroundViewController.h"
 
 #include "JTMathParser/ExprTextReader.h"
+#include "model/ExprEquation.h"
 #include "model/Operator.h"
 #include "platform/ui/Label.h"
+#include "playground/PlaygroundEuclideanFountain.h"
 #include "playground/PlaygroundExponents.h"
 #include "playground/views/BorderView.h"
 #include "playground/views/ExprView.h"
 #include "playground/views/ExprViewSquishProduct.h"
+#include "playground/views/OpView.h"
 #include "problemsets/playgrounds/ProblemEditViewController.h"
 #include "problemsets/screens/ProblemListViewController.h"
 #include "problemsets/testing/TypingTesting.h"
@@ -46,9 +49,11 @@ TEST_F(QuickProblem, WhatTheKeyboardDoesToThePlayground) {
         {"a text that does not read is shown as it is",
          {{"type 3+", "3+", false}, {"done", "3+", true}}},
         // Mend: it was played as x + 2147483647 = 5. Done is refused; the keyboard stays up on the text.
+        // Mend: it was shown as x + 2147483647 = 5 while typed. It is shown as typed, as a text that
+        // does not read is.
         {"a number past 32 bits is no problem to play",
-         {{"type x+9999999999=5", "x + 2147483647 = 5", false},
-          {"done", "x + 2147483647 = 5", false},
+         {{"type x+99999999999=5", "x+99999999999=5", false},
+          {"done", "x+99999999999=5", false},
           {"cancel", "", true}}},
         {"cancel brings back what was shown when the keyboard opened",
          {{"type 2x", "2x", false},
@@ -150,6 +155,67 @@ TEST_F(QuickProblem, OnAPhoneATapOnTheMiddleOfTheExponentsRowCommitsIt) {
     for (int i = 1; i < 13; ++i)
         written += " * x";
     EXPECT_EQ(shown(), written + " * x^8");
+}
+
+// A typed equation, both sides done by a tap on its "=", a sign and an operand typed, on a phone and on
+// a tablet: the sign, the operand and the equation are drawn apart, the equation inside what the
+// keyboard leaves of the play area and the bright copy of the "=" exactly over the equation's. On a
+// phone the row "+ -2" of 3x + 2 = 11 stood on the "=" and read "+≡2"; on both devices the layout pass
+// after the keyboard came up took the equation back from under the copy, which showed three bars.
+TEST_F(QuickProblem, TheBothSidesRowStandsClearOfTheEquation) {
+    struct Case {
+        const char* problem;
+        size_t sign; // "+", "*", "÷"
+        const char* operand;
+    };
+    // More shapes, on the playground alone: BothSidesInAScreen.
+    const Case cases[] = {{"3x+2=11", 0, "-2"}, {"((x+1)/2)/3=4", 2, "5"}};
+    for (const ui::Device& device : {testing::kPhone, testing::kTablet}) {
+        openProblemSets(device);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(device.isTablet() ? "tablet: " : "phone: ") + c.problem + ", sign " +
+                         std::to_string(c.sign));
+            const auto quick = openQuickProblem();
+            ASSERT_TRUE(quick);
+            type(c.problem);
+            done();
+            const std::shared_ptr<PlaygroundView>& playground = quick->playgroundView();
+            const auto equation =
+                std::dynamic_pointer_cast<ExprEquation>(playground->mainPlayground()->mainExpr());
+            ASSERT_TRUE(equation);
+            const auto inWindow = [&](const IGenericView& view) {
+                return playground->convertPointToView(view.getPointAtPosition(AnchorCenter), nullptr);
+            };
+            const auto equals = [&] {
+                return playground->mainPlayground()->mainExprView()->viewWithOp(equation->op().get());
+            };
+            testing::tap(*host, inWindow(*equals()));
+            wait(0.5);
+            const auto modal =
+                std::dynamic_pointer_cast<PlaygroundEuclideanFountain>(playground->modalPlayground());
+            ASSERT_TRUE(modal);
+            testing::tap(*host, inWindow(*modal->operatorViews()[c.sign]));
+            wait(0.5);
+            type(c.operand);
+            wait(0.5);
+            ASSERT_TRUE(modal->inputExprView());
+
+            const ExprView& shown = *playground->mainPlayground()->mainExprView();
+            EXPECT_TRUE(testing::liesInside(shown.getDrawnExtent(), playground->freeArea()));
+            // Over it to a hundredth of a point: the two are laid out by different sums of the same
+            // sizes, which may differ in the last bit of a float.
+            const core::Rect bright = modal->equalsView()->getHitbox();
+            const core::Rect dimmed = equals()->getHitbox();
+            for (const auto& [a, b] : {std::pair{bright.minX(), dimmed.minX()}, {bright.minY(), dimmed.minY()},
+                                       {bright.width(), dimmed.width()}, {bright.height(), dimmed.height()}})
+                EXPECT_NEAR(a, b, 0.01f) << "the bright \"=\" off the dimmed one";
+            EXPECT_TRUE(testing::drawnApart(*host, {{"the sign", modal->chosenOpView()->getViewList()},
+                                                    {"the operand", modal->inputExprView()->getViewList()},
+                                                    {"the equation", shown.getViewList()}}));
+            cancel();
+            tapButton(quick->homeButton());
+        }
+    }
 }
 
 class ProblemEdit : public testing::TypingTest {

@@ -204,8 +204,9 @@ void PlaygroundViewController::viewDidLayoutSubviews() {
     updatePlayArea();
     if (const std::shared_ptr<TopicProgressionView> progression = progressionView())
         progression->organizeBottom(view()->bounds().width());
-    // A solved problem stays where it is.
-    if (!isComplete())
+    // A solved problem stays where it is, and so does an expression under a modal playground, which
+    // has laid itself out over it.
+    if (!isComplete() && !(m_playgroundView && m_playgroundView->modalVisible()))
         refitExpression();
 }
 

@@ -73,8 +73,8 @@ public:
     // Builds the screen and, through `finishViewDidLoad`, lays out the top-right bar and starts the
     // first problem.
     void viewDidLoad() override;
-    // Fits the playground area, the progression widget and (unless the problem is solved) the
-    // expression to the view.
+    // Fits the playground area, the progression widget and (unless the problem is solved, or a modal
+    // playground stands over it) the expression to the view.
     void viewDidLayoutSubviews() override;
     // The first visit of a topic, with nothing solved, opens help by itself.
     void viewDidAppear(bool animated) override;
