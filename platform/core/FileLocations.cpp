@@ -103,12 +103,15 @@ void FileLocations::setShared(FileLocations locations) {
 }
 
 std::optional<std::filesystem::path> FileLocations::availableCloudContainer() const {
-    if (cloudContainer.empty())
-        return std::nullopt;
-    std::error_code code;
-    std::filesystem::create_directories(cloudContainer, code);
-    if (std::filesystem::is_directory(cloudContainer, code))
-        return cloudContainer;
+    // The first entry there on the way up decides: a folder is the cloud, or one it can be made in.
+    for (std::filesystem::path at = cloudContainer; !at.empty(); at = at.parent_path()) {
+        std::error_code code;
+        const std::filesystem::file_status there = std::filesystem::status(at, code);
+        if (there.type() != std::filesystem::file_type::not_found)
+            return std::filesystem::is_directory(there) ? std::optional(cloudContainer) : std::nullopt;
+        if (at == at.parent_path())
+            break;
+    }
     return std::nullopt;
 }
 

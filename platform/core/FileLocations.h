@@ -42,8 +42,9 @@ struct FileLocations {
     static FileLocations shared();
     static void setShared(FileLocations locations);
 
-    // The cloud folder, made when it is missing; nothing when there is no cloud or the folder cannot be
-    // made.
+    // The cloud folder when one is named and it is there, or missing below a folder it can be made in
+    // (the first entry there on the way up its path is a folder); nothing else. It is never made here:
+    // one moved away is left to come back.
     std::optional<std::filesystem::path> availableCloudContainer() const;
 
 private:

@@ -52,7 +52,10 @@ TEST(FileLocations, XdgFoldersWithTheirDefaults) {
     EXPECT_EQ(set.resources, "/r");
 }
 
-TEST(FileLocations, TheCloudIsTheFolderNamedByTheEnvironmentMadeWhenMissing) {
+// Mend: the cloud folder was made whenever the game looked for it, so a shared folder moved away came
+// back empty, and the folder moved back landed inside it. Missing, it is the cloud still, and looking
+// for it makes nothing.
+TEST(FileLocations, TheCloudIsTheFolderNamedByTheEnvironmentThereOrNot) {
     TemporaryFolder root;
     const std::filesystem::path shared = root.path() / "shared" / "cloud";
     for (const char* home : {"/data", static_cast<const char*>(nullptr)}) {
@@ -65,14 +68,19 @@ TEST(FileLocations, TheCloudIsTheFolderNamedByTheEnvironmentMadeWhenMissing) {
     const FileLocations l =
         FileLocations::fromEnvironment(environment({{"ZEMBRIX_HOME", "/data"}, {"ZEMBRIX_CLOUD_DIR", shared}}));
     EXPECT_EQ(l.availableCloudContainer(), shared);
-    EXPECT_TRUE(std::filesystem::is_directory(shared));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "shared"));
+    std::filesystem::create_directories(shared);
+    EXPECT_EQ(l.availableCloudContainer(), shared);
 
-    // Unset, or a folder that cannot be made (under a file): no cloud.
+    // Unset, or no folder can be there (a file in its place, or above it): no cloud.
     EXPECT_FALSE(FileLocations::underRoot(root.path(), "/r").availableCloudContainer());
-    FileLocations blocked = FileLocations::underRoot(root.path(), "/r");
     std::ofstream(root.path() / "file") << "x";
-    blocked.cloudContainer = root.path() / "file" / "cloud";
-    EXPECT_FALSE(blocked.availableCloudContainer());
+    for (const std::filesystem::path& blocked : {root.path() / "file", root.path() / "file" / "cloud"}) {
+        SCOPED_TRACE(blocked);
+        FileLocations locations = FileLocations::underRoot(root.path(), "/r");
+        locations.cloudContainer = blocked;
+        EXPECT_FALSE(locations.availableCloudContainer());
+    }
 }
 
 TEST(FileLocations, SharedLocationsCanBeReplaced) {
