@@ -34,7 +34,9 @@ struct FileLocations {
     using Environment = std::function<const char*(const char* name)>;
     // ZEMBRIX_HOME, else XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME and HOME with their usual
     // defaults; TMPDIR for the temporary folder; ZEMBRIX_CLOUD_DIR for the cloud (unset: none);
-    // ZEMBRIX_RESOURCE_DIR, else the resources of the source tree the program was built from.
+    // ZEMBRIX_RESOURCE_DIR, else the resources of the source tree the program was built from. The
+    // game's own variables may name a folder relative to the working folder; the others must be
+    // absolute, or are ignored.
     static FileLocations fromEnvironment(const Environment& environment);
 
     // The process's locations: from the real environment at first use, until replaced. A copy, so that

@@ -83,6 +83,22 @@ TEST(FileLocations, TheCloudIsTheFolderNamedByTheEnvironmentThereOrNot) {
     }
 }
 
+// Mend: a relative ZEMBRIX_HOME was ignored without a word, and the player's own data root used in its
+// place (so a second copy of the game shared the first's progress and sets). The game's own variables
+// name folders from the working folder; the XDG ones keep their rule (above).
+TEST(FileLocations, TheGamesOwnVariablesNameFoldersFromTheWorkingFolder) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    const FileLocations l = FileLocations::fromEnvironment(environment({{"HOME", "/home/p"},
+                                                                        {"ZEMBRIX_HOME", "second"},
+                                                                        {"ZEMBRIX_CLOUD_DIR", "shared/sets"},
+                                                                        {"ZEMBRIX_RESOURCE_DIR", "../r"}}));
+    EXPECT_EQ(l.documents, here / "second" / "Documents");
+    EXPECT_EQ(l.userDefaults, here / "second" / "Library" / "Preferences" / "defaults.plist");
+    EXPECT_EQ(l.caches, here / "second" / "Library" / "Caches");
+    EXPECT_EQ(l.cloudContainer, here / "shared" / "sets");
+    EXPECT_EQ(l.resources, here / "../r");
+}
+
 TEST(FileLocations, SharedLocationsCanBeReplaced) {
     TemporaryFolder root;
     // What a caller holds stays valid across a replacement (the address sanitizer would see a violation).
