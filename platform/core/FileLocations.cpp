@@ -21,6 +21,19 @@ std::filesystem::path variable(const FileLocations::Environment& environment, co
     return value;
 }
 
+// A folder named by one of the game's own variables: a relative one is taken from the working folder,
+// as the player typing it means.
+std::filesystem::path ownFolder(const FileLocations::Environment& environment, const char* name) {
+    const char* value = environment(name);
+    if (!value || !*value)
+        return {};
+    std::error_code code;
+    const std::filesystem::path folder = std::filesystem::absolute(value, code);
+    // With no working folder to be found the path stays relative, naming the same folder: the program
+    // never changes its working folder.
+    return code ? std::filesystem::path(value) : folder;
+}
+
 struct SharedLocations {
     std::mutex lock;
     std::unique_ptr<FileLocations> locations;
@@ -49,20 +62,16 @@ FileLocations FileLocations::underRoot(const std::filesystem::path& root,
 
 FileLocations FileLocations::fromEnvironment(const Environment& environment) {
     FileLocations locations = localFromEnvironment(environment);
-    const char* cloud = environment("ZEMBRIX_CLOUD_DIR");
-    if (cloud && *cloud) {
-        std::error_code code;
-        locations.cloudContainer = std::filesystem::absolute(cloud, code);
-    }
+    locations.cloudContainer = ownFolder(environment, "ZEMBRIX_CLOUD_DIR");
     return locations;
 }
 
 FileLocations FileLocations::localFromEnvironment(const Environment& environment) {
-    std::filesystem::path resources = variable(environment, "ZEMBRIX_RESOURCE_DIR");
+    std::filesystem::path resources = ownFolder(environment, "ZEMBRIX_RESOURCE_DIR");
     if (resources.empty())
         resources = ZEMBRIX_BUILT_RESOURCE_DIR;
 
-    if (const std::filesystem::path root = variable(environment, "ZEMBRIX_HOME"); !root.empty())
+    if (const std::filesystem::path root = ownFolder(environment, "ZEMBRIX_HOME"); !root.empty())
         return underRoot(root, resources);
 
     std::filesystem::path home = variable(environment, "HOME");
@@ -103,12 +112,15 @@ void FileLocations::setShared(FileLocations locations) {
 }
 
 std::optional<std::filesystem::path> FileLocations::availableCloudContainer() const {
-    if (cloudContainer.empty())
-        return std::nullopt;
-    std::error_code code;
-    std::filesystem::create_directories(cloudContainer, code);
-    if (std::filesystem::is_directory(cloudContainer, code))
-        return cloudContainer;
+    // The first entry there on the way up decides: a folder is the cloud, or one it can be made in.
+    for (std::filesystem::path at = cloudContainer; !at.empty(); at = at.parent_path()) {
+        std::error_code code;
+        const std::filesystem::file_status there = std::filesystem::status(at, code);
+        if (there.type() != std::filesystem::file_type::not_found)
+            return std::filesystem::is_directory(there) ? std::optional(cloudContainer) : std::nullopt;
+        if (at == at.parent_path())
+            break;
+    }
     return std::nullopt;
 }
 

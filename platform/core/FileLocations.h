@@ -34,7 +34,9 @@ struct FileLocations {
     using Environment = std::function<const char*(const char* name)>;
     // ZEMBRIX_HOME, else XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME and HOME with their usual
     // defaults; TMPDIR for the temporary folder; ZEMBRIX_CLOUD_DIR for the cloud (unset: none);
-    // ZEMBRIX_RESOURCE_DIR, else the resources of the source tree the program was built from.
+    // ZEMBRIX_RESOURCE_DIR, else the resources of the source tree the program was built from. The
+    // game's own variables may name a folder relative to the working folder; the others must be
+    // absolute, or are ignored.
     static FileLocations fromEnvironment(const Environment& environment);
 
     // The process's locations: from the real environment at first use, until replaced. A copy, so that
@@ -42,8 +44,9 @@ struct FileLocations {
     static FileLocations shared();
     static void setShared(FileLocations locations);
 
-    // The cloud folder, made when it is missing; nothing when there is no cloud or the folder cannot be
-    // made.
+    // The cloud folder when one is named and it is there, or missing below a folder it can be made in
+    // (the first entry there on the way up its path is a folder); nothing else. It is never made here:
+    // one moved away is left to come back.
     std::optional<std::filesystem::path> availableCloudContainer() const;
 
 private:

@@ -52,7 +52,10 @@ TEST(FileLocations, XdgFoldersWithTheirDefaults) {
     EXPECT_EQ(set.resources, "/r");
 }
 
-TEST(FileLocations, TheCloudIsTheFolderNamedByTheEnvironmentMadeWhenMissing) {
+// Mend: the cloud folder was made whenever the game looked for it, so a shared folder moved away came
+// back empty, and the folder moved back landed inside it. Missing, it is the cloud still, and looking
+// for it makes nothing.
+TEST(FileLocations, TheCloudIsTheFolderNamedByTheEnvironmentThereOrNot) {
     TemporaryFolder root;
     const std::filesystem::path shared = root.path() / "shared" / "cloud";
     for (const char* home : {"/data", static_cast<const char*>(nullptr)}) {
@@ -65,14 +68,35 @@ TEST(FileLocations, TheCloudIsTheFolderNamedByTheEnvironmentMadeWhenMissing) {
     const FileLocations l =
         FileLocations::fromEnvironment(environment({{"ZEMBRIX_HOME", "/data"}, {"ZEMBRIX_CLOUD_DIR", shared}}));
     EXPECT_EQ(l.availableCloudContainer(), shared);
-    EXPECT_TRUE(std::filesystem::is_directory(shared));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "shared"));
+    std::filesystem::create_directories(shared);
+    EXPECT_EQ(l.availableCloudContainer(), shared);
 
-    // Unset, or a folder that cannot be made (under a file): no cloud.
+    // Unset, or no folder can be there (a file in its place, or above it): no cloud.
     EXPECT_FALSE(FileLocations::underRoot(root.path(), "/r").availableCloudContainer());
-    FileLocations blocked = FileLocations::underRoot(root.path(), "/r");
     std::ofstream(root.path() / "file") << "x";
-    blocked.cloudContainer = root.path() / "file" / "cloud";
-    EXPECT_FALSE(blocked.availableCloudContainer());
+    for (const std::filesystem::path& blocked : {root.path() / "file", root.path() / "file" / "cloud"}) {
+        SCOPED_TRACE(blocked);
+        FileLocations locations = FileLocations::underRoot(root.path(), "/r");
+        locations.cloudContainer = blocked;
+        EXPECT_FALSE(locations.availableCloudContainer());
+    }
+}
+
+// Mend: a relative ZEMBRIX_HOME was ignored without a word, and the player's own data root used in its
+// place (so a second copy of the game shared the first's progress and sets). The game's own variables
+// name folders from the working folder; the XDG ones keep their rule (above).
+TEST(FileLocations, TheGamesOwnVariablesNameFoldersFromTheWorkingFolder) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    const FileLocations l = FileLocations::fromEnvironment(environment({{"HOME", "/home/p"},
+                                                                        {"ZEMBRIX_HOME", "second"},
+                                                                        {"ZEMBRIX_CLOUD_DIR", "shared/sets"},
+                                                                        {"ZEMBRIX_RESOURCE_DIR", "../r"}}));
+    EXPECT_EQ(l.documents, here / "second" / "Documents");
+    EXPECT_EQ(l.userDefaults, here / "second" / "Library" / "Preferences" / "defaults.plist");
+    EXPECT_EQ(l.caches, here / "second" / "Library" / "Caches");
+    EXPECT_EQ(l.cloudContainer, here / "shared" / "sets");
+    EXPECT_EQ(l.resources, here / "../r");
 }
 
 TEST(FileLocations, SharedLocationsCanBeReplaced) {

@@ -191,21 +191,33 @@ TEST_F(MasterList, ASetMadeOrDeletedByAnotherProgramJoinsOrLeavesTheList) {
 }
 
 // Mends: once its folder went (removed, unmounted) the list of sets stayed empty until the game started
-// again, whatever was put back; and with the device's folder replaced while shown, sets made in the new
-// one never joined. The list empties when the folder goes, the game leaving its place free, and shows the
-// sets of the folder there again within a moment, and those made in it later.
+// again, whatever was put back; with the device's folder replaced while shown, sets made in the new one
+// never joined; the window gaining the focus while the folder was away made it again, empty, so the one
+// moved back landed inside it and its sets were never listed; and a file put in its place left the sets
+// listed. The list empties when the folder goes, whatever takes its place, the game leaving the place
+// free, and shows the sets of the folder there again within a moment, and those made in it later.
 TEST_F(MasterList, TheListFollowsItsFolderWhenItGoesAndComesBack) {
+    enum class Away { Removed, FileInItsPlace, ReplacedAtOnce };
     struct Case {
         const char* name;
         bool cloud;
         bool wholeCloud; // the cloud folder itself goes, not only its "ProblemLists"
-        bool atOnce;     // replaced by another holding b, rather than removed and put back after a look
+        Away away;
+        bool refocused; // the window gains the focus while the folder is away
         std::vector<std::string> back, later; // listed once it is back, and once c is made in it
     };
     const Case cases[] = {
-        {"the device's folder removed, then a copy put back", false, false, false, {"a"}, {"a", "c"}},
-        {"the device's folder replaced by another", false, false, true, {"a", "b"}, {"a", "b", "c"}},
-        {"the cloud folder removed, then a copy put back", true, true, false, {"a"}, {"a", "c"}},
+        {"the device's folder removed, then a copy put back", false, false, Away::Removed, false, {"a"}, {"a", "c"}},
+        {"the device's folder replaced by another", false, false, Away::ReplacedAtOnce, false, {"a", "b"},
+         {"a", "b", "c"}},
+        {"the cloud folder removed, then a copy put back", true, true, Away::Removed, false, {"a"}, {"a", "c"}},
+        {"the device's folder away while the window is focused again", false, false, Away::Removed, true, {"a"},
+         {"a", "c"}},
+        {"the cloud folder away while the window is focused again", true, true, Away::Removed, true, {"a"},
+         {"a", "c"}},
+        {"a file in the device's folder's place", false, false, Away::FileInItsPlace, true, {"a"}, {"a", "c"}},
+        {"a file in the place of the cloud's folder of sets", true, false, Away::FileInItsPlace, true, {"a"},
+         {"a", "c"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -220,15 +232,24 @@ TEST_F(MasterList, TheListFollowsItsFolderWhenItGoesAndComesBack) {
         const std::shared_ptr<MasterListViewController> list = openProblemSets();
         ASSERT_EQ(shownNames(*list), std::vector<std::string>{"a"});
         std::filesystem::copy(gone, backup, std::filesystem::copy_options::recursive);
-        if (test.atOnce) {
+        if (test.away == Away::ReplacedAtOnce) {
             makeSet(backup / sets.lexically_relative(gone), "b.problemlist", "y\n");
             std::filesystem::rename(gone, root.path() / "aside");
             std::filesystem::rename(backup, gone);
         } else {
             std::filesystem::remove_all(gone);
+            if (test.away == Away::FileInItsPlace) {
+                ASSERT_TRUE(core::writeFileAtomically(gone, "not a folder").ok());
+            }
             wait(documents::MetadataQuery::kPollInterval);
+            if (test.refocused) {
+                host->application().becomeActive();
+                wait(documents::MetadataQuery::kPollInterval);
+            }
             EXPECT_TRUE(shownNames(*list).empty());
-            EXPECT_FALSE(std::filesystem::exists(gone));
+            EXPECT_EQ(std::filesystem::is_regular_file(gone), test.away == Away::FileInItsPlace);
+            EXPECT_FALSE(std::filesystem::is_directory(gone));
+            std::filesystem::remove(gone);
             std::filesystem::copy(backup, gone, std::filesystem::copy_options::recursive);
         }
         wait(documents::MetadataQuery::kPollInterval);

@@ -16,6 +16,7 @@
 #include "shell/screens/TopicViewController.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace zm {
 
@@ -31,36 +32,35 @@ void setBoolSetting(bool value, std::string_view key) {
     defaults.synchronize();
 }
 
-// `container`/ProblemLists, made when missing; nothing (logged with `failure`) when it cannot be.
-std::optional<std::filesystem::path> setFolderIn(const std::filesystem::path& container, const char* failure) {
-    const std::filesystem::path folder = container / QVDocumentDataController::kFolderName;
-    if (const core::Status made = core::createDirectories(folder); !made) {
+// `folder`, made when no folder is there; nothing (logged with `failure`) when it cannot be.
+std::optional<std::filesystem::path> madeFolder(const std::optional<std::filesystem::path>& folder,
+                                                const char* failure) {
+    if (!folder)
+        return std::nullopt;
+    if (const core::Status made = core::createDirectories(*folder); !made) {
         core::logf(core::LogLevel::Error, failure, made.error().description.c_str());
         return std::nullopt;
     }
     return folder;
 }
 
+// The sets in `folder` as it is: none when no folder is there (it went, or something else took its
+// place), for looking never makes it again under the hand that moved it, which may be about to put it
+// back; nothing when it cannot be read.
 std::optional<std::vector<std::filesystem::path>> setFilesOrLog(const std::optional<std::filesystem::path>& folder) {
     if (!folder)
         return std::nullopt;
     core::Result<std::vector<std::filesystem::path>> urls =
         setFilesIn(*folder, QVDocumentDataController::getFilenameExtension());
     if (!urls) {
+        const core::Error& error = urls.error();
+        if (error.domain == core::kFileErrorDomain && (error.code == ENOENT || error.code == ENOTDIR))
+            return std::vector<std::filesystem::path>();
         core::logf(core::LogLevel::Error, "failed to get documents directory contents: %s",
-                   urls.error().description.c_str());
+                   error.description.c_str());
         return std::nullopt;
     }
     return std::move(*urls);
-}
-
-// The sets in `folder` as it is: none when it went, for it is not made again under the hand that removed
-// it, which may be about to put another in its place.
-std::optional<std::vector<std::filesystem::path>> setFilesAsTheyAre(const std::filesystem::path& folder) {
-    std::error_code code;
-    if (!std::filesystem::exists(folder, code))
-        return std::vector<std::filesystem::path>();
-    return setFilesOrLog(folder);
 }
 
 } // namespace
@@ -168,20 +168,30 @@ std::string QVDocumentDataController::getUniqueFilename() const {
 }
 
 std::optional<std::filesystem::path> QVDocumentDataController::getLocalDocumentsDirectory() {
-    return setFolderIn(core::FileLocations::shared().documents, "failed to create docs dir %s");
+    return core::FileLocations::shared().documents / kFolderName;
 }
 
 std::optional<std::filesystem::path> QVDocumentDataController::getiCloudDocumentsDirectory() {
     const std::optional<std::filesystem::path> container = core::FileLocations::shared().availableCloudContainer();
     if (!container)
         return std::nullopt;
-    return setFolderIn(*container, "failed to create iCloud docs dir %s");
+    return *container / kFolderName;
+}
+
+bool QVDocumentDataController::cloudInUse() const {
+    return m_cloudAvailable && iCloudOn();
 }
 
 std::optional<std::filesystem::path> QVDocumentDataController::getDocumentsDirectory() const {
-    if (m_cloudAvailable && iCloudOn())
-        return getiCloudDocumentsDirectory();
-    return getLocalDocumentsDirectory();
+    return cloudInUse() ? getiCloudDocumentsDirectory() : getLocalDocumentsDirectory();
+}
+
+std::optional<std::filesystem::path> QVDocumentDataController::makeLocalDocumentsDirectory() {
+    return madeFolder(getLocalDocumentsDirectory(), "failed to create docs dir %s");
+}
+
+std::optional<std::filesystem::path> QVDocumentDataController::makeiCloudDocumentsDirectory() {
+    return madeFolder(getiCloudDocumentsDirectory(), "failed to create iCloud docs dir %s");
 }
 
 void QVDocumentDataController::loadDocumentURLs() {
@@ -201,7 +211,7 @@ void QVDocumentDataController::watchLocalFolder() {
     // The store owns the watch: its handler never outlives it.
     m_localWatch = std::make_unique<documents::FolderWatch>(
         [this, folder = *folder](const std::set<std::filesystem::path>&) {
-            std::optional<std::vector<std::filesystem::path>> urls = setFilesAsTheyAre(folder);
+            std::optional<std::vector<std::filesystem::path>> urls = setFilesOrLog(folder);
             // A set saved again changes nothing listed: the list is not reloaded under the player's
             // finger.
             if (!urls || *urls == m_documentURLs)
@@ -227,7 +237,9 @@ void QVDocumentDataController::arrived(const std::filesystem::path& url) {
 }
 
 std::optional<std::filesystem::path> QVDocumentDataController::createNewDocument() {
-    const std::optional<std::filesystem::path> folder = getDocumentsDirectory();
+    // The player is making a set: the folder in use is made, when none is there.
+    const std::optional<std::filesystem::path> folder =
+        cloudInUse() ? makeiCloudDocumentsDirectory() : makeLocalDocumentsDirectory();
     if (!folder)
         return std::nullopt;
     std::filesystem::path url = *folder / getUniqueFilename();

@@ -84,13 +84,15 @@ public:
     // A file name, with its extension, that neither a listed set nor a file of the folder in use has.
     std::string getUniqueIncrementOfFilename(std::string_view base) const;
     std::string getUniqueFilename() const;
-    // The folders, made when missing; nothing when they cannot be had.
+    // Where the folders are, there or not; nothing when there is no cloud. Looking for sets never makes
+    // a folder: one the player moved away would be made again empty, and the folder moved back would
+    // land inside it.
     static std::optional<std::filesystem::path> getLocalDocumentsDirectory();
     static std::optional<std::filesystem::path> getiCloudDocumentsDirectory();
     // The cloud's folder while the cloud is there and chosen, else the device's.
     std::optional<std::filesystem::path> getDocumentsDirectory() const;
 
-    // Listing.
+    // Listing. A folder that is not there (gone, or a file in its place) lists no sets.
     void loadDocumentURLs();
     static std::optional<std::vector<std::filesystem::path>> getLocalDocuments();
     static std::optional<std::vector<std::filesystem::path>> getCloudDocuments();
@@ -127,6 +129,11 @@ private:
     void clearAbandonedTemporaries();
     // The rules, with what the look for the cloud found.
     void applyCloudRules(bool available);
+    bool cloudInUse() const;
+    // The folders, made when none is there, for sets to be written in: nothing (logged) when they
+    // cannot be.
+    static std::optional<std::filesystem::path> makeLocalDocumentsDirectory();
+    static std::optional<std::filesystem::path> makeiCloudDocumentsDirectory();
     void stopQuery();
     // Lists the device's folder again whenever something in it changes, or it goes, comes back or is
     // replaced.

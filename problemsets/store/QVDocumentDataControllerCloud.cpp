@@ -160,21 +160,25 @@ void QVDocumentDataController::processFiles(const std::vector<documents::Metadat
     }
 }
 
+// A folder is made for sets to arrive in, never for none.
+
 void QVDocumentDataController::localToiCloudImpl() {
     const std::optional<std::vector<std::filesystem::path>> local = getLocalDocuments();
-    const std::optional<std::filesystem::path> cloud = getiCloudDocumentsDirectory();
-    if (local && cloud)
+    if (!local || local->empty())
+        return;
+    if (const std::optional<std::filesystem::path> cloud = makeiCloudDocumentsDirectory())
         migrate(*local, *cloud, documents::moveItemWithoutReplacing, "Failed to move %s to %s: %s");
 }
 
 void QVDocumentDataController::iCloudToLocalImpl() {
     const std::optional<std::vector<std::filesystem::path>> cloud = getCloudDocuments();
-    const std::optional<std::filesystem::path> localFolder = getLocalDocumentsDirectory();
     m_documentURLs = getLocalDocuments().value_or(std::vector<std::filesystem::path>());
     // The device's sets are shown now, also when the cloud has none to copy.
     tellListener();
-    if (cloud && localFolder)
-        migrate(*cloud, *localFolder, copyWithoutReplacing, "Failed to copy %s to %s: %s");
+    if (!cloud || cloud->empty())
+        return;
+    if (const std::optional<std::filesystem::path> local = makeLocalDocumentsDirectory())
+        migrate(*cloud, *local, copyWithoutReplacing, "Failed to copy %s to %s: %s");
 }
 
 void QVDocumentDataController::migrate(const std::vector<std::filesystem::path>& sets,

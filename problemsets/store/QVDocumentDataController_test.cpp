@@ -141,6 +141,49 @@ TEST_F(Store, TheOfferComesOnceUntilTheCloudWasFoundMissing) {
     EXPECT_EQ(offer(), "iCloud is Available");
 }
 
+// Mend: every refresh (each time the window gained the focus) made the folders it looked in, so a folder
+// of sets the player had moved away came back empty, and the one moved back landed inside it. Looking
+// for sets makes no folder, whatever the choice and its answers; a new set makes the folder in use, and
+// only that one.
+TEST_F(Store, LookingForSetsMakesNoFolder) {
+    struct Case {
+        const char* name;
+        bool cloud;
+        CloudChoice before;
+        const char* button; // the answer to the offer at the start, if any
+        bool newInCloud;
+    };
+    const Case cases[] = {
+        {"no cloud", false, {false, false, false}, nullptr, false},
+        {"the cloud declined", true, {false, false, true}, nullptr, false},
+        {"the cloud in use", true, {true, true, true}, nullptr, true},
+        {"the cloud chosen at the offer", true, {false, false, false}, "Use iCloud", true},
+        {"a local copy kept", true, {false, true, true}, "Keep a Local Copy", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TearDown();
+        SetUp();
+        useCloud(test.cloud);
+        setChoice(test.before);
+        makeStore();
+        if (test.button)
+            answer(test.button);
+        core::NotificationCenter::defaultCenter().post(std::string(core::kApplicationDidBecomeActiveNotification));
+        settle();
+        const std::filesystem::path cloud = cloudFolder().parent_path();
+        EXPECT_FALSE(std::filesystem::exists(localFolder()));
+        EXPECT_FALSE(std::filesystem::exists(cloud));
+        EXPECT_EQ(listed(), std::vector<std::string>{});
+
+        const std::optional<std::filesystem::path> made = store->createNewDocument();
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->parent_path(), test.newInCloud ? cloudFolder() : localFolder());
+        EXPECT_TRUE(std::filesystem::is_directory(made->parent_path()));
+        EXPECT_FALSE(std::filesystem::exists(test.newInCloud ? localFolder() : cloud));
+    }
+}
+
 // Mend: keeping a local copy read a FIFO in the cloud folder, which waited for a writer for ever and
 // held up every set's reading and saving behind it; a link to /dev/zero was read until memory ran out.
 // What could never be opened as a set is not copied; the other sets are.

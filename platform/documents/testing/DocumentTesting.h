@@ -61,16 +61,21 @@ inline bool writeAsAnotherProgram(const std::filesystem::path& path, std::string
     return writeThenRename((path.string() + ".other").c_str(), path.c_str(), bytes);
 }
 
-// The same done by another process, which first makes the file's folder when it is missing. Answers
-// whether it all went well.
+// The same done by another process, which first makes the file's folder, and those above it, when they
+// are missing. Answers whether it all went well.
 inline bool writeInAnotherProcess(const std::filesystem::path& path, std::string_view bytes) {
-    const std::string folder = path.parent_path().string();
+    // The folders from the outermost in, named before the fork.
+    std::vector<std::string> folders;
+    for (std::filesystem::path folder = path.parent_path(); folder.has_relative_path(); folder = folder.parent_path())
+        folders.insert(folders.begin(), folder.string());
     const std::string target = path.string();
     const std::string draft = target + ".other";
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool folderThere = ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
-        ::_exit(folderThere && writeThenRename(draft.c_str(), target.c_str(), bytes) ? 0 : 1);
+        bool foldersThere = true;
+        for (const std::string& folder : folders)
+            foldersThere = foldersThere && (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST);
+        ::_exit(foldersThere && writeThenRename(draft.c_str(), target.c_str(), bytes) ? 0 : 1);
     }
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
