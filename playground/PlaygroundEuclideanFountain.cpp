@@ -38,6 +38,8 @@ constexpr float kRowMinimumY = 20;
 // How many times an operand too large for the free area is shrunk and the row laid out again: what
 // the rest of the row adds changes a little with the operand's size, so that a second pass settles it.
 constexpr int kOperandFitTrials = 3;
+// What float arithmetic leaves of a layout that ends on an edge.
+constexpr float kFitTolerance = 0.01f;
 
 void appendViews(ViewList& views, const IGenericView* view) {
     if (!view)
@@ -334,9 +336,26 @@ void PlaygroundEuclideanFountain::moveToFinalStateAnimated(bool animated) {
     });
 }
 
-float PlaygroundEuclideanFountain::signHeight(float fontSize) const {
-    return m_chosenOpView ? gfx::measureText(m_chosenOpView->text(), fontNamed(kGeorgia, fontSize)).height
-                          : 0;
+core::Size PlaygroundEuclideanFountain::signSize(float fontSize) const {
+    return m_chosenOpView ? gfx::measureText(m_chosenOpView->text(), fontNamed(kGeorgia, fontSize))
+                          : core::Size{};
+}
+
+float PlaygroundEuclideanFountain::rowHeight(PlaygroundView& host, const core::Rect& area,
+                                             float fontSize) const {
+    const core::Size sign = signSize(fontSize);
+    if (!m_currentExpr)
+        return sign.height;
+    std::shared_ptr<ExprView> operand;
+    ui::performWithoutAnimation([&] {
+        operand = makeExprView(*m_currentExpr, host, nullptr);
+        operand->setFontSize(fontSize, false);
+        operand->moveTo({area.minX(), area.minY()}, AnchorTopLeft);
+    });
+    const core::Rect drawn = operand->getDrawnExtent();
+    const float beside = area.width() - operand->space() - sign.width;
+    const float narrowed = drawn.width() > beside && beside > 0 ? beside / drawn.width() : 1;
+    return std::max(sign.height, narrowed * drawn.height());
 }
 
 void PlaygroundEuclideanFountain::standAsideForTheRow(PlaygroundView& host, ExprView& main, bool animated) {
@@ -346,16 +365,33 @@ void PlaygroundEuclideanFountain::standAsideForTheRow(PlaygroundView& host, Expr
         const core::Point pivot = host.pivotPoint();
         main.moveTo({pivot.x, pivot.y + (division ? -2 : 2) * host.space() + further}, AnchorCenter);
     };
-    stepAside(0);
-    // Where the area cannot hold the row's sign beside the equation, both are made smaller alike.
-    const float tall = main.getDrawnExtent().height();
-    if (const float sign = signHeight(host.baseFontSize()); tall + sign > area.height()) {
-        main.setFontSize(area.height() / (tall + sign) * main.baseFontSize(), animated);
-        host.setBaseFontSize(main.baseFontSize());
-        stepAside(0);
+    // The equation's height at a size, measured on a twin, so that the equation itself changes size once.
+    std::shared_ptr<ExprView> twin;
+    ui::performWithoutAnimation([&] { twin = makeExprView(*m_equation, host, nullptr); });
+    const auto tallAt = [&](float size) {
+        ui::performWithoutAnimation([&] {
+            twin->setFontSize(size, false);
+            twin->moveTo(host.pivotPoint(), AnchorCenter);
+        });
+        return twin->getDrawnExtent().height();
+    };
+    // From the size the area gives the equation, so that an operand made shorter gives back the room it
+    // took. Where the area cannot hold the row beside the equation, both are made smaller alike: the
+    // operand as large as the area's height allows beside an equation as large as it. (What the area's
+    // width makes of the operand does not shrink with them, so that a second pass settles it.)
+    float size = main.sizeFittingWhollyInto(host.expressionArea(), host);
+    for (int trial = 0; trial < kOperandFitTrials; ++trial) {
+        const float needed = tallAt(size) + rowHeight(host, area, size);
+        if (needed <= area.height() + kFitTolerance)
+            break;
+        size *= area.height() / needed;
     }
+    if (size != main.baseFontSize())
+        main.setFontSize(size, animated);
+    host.setBaseFontSize(size);
+    stepAside(0);
     // The equation keeps out of the row's side of the area, as far as it must.
-    const float row = signHeight(host.baseFontSize());
+    const float row = rowHeight(host, area, size);
     const core::Rect rest{area.minX(), division ? area.minY() : area.minY() + row, area.width(),
                           area.height() - row};
     if (const float back = moveToStayInside(main.getDrawnExtent(), rest).y; back != 0)
@@ -431,12 +467,12 @@ void PlaygroundEuclideanFountain::updateInputExprView() {
 void PlaygroundEuclideanFountain::updateInputWithExpr(const ExprPtr& expr, bool readable) {
     m_currentExpr = expr;
     m_currentReadable = readable;
-    updateInputExprView();
+    moveToFinalStateAnimated(true);
 }
 
 void PlaygroundEuclideanFountain::clearExprInput() {
     m_currentExpr = nullptr;
-    updateInputExprView();
+    moveToFinalStateAnimated(true);
 }
 
 void PlaygroundEuclideanFountain::finishInput() {

@@ -105,11 +105,14 @@ private:
     void setSignDown(size_t type, float fontSize, const Surroundings& around);
     // The size a sign stands at when not pressed.
     float restingSize(const GenericLabel& sign) const;
-    // The chosen sign's height at a font size.
-    float signHeight(float fontSize) const;
-    // The equation steps aside from the pivot, down for a row above it and up for a division's row
-    // below it, and as much further as the row's side of the free area needs; where the area cannot
-    // hold both at their size, the equation, and with it the row, is made smaller.
+    // The chosen sign's size at a font size.
+    core::Size signSize(float fontSize) const;
+    // The height of the row of the chosen sign and the operand at a font size, the operand made as
+    // small as the width of `area` beside the sign makes it.
+    float rowHeight(PlaygroundView& host, const core::Rect& area, float fontSize) const;
+    // The equation, fitted to the area, steps aside from the pivot, down for a row above it and up for
+    // a division's row below it, and as much further as the row's side of the free area needs; where
+    // the area cannot hold both at their size, the equation and the row are made smaller alike.
     void standAsideForTheRow(PlaygroundView& host, ExprView& main, bool animated);
 
     int m_state = kChoosingOperation;

@@ -489,6 +489,37 @@ TEST_P(BothSidesInAScreen, TheSignTheOperandAndTheEquationStandApart) {
     }
 }
 
+// Mend: a tall operand, 91/(2/(3/4)) beside "*", was made 15 points high on a phone (36 on a tablet)
+// beside an equation of 75 (150): it had no more than the sign's height above the equation. Where the
+// area cannot hold both at their size, the equation and the row are made smaller alike, together as
+// high as the free area; typed shorter again, the operand gives the equation back its size.
+TEST_P(BothSidesInAScreen, ATallOperandIsAsLargeAsTheAreaAllows) {
+    const ui::Idiom idiom = GetParam();
+    BothSidesStage stage(idiom);
+    stage.playgroundView->setSpacingRect(screenPlayArea(idiom));
+    stage.start(ExprTextReader::parseString("x = 3"));
+    PlaygroundEuclideanFountain& modal = stage.open();
+    stage.choose(modal.timesView());
+    stage.settle();
+    const float full = stage.main().mainExprView()->baseFontSize();
+    stage.type({"9", "1", "/", "(", "2", "/", "(", "3", "/", "4", ")", ")"});
+    stage.settle();
+    ASSERT_TRUE(modal.inputExprView());
+    const ExprView& equation = *stage.main().mainExprView();
+    const ExprView& operand = *modal.inputExprView();
+    EXPECT_FLOAT_EQ(operand.baseFontSize(), equation.baseFontSize());
+    EXPECT_NEAR(operand.getDrawnExtent().height() + equation.getDrawnExtent().height(),
+                stage.playgroundView->freeArea().height(), 1);
+    stage.render(std::string("both-sides-tall-operand-") + (idiom == ui::Idiom::Phone ? "phone" : "tablet"));
+
+    // "9" alone: both at the size the area gave the equation (but for what float sums leave of a fit
+    // that ends on the area's edge).
+    stage.type(std::vector<std::string>(11, ""));
+    stage.settle();
+    EXPECT_NEAR(stage.main().mainExprView()->baseFontSize(), full, 0.01f);
+    EXPECT_NEAR(modal.inputExprView()->baseFontSize(), full, 0.01f);
+}
+
 // The signs offered beside the "=", on a phone and on a tablet, with the screen's bars over the view:
 // each takes touches wholly in the free area, off the "=" (a tap there closes the playground), and
 // draws apart from the equation, however the equation stands about its "=" and however short the
