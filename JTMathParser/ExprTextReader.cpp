@@ -40,6 +40,23 @@ bool callsAFunction(std::string_view text) {
     return false;
 }
 
+// Whether a number written in the text lies past the model's 32 bits, read as the tokenizer reads
+// numbers: digits with a decimal point and an exponent, where no name or number goes on before them.
+bool writesNumberPastLimits(std::string_view text) {
+    static const std::optional<core::Regex> numbers =
+        compiled("(-\\s*)?(?<![\\w.])((?:\\d+\\.?\\d*|\\.\\d+)(?:e[-+]?\\d+)?)");
+    if (!numbers) {
+        return false;
+    }
+    for (const core::Regex::Match& match : numbers->matches(text)) {
+        const std::optional<JTNumber> number = JTNumber::decimalFromString(match.group(text, 2));
+        if (number && !literalWithinLimits(*number, match.groups[1].found())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string ExprTextReader::preparedText(std::string_view text) {
@@ -103,7 +120,14 @@ ExprPtr ExprTextReader::parseExactly(std::string_view text) {
 }
 
 bool ExprTextReader::holdsNumberPastLimits(std::string_view text) {
-    return !text.empty() && readExactly(text, NumberFit::Saturate) && !readExactly(text, NumberFit::Exact);
+    if (text.empty()) {
+        return false;
+    }
+    if (readExactly(text, NumberFit::Saturate)) {
+        return !readExactly(text, NumberFit::Exact);
+    }
+    // Read or not, the text says a number the game cannot hold.
+    return writesNumberPastLimits(text);
 }
 
 ExprPtr ExprTextReader::parseString(std::string_view text) {

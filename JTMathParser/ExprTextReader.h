@@ -35,8 +35,9 @@ public:
     // written back as the same problem.
     static ExprPtr parseExactly(std::string_view text);
 
-    // Whether the text reads as an expression only by taking a number past the model's 32 bits at its
-    // limit, as parseString does ("x + 9999999999" is x + 2147483647 there).
+    // Whether the text holds a number past the model's 32 bits: one that reads as an expression only by
+    // taking such a number at its limit, as parseString does ("x + 9999999999" is x + 2147483647
+    // there), or one that does not read at all and has such a number written in it ("9999999999 +").
     static bool holdsNumberPastLimits(std::string_view text);
 
     // What the parser receives: every run of letters that no digit follows marked as a "$"

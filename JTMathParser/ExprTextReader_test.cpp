@@ -180,19 +180,22 @@ TEST(ExprTextReader, ExactReadingHoldsTheWholeThirtyTwoBitRange) {
     }
 }
 
-// What the plain reading takes at a limit, and nothing else: not the limits themselves, nor a text that
-// does not read at all. Read as typed, such a text is the term of the whole text, as a text that does
-// not read is; any other reads as the plain reading has it.
+// What the plain reading takes at a limit, and a number past the limits written in a text that does not
+// read, and nothing else: not the limits themselves. Read as typed, such a text is the term of the whole
+// text, as a text that does not read is; any other reads as the plain reading has it.
+// Mend: a text that did not read was never said to hold such a number, so that the keyboard's Done took
+// "99999999999 +" as a problem no one could play.
 TEST(ExprTextReader, TellsANumberPastTheLimitsFromOneWithin) {
-    for (const char* past :
-         {"x+9999999999=5", "2147483648", "-2147483649x", "1e999999", "-(-2147483648)", "1 - -2147483648"}) {
+    for (const char* past : {"x+9999999999=5", "2147483648", "-2147483649x", "1e999999", "-(-2147483648)",
+                             "1 - -2147483648", "9999999999 +", "(99999999999", "x+99999999999=5=1",
+                             "(x + 1)^9999999999", "2x + 3.5 = 9999999999.5"}) {
         EXPECT_TRUE(ExprTextReader::holdsNumberPastLimits(past)) << past;
         bool failed = false;
         EXPECT_EQ(ExprTextReader::parseAsTyped(past, failed)->description(), past);
         EXPECT_TRUE(failed) << past;
     }
-    for (const char* within : {"x + 2147483647 = 5", "-2147483648", "x - 2147483648", "", "9999999999 +",
-                               "(x + 1)^9999999999", "2.5"}) {
+    for (const char* within : {"x + 2147483647 = 5", "-2147483648", "x - 2147483648", "", "2147483647 +",
+                               "(x - 2147483648", "(x + 1)^2147483647", "2.5", "x = 1 = 2"}) {
         EXPECT_FALSE(ExprTextReader::holdsNumberPastLimits(within)) << within;
         bool plainFailed = false;
         const std::string plain = ExprTextReader::parseString(within, plainFailed)->description();

@@ -52,8 +52,7 @@ std::shared_ptr<ExprSoloist> term(const ExprPtr& expr) {
 // The model holds whole numbers only. A literal past the range of a decimal (NaN here: a literal
 // has no sign of its own) is past 32 bits like any other such number.
 ExprPtr convertNumber(const JTNumber& number, NumberFit fit) {
-    const bool fits = !number.isNaN() && number.doubleValue() <= std::numeric_limits<int32_t>::max();
-    if (!fits && fit == NumberFit::Exact) {
+    if (!literalWithinLimits(number) && fit == NumberFit::Exact) {
         return nullptr;
     }
     if (number.isNaN()) {
@@ -167,6 +166,11 @@ ExprPtr convertFunction(const JTExpression& expression, const std::vector<ExprPt
 }
 
 } // namespace
+
+bool literalWithinLimits(const JTNumber& number, bool negated) {
+    const double largest = negated ? -static_cast<double>(kSmallest) : std::numeric_limits<int32_t>::max();
+    return !number.isNaN() && number.doubleValue() <= largest;
+}
 
 ExprPtr convertToZMExpr(const JTExpression& expression, NumberFit fit) {
     switch (expression.expressionType()) {

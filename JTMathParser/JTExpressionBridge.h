@@ -19,4 +19,9 @@ enum class NumberFit { Saturate, Exact };
 // root, or a null anywhere below, gives null. Every call makes new nodes.
 ExprPtr convertToZMExpr(const JTExpression& expression, NumberFit fit = NumberFit::Saturate);
 
+// Whether a number literal lies within the model's 32 bits: up to 2147483647, and up to 2147483648
+// when `negated` (a minus before it makes it the smallest number). A literal past the range of a
+// decimal is past them.
+bool literalWithinLimits(const JTNumber& number, bool negated = false);
+
 } // namespace zm

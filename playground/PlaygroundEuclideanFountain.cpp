@@ -10,6 +10,7 @@
 #include "playground/keyboard/ExprInputViewController.h"
 #include "playground/views/AnchorGeometry.h"
 #include "playground/views/Baggage.h"
+#include "playground/views/ClearPlacement.h"
 #include "playground/views/ExprView.h"
 #include "playground/views/Fonts.h"
 #include "playground/views/GenericView.h"
@@ -28,11 +29,17 @@ constexpr float kPressedSignScale = 1.2f;
 constexpr double kMoveDuration = 0.4;
 constexpr ui::AnimationOptions kMoveOptions =
     ui::AnimationOptions::AllowUserInteraction | ui::AnimationOptions::BeginFromCurrentState;
+// A sign with no room at its size beside the "=" is made smaller in steps of a tenth, down to half its
+// size.
+constexpr float kSignScaleStep = 0.1f;
+constexpr int kSignScaleSteps = 5;
 // The least y of the line of the row of the sign and the operand.
 constexpr float kRowMinimumY = 20;
 // How many times an operand too large for the free area is shrunk and the row laid out again: what
 // the rest of the row adds changes a little with the operand's size, so that a second pass settles it.
 constexpr int kOperandFitTrials = 3;
+// What float arithmetic leaves of a layout that ends on an edge.
+constexpr float kFitTolerance = 0.01f;
 
 void appendViews(ViewList& views, const IGenericView* view) {
     if (!view)
@@ -107,6 +114,7 @@ void PlaygroundEuclideanFountain::configureViews() {
     m_timesView = GenericLabel::create("*", font);
     m_divideView = GenericLabel::create("÷", font);
     m_operatorViews = {m_plusView, m_timesView, m_divideView};
+    m_signSizes.assign(m_operatorViews.size(), host->baseFontSize());
     for (const std::shared_ptr<GenericLabel>& sign : m_operatorViews) {
         sign->setColor(host->expressionColor());
         sign->setFontSize(host->baseFontSize(), false);
@@ -115,15 +123,104 @@ void PlaygroundEuclideanFountain::configureViews() {
 }
 
 void PlaygroundEuclideanFountain::positionOperators() {
-    if (m_operatorViews.size() < 3 || !m_equalsView)
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    if (m_operatorViews.size() < 3 || !m_equalsView || !host)
         return;
     const std::shared_ptr<ExprView> main = mainExprView();
+    // The "=" as a tap finds it: its bars and its middle, where the automatic player taps.
+    core::Rect equals{m_equalsView->getPointAtPosition(AnchorCenter), {}};
+    for (const core::Rect& bars : inkBoxes(*m_equalsView))
+        equals = equals.united(bars);
+    // A sign's ink keeps half a space from the equation's, apart where it would touch.
+    Surroundings around{host->freeArea(),
+                        {equals},
+                        main ? inkBoxes(*main) : std::vector<core::Rect>{},
+                        main ? main->space() / 2 : 0};
+    for (size_t type = 0; type < m_operatorViews.size(); ++type) {
+        setSignDown(type, host->baseFontSize(), around);
+        around.boxes.push_back(m_operatorViews[type]->getHitbox());
+    }
+}
+
+void PlaygroundEuclideanFountain::placeBesideEquals(size_t type) {
+    const std::shared_ptr<ExprView> main = mainExprView();
     const float space = main ? main->space() : 0;
-    m_plusView->moveTo(m_equalsView->getPointAtPosition(AnchorTopLeft), AnchorMiddleRight);
-    const core::Point bottom = m_equalsView->getPointAtPosition(AnchorBottomCenter);
-    m_divideView->moveTo({bottom.x, bottom.y + 2 * space}, AnchorCenter);
-    const core::Point topRight = m_equalsView->getPointAtPosition(AnchorTopRight);
-    m_timesView->moveTo({topRight.x, topRight.y + 2 * space}, AnchorMiddleLeft);
+    switch (type) {
+    case ArithmeticTypeAdd:
+        m_plusView->moveTo(m_equalsView->getPointAtPosition(AnchorTopLeft), AnchorMiddleRight);
+        break;
+    case ArithmeticTypeMultiply: {
+        const core::Point topRight = m_equalsView->getPointAtPosition(AnchorTopRight);
+        m_timesView->moveTo({topRight.x, topRight.y + 2 * space}, AnchorMiddleLeft);
+        break;
+    }
+    case ArithmeticTypeDivide: {
+        const core::Point bottom = m_equalsView->getPointAtPosition(AnchorBottomCenter);
+        m_divideView->moveTo({bottom.x, bottom.y + 2 * space}, AnchorCenter);
+        break;
+    }
+    }
+}
+
+MoveRange PlaygroundEuclideanFountain::awayFromEquals(size_t type, const core::Rect& area) const {
+    // Towards the "=" only as far as the area makes it.
+    const float inside = moveToStayInside(m_operatorViews[type]->getHitbox(), area).y;
+    if (type == ArithmeticTypeDivide)
+        return {.minX = 0, .maxX = 0, .minY = std::min(0.0f, inside)};
+    return {.minX = 0, .maxX = 0, .maxY = std::max(0.0f, inside)};
+}
+
+MoveRange PlaygroundEuclideanFountain::sideOfEquals(size_t type) const {
+    // Its centre no further past the middle of the "=" than that: "+" and "*" above it, "÷" below it.
+    const float middle = m_equalsView->getPointAtPosition(AnchorCenter).y -
+                         m_operatorViews[type]->getPointAtPosition(AnchorCenter).y;
+    switch (type) {
+    case ArithmeticTypeAdd:
+        return {.maxX = 0, .maxY = middle};
+    case ArithmeticTypeMultiply:
+        return {.minX = 0, .maxY = middle};
+    default:
+        return {.minY = middle};
+    }
+}
+
+void PlaygroundEuclideanFountain::setSignDown(size_t type, float fontSize, const Surroundings& around) {
+    GenericLabel& sign = *m_operatorViews[type];
+    const auto placed = [&](float size) {
+        sign.setFontSize(size, false);
+        placeBesideEquals(type);
+        m_signSizes[type] = size;
+    };
+    const auto movedClear = [&](const MoveRange& moves) {
+        const std::vector<core::Rect> ink = inkBoxes(sign);
+        const std::optional<core::Point> move =
+            moveToStandClear(sign.getHitbox(), ink.empty() ? core::Rect::null() : ink.front(), around, moves);
+        if (move) {
+            const core::Point center = sign.getPointAtPosition(AnchorCenter);
+            sign.moveTo({center.x + move->x, center.y + move->y}, AnchorCenter);
+        }
+        return move.has_value();
+    };
+    // Straight away from the "=" first, made smaller where the area is too short for that; else
+    // anywhere on its side of the "=".
+    for (int step = 0; step <= kSignScaleSteps; ++step) {
+        placed((1 - step * kSignScaleStep) * fontSize);
+        if (movedClear(awayFromEquals(type, around.area)))
+            return;
+    }
+    placed(fontSize);
+    if (movedClear(sideOfEquals(type)))
+        return;
+    // Nowhere clear: in the area at least, so that it takes every touch on it.
+    const core::Point inside = moveToStayInside(sign.getHitbox(), around.area);
+    const core::Point center = sign.getPointAtPosition(AnchorCenter);
+    sign.moveTo({center.x + inside.x, center.y + inside.y}, AnchorCenter);
+}
+
+float PlaygroundEuclideanFountain::restingSize(const GenericLabel& sign) const {
+    const auto found =
+        std::ranges::find_if(m_operatorViews, [&](const auto& view) { return view.get() == &sign; });
+    return m_signSizes.at(size_t(found - m_operatorViews.begin()));
 }
 
 std::shared_ptr<GenericLabel> PlaygroundEuclideanFountain::signAt(core::Point point) const {
@@ -139,9 +236,8 @@ void PlaygroundEuclideanFountain::touchBegan(core::Point point) {
     const std::shared_ptr<Playground> keep = shared_from_this();
     if (const std::shared_ptr<GenericLabel> sign = signAt(point)) {
         // Only a sign that can still be chosen answers the finger.
-        if (const std::shared_ptr<PlaygroundView> host = playgroundView();
-            host && m_state == kChoosingOperation)
-            sign->setFontSize(kPressedSignScale * host->baseFontSize(), false);
+        if (m_state == kChoosingOperation)
+            sign->setFontSize(kPressedSignScale * restingSize(*sign), false);
         return;
     }
     if (const std::shared_ptr<ExprInputViewController> keyboard = m_keyboard.lock())
@@ -154,7 +250,7 @@ bool PlaygroundEuclideanFountain::touchEnded(core::Point point) {
     if (m_state != kChoosingOperation || !host)
         return true;
     for (const std::shared_ptr<GenericLabel>& sign : m_operatorViews)
-        sign->setFontSize(host->baseFontSize(), true);
+        sign->setFontSize(restingSize(*sign), true);
     // The signs stand in the order of their arithmetic types.
     const auto chosen = std::ranges::find_if(m_operatorViews, [&](const std::shared_ptr<GenericLabel>& sign) {
         return sign->containsPoint(point);
@@ -240,9 +336,26 @@ void PlaygroundEuclideanFountain::moveToFinalStateAnimated(bool animated) {
     });
 }
 
-float PlaygroundEuclideanFountain::signHeight(float fontSize) const {
-    return m_chosenOpView ? gfx::measureText(m_chosenOpView->text(), fontNamed(kGeorgia, fontSize)).height
-                          : 0;
+core::Size PlaygroundEuclideanFountain::signSize(float fontSize) const {
+    return m_chosenOpView ? gfx::measureText(m_chosenOpView->text(), fontNamed(kGeorgia, fontSize))
+                          : core::Size{};
+}
+
+float PlaygroundEuclideanFountain::rowHeight(PlaygroundView& host, const core::Rect& area,
+                                             float fontSize) const {
+    const core::Size sign = signSize(fontSize);
+    if (!m_currentExpr)
+        return sign.height;
+    std::shared_ptr<ExprView> operand;
+    ui::performWithoutAnimation([&] {
+        operand = makeExprView(*m_currentExpr, host, nullptr);
+        operand->setFontSize(fontSize, false);
+        operand->moveTo({area.minX(), area.minY()}, AnchorTopLeft);
+    });
+    const core::Rect drawn = operand->getDrawnExtent();
+    const float beside = area.width() - operand->space() - sign.width;
+    const float narrowed = drawn.width() > beside && beside > 0 ? beside / drawn.width() : 1;
+    return std::max(sign.height, narrowed * drawn.height());
 }
 
 void PlaygroundEuclideanFountain::standAsideForTheRow(PlaygroundView& host, ExprView& main, bool animated) {
@@ -252,16 +365,33 @@ void PlaygroundEuclideanFountain::standAsideForTheRow(PlaygroundView& host, Expr
         const core::Point pivot = host.pivotPoint();
         main.moveTo({pivot.x, pivot.y + (division ? -2 : 2) * host.space() + further}, AnchorCenter);
     };
-    stepAside(0);
-    // Where the area cannot hold the row's sign beside the equation, both are made smaller alike.
-    const float tall = main.getDrawnExtent().height();
-    if (const float sign = signHeight(host.baseFontSize()); tall + sign > area.height()) {
-        main.setFontSize(area.height() / (tall + sign) * main.baseFontSize(), animated);
-        host.setBaseFontSize(main.baseFontSize());
-        stepAside(0);
+    // The equation's height at a size, measured on a twin, so that the equation itself changes size once.
+    std::shared_ptr<ExprView> twin;
+    ui::performWithoutAnimation([&] { twin = makeExprView(*m_equation, host, nullptr); });
+    const auto tallAt = [&](float size) {
+        ui::performWithoutAnimation([&] {
+            twin->setFontSize(size, false);
+            twin->moveTo(host.pivotPoint(), AnchorCenter);
+        });
+        return twin->getDrawnExtent().height();
+    };
+    // From the size the area gives the equation, so that an operand made shorter gives back the room it
+    // took. Where the area cannot hold the row beside the equation, both are made smaller alike: the
+    // operand as large as the area's height allows beside an equation as large as it. (What the area's
+    // width makes of the operand does not shrink with them, so that a second pass settles it.)
+    float size = main.sizeFittingWhollyInto(host.expressionArea(), host);
+    for (int trial = 0; trial < kOperandFitTrials; ++trial) {
+        const float needed = tallAt(size) + rowHeight(host, area, size);
+        if (needed <= area.height() + kFitTolerance)
+            break;
+        size *= area.height() / needed;
     }
+    if (size != main.baseFontSize())
+        main.setFontSize(size, animated);
+    host.setBaseFontSize(size);
+    stepAside(0);
     // The equation keeps out of the row's side of the area, as far as it must.
-    const float row = signHeight(host.baseFontSize());
+    const float row = rowHeight(host, area, size);
     const core::Rect rest{area.minX(), division ? area.minY() : area.minY() + row, area.width(),
                           area.height() - row};
     if (const float back = moveToStayInside(main.getDrawnExtent(), rest).y; back != 0)
@@ -337,12 +467,12 @@ void PlaygroundEuclideanFountain::updateInputExprView() {
 void PlaygroundEuclideanFountain::updateInputWithExpr(const ExprPtr& expr, bool readable) {
     m_currentExpr = expr;
     m_currentReadable = readable;
-    updateInputExprView();
+    moveToFinalStateAnimated(true);
 }
 
 void PlaygroundEuclideanFountain::clearExprInput() {
     m_currentExpr = nullptr;
-    updateInputExprView();
+    moveToFinalStateAnimated(true);
 }
 
 void PlaygroundEuclideanFountain::finishInput() {

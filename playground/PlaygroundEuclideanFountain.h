@@ -4,6 +4,7 @@
 #include "model/Expr.h"
 #include "playground/Playground.h"
 #include "playground/keyboard/ExprInputDelegate.h"
+#include "playground/views/ClearPlacement.h"
 
 #include <memory>
 #include <vector>
@@ -66,7 +67,10 @@ public:
 
     // The "=" copy and the three signs over the main expression's "=" (nothing without one).
     void configureViews();
-    // The signs around the "=": "+" at its upper left, "*" at its right, "÷" below it.
+    // The signs around the "=": "+" at its upper left, "*" at its right, "÷" below it. Each is moved as
+    // little as it must for its box to lie in the host's free area, off the "=" (a tap there closes the
+    // playground) and off the signs set down before it, and for its ink to stand apart from the
+    // equation's.
     void positionOperators();
     void drawOperatorSelectionState();
     void drawInputState();
@@ -90,11 +94,25 @@ private:
     // The shown sign under the point, if any.
     std::shared_ptr<GenericLabel> signAt(core::Point point) const;
     void showConcreteViews();
-    // The chosen sign's height at a font size.
-    float signHeight(float fontSize) const;
-    // The equation steps aside from the pivot, down for a row above it and up for a division's row
-    // below it, and as much further as the row's side of the free area needs; where the area cannot
-    // hold both at their size, the equation, and with it the row, is made smaller.
+    // The sign of an arithmetic type at its place by the "=", and where it may move from there:
+    // straight away from the "=" (up for "+" and "*", down for "÷"), towards it only as far as `area`
+    // makes it; or anywhere on its side of the "=", no further past its middle.
+    void placeBesideEquals(size_t type);
+    MoveRange awayFromEquals(size_t type, const core::Rect& area) const;
+    MoveRange sideOfEquals(size_t type) const;
+    // Sets the sign of an arithmetic type down clear of `around`: at `fontSize`, moved straight away
+    // from the "="; else made smaller there, down to half the size; else moved anywhere on its side.
+    void setSignDown(size_t type, float fontSize, const Surroundings& around);
+    // The size a sign stands at when not pressed.
+    float restingSize(const GenericLabel& sign) const;
+    // The chosen sign's size at a font size.
+    core::Size signSize(float fontSize) const;
+    // The height of the row of the chosen sign and the operand at a font size, the operand made as
+    // small as the width of `area` beside the sign makes it.
+    float rowHeight(PlaygroundView& host, const core::Rect& area, float fontSize) const;
+    // The equation, fitted to the area, steps aside from the pivot, down for a row above it and up for
+    // a division's row below it, and as much further as the row's side of the free area needs; where
+    // the area cannot hold both at their size, the equation and the row are made smaller alike.
     void standAsideForTheRow(PlaygroundView& host, ExprView& main, bool animated);
 
     int m_state = kChoosingOperation;
@@ -105,6 +123,7 @@ private:
     std::shared_ptr<GenericLabel> m_timesView;
     std::shared_ptr<GenericLabel> m_divideView;
     std::vector<std::shared_ptr<GenericLabel>> m_operatorViews;
+    std::vector<float> m_signSizes;
     std::shared_ptr<GenericLabel> m_chosenOpView;
     int m_chosenArithType = ArithmeticTypeAdd;
     ExprPtr m_currentExpr;

@@ -12,6 +12,8 @@
 #include "playground/views/GenericLabel.h"
 #include "playground/views/OpView.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -484,6 +486,74 @@ TEST_P(BothSidesInAScreen, TheSignTheOperandAndTheEquationStandApart) {
         EXPECT_TRUE(drawnApart(stage.host, {{"the sign", modal.chosenOpView()->getViewList()},
                                             {"the operand", modal.inputExprView()->getViewList()},
                                             {"the equation", equation.getViewList()}}));
+    }
+}
+
+// Mend: a tall operand, 91/(2/(3/4)) beside "*", was made 15 points high on a phone (36 on a tablet)
+// beside an equation of 75 (150): it had no more than the sign's height above the equation. Where the
+// area cannot hold both at their size, the equation and the row are made smaller alike, together as
+// high as the free area; typed shorter again, the operand gives the equation back its size.
+TEST_P(BothSidesInAScreen, ATallOperandIsAsLargeAsTheAreaAllows) {
+    const ui::Idiom idiom = GetParam();
+    BothSidesStage stage(idiom);
+    stage.playgroundView->setSpacingRect(screenPlayArea(idiom));
+    stage.start(ExprTextReader::parseString("x = 3"));
+    PlaygroundEuclideanFountain& modal = stage.open();
+    stage.choose(modal.timesView());
+    stage.settle();
+    const float full = stage.main().mainExprView()->baseFontSize();
+    stage.type({"9", "1", "/", "(", "2", "/", "(", "3", "/", "4", ")", ")"});
+    stage.settle();
+    ASSERT_TRUE(modal.inputExprView());
+    const ExprView& equation = *stage.main().mainExprView();
+    const ExprView& operand = *modal.inputExprView();
+    EXPECT_FLOAT_EQ(operand.baseFontSize(), equation.baseFontSize());
+    EXPECT_NEAR(operand.getDrawnExtent().height() + equation.getDrawnExtent().height(),
+                stage.playgroundView->freeArea().height(), 1);
+    stage.render(std::string("both-sides-tall-operand-") + (idiom == ui::Idiom::Phone ? "phone" : "tablet"));
+
+    // "9" alone: both at the size the area gave the equation (but for what float sums leave of a fit
+    // that ends on the area's edge).
+    stage.type(std::vector<std::string>(11, ""));
+    stage.settle();
+    EXPECT_NEAR(stage.main().mainExprView()->baseFontSize(), full, 0.01f);
+    EXPECT_NEAR(modal.inputExprView()->baseFontSize(), full, 0.01f);
+}
+
+// The signs offered beside the "=", on a phone and on a tablet, with the screen's bars over the view:
+// each takes touches wholly in the free area, off the "=" (a tap there closes the playground), and
+// draws apart from the equation, however the equation stands about its "=" and however short the
+// area; a sign made smaller for it grows when pressed and settles back to its size. The "+" was drawn
+// over a fraction's numerator, and on a phone over the top of a number and under the top bars.
+TEST_P(BothSidesInAScreen, TheSignsStandApartFromTheEquation) {
+    const ui::Idiom idiom = GetParam();
+    for (const char* problem :
+         {"x / 18 = 6", "26 = x + 17", "4 = (x + 1) / (x + 2)", "((x + 1) / 2) / 3 = 4", "x + 3 = 5"}) {
+        SCOPED_TRACE(std::string(idiom == ui::Idiom::Phone ? "phone: " : "tablet: ") + problem);
+        BothSidesStage stage(idiom);
+        stage.playgroundView->setSpacingRect(screenPlayArea(idiom));
+        stage.playgroundView->setUncoveredRect(screenUncoveredRect(idiom));
+        stage.start(ExprTextReader::parseString(problem));
+        PlaygroundEuclideanFountain& modal = stage.open();
+        stage.settle();
+        std::vector<std::shared_ptr<ui::View>> equation = stage.main().mainExprView()->getViewList();
+        std::ranges::copy(modal.equalsView()->getViewList(), std::back_inserter(equation));
+        const core::Point equals = modal.equalsView()->getPointAtPosition(AnchorCenter);
+        for (const std::shared_ptr<GenericLabel>& sign : modal.operatorViews()) {
+            EXPECT_TRUE(liesInside(sign->getHitbox(), stage.playgroundView->freeArea())) << sign->text();
+            EXPECT_FALSE(sign->containsPoint(equals)) << sign->text();
+            EXPECT_TRUE(inkApart(stage.host, sign->getViewList(), equation)) << sign->text();
+            const float size = sign->font().pointSize();
+            const core::Point middle = sign->getPointAtPosition(AnchorCenter);
+            stage.host.touchDown(middle);
+            EXPECT_GT(sign->font().pointSize(), size) << sign->text();
+            stage.host.touchMove({5, 5});
+            stage.host.touchUp({5, 5});
+            stage.settle();
+            EXPECT_FLOAT_EQ(sign->font().pointSize(), size) << sign->text();
+        }
+        stage.tap(equals);
+        EXPECT_FALSE(stage.playgroundView->modalVisible()) << "a tap on the \"=\" closes the signs";
     }
 }
 

@@ -146,15 +146,27 @@ void Label::draw(gfx::Canvas& canvas) {
 
 core::Rect Label::drawingArea(const core::Rect& bounds) const {
     // Clipped text stays in its box.
-    if (m_text.empty() || m_style.lineBreak == gfx::LineBreakMode::Clip)
+    if (m_style.lineBreak == gfx::LineBreakMode::Clip)
         return bounds;
+    return bounds.united(inkIn(bounds));
+}
+
+core::Rect Label::textInk() const {
+    const core::Rect box = bounds();
+    const core::Rect ink = inkIn(box);
+    return m_style.lineBreak == gfx::LineBreakMode::Clip ? ink.intersected(box) : ink;
+}
+
+core::Rect Label::inkIn(const core::Rect& bounds) const {
+    if (m_text.empty())
+        return core::Rect::null();
     if (!m_ink || m_ink->size != bounds.size) {
         const gfx::AttributedText text = scaledText(content(), fittingScale());
         const core::Rect set = textRect(text, {{}, bounds.size});
         const core::Rect ink = gfx::measureTextInk(text, bounds.width(), m_style);
         m_ink = Ink{bounds.size, ink.isNull() ? ink : ink.offsetBy(set.minX(), set.minY())};
     }
-    return m_ink->ink.isNull() ? bounds : bounds.united(m_ink->ink.offsetBy(bounds.minX(), bounds.minY()));
+    return m_ink->ink.offsetBy(bounds.minX(), bounds.minY());
 }
 
 } // namespace ui

@@ -50,6 +50,10 @@ public:
     // The scale the fonts are drawn at now (1 unless the text shrinks to fit).
     float fittingScale() const;
 
+    // Where the glyphs of the text put ink, in the label's own coordinates (those of its bounds); a
+    // clipped text's no further than the bounds. Null without text or ink.
+    core::Rect textInk() const;
+
     // The size the text needs within `size` (its width bounds line breaking).
     core::Size sizeThatFits(core::Size size) const override;
     // Sizes the frame to the text, keeping the origin.
@@ -68,6 +72,8 @@ private:
     void changed();
     // Where the text is set within bounds `area`, and how large it is.
     core::Rect textRect(const gfx::AttributedText& text, const core::Rect& area) const;
+    // Where the glyphs put ink when drawn in `bounds`, unclipped; null without text or ink.
+    core::Rect inkIn(const core::Rect& bounds) const;
 
     std::string m_text;
     gfx::AttributedText m_attributed;

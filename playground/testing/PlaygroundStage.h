@@ -79,6 +79,12 @@ inline core::Rect screenPlayArea(ui::Idiom idiom) {
     return idiom == ui::Idiom::Phone ? core::Rect{0, 40, 480, 240} : core::Rect{0, 100, 1024, 568};
 }
 
+// What the bars of a topic screen, laid over its playground view, leave uncovered of it: on a phone the
+// top bars reach y 70, inside the play area; on a tablet no bar reaches the play area.
+inline core::Rect screenUncoveredRect(ui::Idiom idiom) {
+    return idiom == ui::Idiom::Phone ? core::Rect{0, 70, 480, 210} : core::Rect::null();
+}
+
 // Whether `drawn` lies inside `area`, but for a hundredth of a point: what float arithmetic leaves of
 // a layout that ends on an edge.
 inline bool liesInside(const core::Rect& drawn, const core::Rect& area) {
@@ -109,11 +115,16 @@ inline int inkOutside(const gfx::Image& image, const core::Rect& rect) {
     return inkIn(image, {0, 0, float(image.pixelWidth()), float(image.pixelHeight())}) - inkIn(image, rect);
 }
 
-// The box, in points, of the pixels that differ clearly between two pictures of the window (a faint
-// difference is the soft edge of a glyph, not ink), looked for within `area` (in points); null when none
-// does.
-inline core::Rect changedBetween(const gfx::Image& before, const gfx::Image& after, const core::Rect& area) {
+// Whether a pixel differs clearly between two pictures (a faint difference is the soft edge of a glyph,
+// not ink).
+inline bool inkChanged(const gfx::Pixel& a, const gfx::Pixel& b) {
     constexpr int kInkChange = 3 * 48;
+    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) >= kInkChange;
+}
+
+// The box, in points, of the pixels that differ clearly between two pictures of the window, looked for
+// within `area` (in points); null when none does.
+inline core::Rect changedBetween(const gfx::Image& before, const gfx::Image& after, const core::Rect& area) {
     const float scale = before.scale();
     const core::Rect pixels =
         core::Rect{area.minX() * scale, area.minY() * scale, area.width() * scale, area.height() * scale}
@@ -122,10 +133,7 @@ inline core::Rect changedBetween(const gfx::Image& before, const gfx::Image& aft
     int minX = before.pixelWidth(), minY = before.pixelHeight(), maxX = -1, maxY = -1;
     for (int y = int(pixels.minY()); !pixels.isNull() && y < int(pixels.maxY()); ++y) {
         for (int x = int(pixels.minX()); x < int(pixels.maxX()); ++x) {
-            const gfx::Pixel a = before.bitmap().pixel(x, y);
-            const gfx::Pixel b = after.bitmap().pixel(x, y);
-            if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) <
-                kInkChange)
+            if (!inkChanged(before.bitmap().pixel(x, y), after.bitmap().pixel(x, y)))
                 continue;
             minX = std::min(minX, x);
             minY = std::min(minY, y);
@@ -138,6 +146,20 @@ inline core::Rect changedBetween(const gfx::Image& before, const gfx::Image& aft
     return {minX / scale, minY / scale, (maxX + 1 - minX) / scale, (maxY + 1 - minY) / scale};
 }
 
+// The window's picture with `views` hidden; they are shown again as they were.
+inline std::shared_ptr<const gfx::Image>
+screenshotWithout(host::HeadlessHost& host, const std::vector<std::shared_ptr<ui::View>>& views) {
+    std::vector<bool> wasHidden;
+    for (const std::shared_ptr<ui::View>& view : views) {
+        wasHidden.push_back(view->isHidden());
+        view->setHidden(true);
+    }
+    std::shared_ptr<const gfx::Image> hidden = host.screenshot();
+    for (size_t i = 0; i < views.size(); ++i)
+        views[i]->setHidden(wasHidden[i]);
+    return hidden;
+}
+
 // The boxes, in the window's points, of what each group of views draws: what changes when the group is
 // hidden, on any background and wherever their frames overlap other views' frames, looked for around
 // the frames as far again as half their height. Null for a group that draws nothing.
@@ -147,21 +169,44 @@ inline std::vector<core::Rect> inkDrawnBy(host::HeadlessHost& host,
     std::vector<core::Rect> boxes;
     for (const std::vector<std::shared_ptr<ui::View>>& views : groups) {
         core::Rect around = core::Rect::null();
-        std::vector<bool> wasHidden;
-        for (const std::shared_ptr<ui::View>& view : views) {
+        for (const std::shared_ptr<ui::View>& view : views)
             around = around.united(view->convertRectToView(view->bounds(), nullptr));
-            wasHidden.push_back(view->isHidden());
-            view->setHidden(true);
-        }
-        const std::shared_ptr<const gfx::Image> hidden = host.screenshot();
-        for (size_t i = 0; i < views.size(); ++i)
-            views[i]->setHidden(wasHidden[i]);
+        const std::shared_ptr<const gfx::Image> hidden = screenshotWithout(host, views);
         boxes.push_back(around.isNull()
                             ? around
                             : changedBetween(*shown, *hidden,
                                              around.insetBy(-around.height() / 2, -around.height() / 2)));
     }
     return boxes;
+}
+
+// Whether the ink of two groups of views stands apart pixel by pixel, not merely box by box: no pixel
+// that changes when the first group is hidden lies on or beside one that changes when the second is.
+inline ::testing::AssertionResult inkApart(host::HeadlessHost& host,
+                                           const std::vector<std::shared_ptr<ui::View>>& one,
+                                           const std::vector<std::shared_ptr<ui::View>>& other) {
+    const std::shared_ptr<const gfx::Image> shown = host.screenshot();
+    const std::shared_ptr<const gfx::Image> withoutOne = screenshotWithout(host, one);
+    const std::shared_ptr<const gfx::Image> withoutOther = screenshotWithout(host, other);
+    const int width = shown->pixelWidth();
+    const int height = shown->pixelHeight();
+    const auto inkOf = [&](const gfx::Image& without, int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               inkChanged(shown->bitmap().pixel(x, y), without.bitmap().pixel(x, y));
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!inkOf(*withoutOne, x, y))
+                continue;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (inkOf(*withoutOther, x + dx, y + dy))
+                        return ::testing::AssertionFailure() << "ink meets at pixel " << x << ", " << y;
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // Whether what each named group of views draws (`inkDrawnBy`) keeps clear of what every other draws.

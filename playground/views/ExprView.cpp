@@ -164,25 +164,26 @@ void ExprView::fitIntoRect(const core::Rect& rect, bool animated) {
 }
 
 void ExprView::fitWhollyIntoRect(const core::Rect& rect, PlaygroundView& playgroundView, bool animated) {
+    if (const float size = sizeFittingWhollyInto(rect, playgroundView); size != m_baseFontSize)
+        setFontSize(size, animated);
+}
+
+float ExprView::sizeFittingWhollyInto(const core::Rect& rect, PlaygroundView& playgroundView) const {
     const ExprPtr expr = getExpr();
     // Only a fraction and a power are drawn otherwise than the one line of text the fit measures: a
     // fraction stacks lines, and an exponent is not in the text. Every other view is that line.
-    if (!expr || rect.isEmpty() || !drawnBeyondItsText(*expr)) {
-        fitIntoRect(rect, animated);
-        return;
-    }
+    if (!expr || rect.isEmpty() || !drawnBeyondItsText(*expr))
+        return fittedSize(rect);
     ExprViewPtr twin;
     ui::performWithoutAnimation([&] { twin = makeExprView(*expr, playgroundView, nullptr); });
     const core::Point center{rect.midX(), rect.midY()};
-    const float size = sizeToStayInside(fittedSize(rect), center, rect, [&](float trial) {
+    return sizeToStayInside(fittedSize(rect), center, rect, [&](float trial) {
         ui::performWithoutAnimation([&] {
             twin->setFontSize(trial, false);
             twin->moveTo(center, AnchorCenter);
         });
         return twin->getDrawnExtent();
     });
-    if (size != m_baseFontSize)
-        setFontSize(size, animated);
 }
 
 float ExprView::fittedSize(const core::Rect& rect) const {

@@ -103,6 +103,8 @@ public:
     // twin of a view with a fraction or a power, made with `playgroundView`, is laid out to measure it,
     // so that the views on screen stay where they are, and how they move.
     void fitWhollyIntoRect(const core::Rect& rect, PlaygroundView& playgroundView, bool animated);
+    // The size `fitWhollyIntoRect` fits to, the view left as it is.
+    float sizeFittingWhollyInto(const core::Rect& rect, PlaygroundView& playgroundView) const;
     // The frames of the platform views that show, together.
     core::Rect getDrawnExtent() const;
     float calcFontSizeWithMultiplier(float heightMultiplier, const core::Rect& rect) const;

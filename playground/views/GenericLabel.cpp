@@ -110,18 +110,22 @@ void GenericLabel::setFontSize(float size, bool animated) {
     }
     const float scale = newSize.width / width;
     m_pendingFont = newFont;
+    const unsigned change = ++m_fontChanges;
     std::weak_ptr<View> weakSelf = weak_from_this();
     ui::animate(
         {.duration = kFontChangeDuration,
          .options = ui::AnimationOptions::AllowUserInteraction | ui::AnimationOptions::BeginFromCurrentState},
         [this, scale] { setTransform(core::AffineTransform::makeScale(scale, scale)); },
-        [weakSelf, newFont, newSize](bool finished) {
+        [weakSelf, newFont, newSize, change](bool finished) {
             const std::shared_ptr<View> self = weakSelf.lock();
             if (!self)
                 return;
             auto& label = static_cast<GenericLabel&>(*self);
-            if (label.m_pendingFont == newFont)
-                label.m_pendingFont.reset();
+            // Only the change asked for last counts: an earlier one that changed nothing (the label
+            // already on its way there) ends as finished all the same, after a later change began.
+            if (change != label.m_fontChanges)
+                return;
+            label.m_pendingFont.reset();
             if (finished)
                 label.takeFont(newFont, newSize);
         });
@@ -132,6 +136,7 @@ core::Size GenericLabel::measuredSize(const gfx::Font& font) const {
 }
 
 void GenericLabel::takeFont(const gfx::Font& font, core::Size size) {
+    ++m_fontChanges;
     m_pendingFont.reset();
     setBounds({bounds().origin, size});
     setFont(font);

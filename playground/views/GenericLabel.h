@@ -69,8 +69,10 @@ private:
     core::Size measuredSize(const gfx::Font& font) const;
 
     std::atomic<bool> m_enlarged = false;
-    // The font an animated change is taking the label to.
+    // The font an animated change is taking the label to, and how many changes were asked for: the
+    // end of an animated one counts only when none came after it.
     std::optional<gfx::Font> m_pendingFont;
+    unsigned m_fontChanges = 0;
 };
 
 } // namespace zm

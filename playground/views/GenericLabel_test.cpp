@@ -127,6 +127,23 @@ TEST_F(GenericLabelTest, AChangeAtOnceToTheSameSizeLetsARunningChangeArriveAndTo
     EXPECT_EQ(label->bounds().size, gfx::measureText("123", fontNamed(kGeorgia, 70)));
 }
 
+// Mend: a change to the size the label had, asked for just before a change to another size, ended after
+// it as finished (it had nothing to animate) and took the old font back, cancelling the later change.
+TEST_F(GenericLabelTest, AnimatedFontChangesInARowEndAtTheLastAskedFor) {
+    struct Case {
+        float first, second;
+    };
+    for (const Case& c : {Case{50, 80}, Case{100, 100}, Case{100, 40}}) {
+        auto label = GenericLabel::create("123", fontNamed(kGeorgia, 50));
+        label->setFontSize(c.first, true);
+        advance(0.1);
+        label->setFontSize(c.second, true);
+        advance(0.5);
+        EXPECT_FLOAT_EQ(label->font().pointSize(), c.second) << c.first << " then " << c.second;
+        EXPECT_TRUE(label->transform().isIdentity()) << c.first << " then " << c.second;
+    }
+}
+
 TEST_F(GenericLabelTest, ALabelWithoutWidthTakesAnAnimatedFontChangeAtOnce) {
     auto label = GenericLabel::create("", fontNamed(kGeorgia, 50));
     ASSERT_EQ(label->bounds().width(), 0);

@@ -1,5 +1,6 @@
 #include "playground/views/GenericView.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "playground/views/AnchorGeometry.h"
 
@@ -35,6 +36,21 @@ core::Rect drawnExtent(const IGenericView& view) {
             extent = extent.united(platformView->frame());
     }
     return extent;
+}
+
+std::vector<core::Rect> inkBoxes(const IGenericView& view) {
+    std::vector<core::Rect> boxes;
+    for (const std::shared_ptr<ui::View>& platformView : view.getViewList()) {
+        if (platformView->alpha() <= 0 || platformView->isHidden())
+            continue;
+        const auto* label = dynamic_cast<const ui::Label*>(platformView.get());
+        if (!label) {
+            boxes.push_back(platformView->frame());
+        } else if (const core::Rect ink = label->textInk(); !ink.isNull()) {
+            boxes.push_back(platformView->layer().model().toSuperlayer().apply(ink));
+        }
+    }
+    return boxes;
 }
 
 void moveBoxTo(IGenericView& view, core::Point point, Anchor anchor) {

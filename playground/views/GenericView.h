@@ -15,6 +15,10 @@ core::Point viewPointAtPosition(const ui::View& view, Anchor anchor);
 
 // The frames of the platform views of `view` that show, together.
 core::Rect drawnExtent(const IGenericView& view);
+// Where each platform view of `view` that shows puts ink, in its superview's coordinates: a label
+// where the glyphs of its text do (a line box reaches well above and below them), any other view over
+// its frame.
+std::vector<core::Rect> inkBoxes(const IGenericView& view);
 // Moves `view` so that the point of its box at `anchor` (`getPointAtPosition`) lies on `point`. Placed
 // by an anchor, a row or a fraction lays itself out from its line, and one that reaches further below
 // its line than above it (a fraction over a fraction) stands lower than that box.

@@ -34,7 +34,7 @@ protected:
 // Keyboard events, each with what the playground shows after it and whether it can be touched.
 TEST_F(QuickProblem, WhatTheKeyboardDoesToThePlayground) {
     struct Step {
-        std::string event; // "type TEXT", "delete N", "done", "cancel", "edit"
+        std::string event; // "type TEXT", "delete N", "done", "return", "cancel", "edit"
         std::string shown;
         bool touchable;
     };
@@ -55,6 +55,18 @@ TEST_F(QuickProblem, WhatTheKeyboardDoesToThePlayground) {
          {{"type x+99999999999=5", "x+99999999999=5", false},
           {"done", "x+99999999999=5", false},
           {"cancel", "", true}}},
+        // Mend: in a text that does not read, such a number was let through: Done played the text as it
+        // stood.
+        {"a number past 32 bits in a text that does not read is no problem to play either",
+         {{"type 99999999999+", "99999999999+", false},
+          {"done", "99999999999+", false},
+          {"delete 12", "", false},
+          {"type (99999999999", "(99999999999", false},
+          {"return", "(99999999999", false},
+          {"delete 12", "", false},
+          {"type x+99999999999=5=1", "x+99999999999=5=1", false},
+          {"done", "x+99999999999=5=1", false},
+          {"cancel", "", true}}},
         {"cancel brings back what was shown when the keyboard opened",
          {{"type 2x", "2x", false},
           {"done", "2x", true},
@@ -74,6 +86,8 @@ TEST_F(QuickProblem, WhatTheKeyboardDoesToThePlayground) {
                 deleteCharacters(std::stoul(step.event.substr(7)));
             else if (step.event == "done")
                 done();
+            else if (step.event == "return")
+                pressReturn();
             else if (step.event == "cancel")
                 cancel();
             else if (step.event == "edit")

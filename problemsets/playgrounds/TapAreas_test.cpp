@@ -165,6 +165,8 @@ protected:
 // its top row there (a tap on its "1" opened Edit), and the platform of a product's exponents row was
 // raised there (a tap on it left Quick Problem); the pairs of a large number stood there too, and the
 // slider of a set's problem partly lay on the bar along its bottom.
+// Mend: so did the top of the "+" offered beside an "=" on a phone, and on a set's screen the bottom of
+// the "÷".
 TEST_F(TapAreas, EveryPointOfWhatThePlayerTouchesReachesThePlayground) {
     const Case cases[] = {
         {"x^2*x^3*x^4*x^5*x^6*x^7", Screen::QuickProblem, Opens::Operator, 0},
@@ -175,6 +177,9 @@ TEST_F(TapAreas, EveryPointOfWhatThePlayerTouchesReachesThePlayground) {
         {"(12/5)/(7/9)", Screen::Topic, Opens::Term, 0, AlgebraTopicFactorization},
         {"((1/2)/(3/4))*(x+1)", Screen::Topic, Opens::Operator, 0, AlgebraTopicDistribution},
         {"3*(x+2)", Screen::Set, Opens::Operator, 0},
+        {"x+3=5", Screen::QuickProblem, Opens::Operator, 0},
+        {"26 = x + 17", Screen::Topic, Opens::Operator, 0, AlgebraTopicEquations},
+        {"x+3=5", Screen::Set, Opens::Operator, 0},
     };
     for (const ui::Device& device : {testing::kPhone, testing::kTablet}) {
         SCOPED_TRACE(device.isTablet() ? "tablet" : "phone");
