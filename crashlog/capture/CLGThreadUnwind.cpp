@@ -3,6 +3,7 @@
 #include "crashlog/capture/CLGCallSite.h"
 #include "crashlog/capture/CLGCrashImages.h"
 #include "crashlog/capture/CLGFunctionReturn.h"
+#include "crashlog/capture/CLGImageBinding.h"
 #include "crashlog/capture/CLGMemory.h"
 
 // Without UNW_LOCAL_ONLY: libunwind's interface for unwinding through accessors of one's own.
@@ -350,6 +351,9 @@ void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* ima
 }
 
 void CLGThreadUnwindPrepare() {
+    // libunwind's calls of its own functions and of the C library's, which it leaves to bind lazily:
+    // the program's immediate binding does not reach them.
+    CLGBindImageNow(reinterpret_cast<const void*>(&unw_init_remote));
     if (!g_space.load()) {
         unw_accessors_t accessors{findProcInfo,   putUnwindInfo,       getDynamicInfoListAddress,
                                   accessMemory,   accessRegister,      accessFloatRegister,

@@ -65,8 +65,9 @@ void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
 void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
                      CLGThreadFrames& frames, uint32_t knownRegisters = CLGFrameRegisters::kAll);
 
-// Readies the unwinder ahead of any crash: its address space (allocated), libunwind's own state, which
-// it sets up at first use, and the following of code without tables (CLGFollowToReturnPrepare).
+// Readies the unwinder ahead of any crash: libunwind's calls bound (CLGBindImageNow), its address space
+// (allocated), libunwind's own state, which it sets up at first use, and the following of code without
+// tables (CLGFollowToReturnPrepare).
 void CLGThreadUnwindPrepare();
 
 } // namespace zm
