@@ -2,6 +2,7 @@
 #include "crashlog/testing/ChildProcess.h"
 #include "crashlog/testing/ClientFacts.h"
 #include "crashlog/testing/CrashServiceProcess.h"
+#include "crashlog/testing/ProgramBinding.h"
 #include "crashlog/testing/Sanitizers.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
@@ -166,6 +167,12 @@ TEST_F(CrashReportingTest, AServiceThatDoesNotAnswerKeepsNoRunWaitingAndTheRepor
     const core::Array reports = service.listed("reports");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].find("session")->find("signal")->find("name")->stringValue(), "SIGILL");
+}
+
+// The game binds every function it calls as it starts, so that its crash handler never enters the
+// dynamic linker to bind one.
+TEST(CrashReporting, TheGameBindsEveryFunctionItCallsAsItStarts) {
+    EXPECT_TRUE(testing::bindsAsItStarts(ZEMBRIX_PROGRAM));
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 // the signal handlers and the alternate stack: crashes are caught from the start call on), and
 // "ready_ms", the time until the rest of the start-up, run on the reporter's queue, is done; and the
 // time from a crash signal to the death of a child process whose record the capture has written and
-// closed by then, with 1, 16 and 600 threads to freeze (a record describes 512 of them) and unwind.
+// closed by then, with 1, 16 and 600 threads to freeze (a record describes 512 of them) and unwind;
+// and the time crashes of crashlog-crasher take to record stacks through code without unwind tables that
+// costs following (a record's budget for following such code spent whole among them).
 // No crash-capture library is packaged for Debian; the same child without capture, which dies at once,
 // runs beside it as the floor.
 //
@@ -211,6 +213,37 @@ void BM_CrashWithoutCapture(benchmark::State& state) {
     crashToDeath(state, false);
 }
 BENCHMARK(BM_CrashWithoutCapture)->Arg(1)->Arg(16)->Arg(600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The crasher's crashes whose stacks run through code without unwind tables that costs following: four
+// threads 600 calls deep in code whose way out cannot be followed, at two places, with a thread beside
+// them that faults as the record appears; twenty threads each at another such place, more than a record
+// follows; 10,000 threads waiting in such code. Timed from the crash marker's making to the record's
+// last write, as the file system dates them (to its clock's tick, a few ms).
+void BM_RecordThroughCodeWithoutTables(benchmark::State& state) {
+    static constexpr const char* kCases[] = {"deep-recursion-without-tables",
+                                             "fault-under-stale-words-after-unfollowable-threads",
+                                             "many-threads-in-code-without-tables"};
+    const char* name = kCases[state.range(0)];
+    for (auto _ : state) {
+        core::TemporaryFolder folder;
+        testing::runChild({CRASHLOG_CRASHER, name, folder.path().string()});
+        std::filesystem::file_time_type marked;
+        std::filesystem::file_time_type closed;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+            if (entry.path().filename() == "crash_marker")
+                marked = entry.last_write_time();
+            if (entry.path().extension() == ".clgrecord")
+                closed = entry.last_write_time();
+        }
+        if (marked == std::filesystem::file_time_type{} || closed == std::filesystem::file_time_type{}) {
+            state.SkipWithError("the crasher left no record");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(closed - marked).count());
+    }
+    state.SetLabel(name);
+}
+BENCHMARK(BM_RecordThroughCodeWithoutTables)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // An image of this process as a record lists it.
 struct ListedImage {

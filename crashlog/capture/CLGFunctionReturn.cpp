@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <Zydis/Decoder.h>
 #include <Zydis/Register.h>
@@ -16,11 +17,8 @@ constexpr int kRcx = 1;
 constexpr uint32_t kChangedByCalls =
     CLGFrameRegisters::kAll & ~CLGFrameRegisters::kPreservedByCalls & ~(1u << kRsp);
 
-// How far one way may go (instructions, and conditional branches, each of which may be followed either
-// way), and how many ways are tried.
+// How far one way may go, in instructions.
 constexpr int kStepLimit = 4096;
-constexpr int kBranchLimit = 64;
-constexpr int kWayLimit = 64;
 // The backward jumps a way remembers, to know when it comes round again.
 constexpr int kLoopLimit = 64;
 // The stack stores a way keeps the values of.
@@ -53,15 +51,16 @@ struct Store {
     bool known;
 };
 
-// One way through a function from a frame's program counter to its return. Which way each conditional
-// branch goes is `choices`' bit of its number on the way (set: it branches).
+// One way through a function from a frame's program counter to its return: the conditional branches
+// `choices` names branch, the others do not. Each instruction it follows is one of `stepsLeft`.
 class Way {
 public:
-    Way(const CLGFrameRegisters& frame, CLGFrameMemory& memory, uint64_t choices)
+    Way(const CLGFrameRegisters& frame, CLGFrameMemory& memory, const CLGWayChoices& choices, uint64_t& stepsLeft)
         : m_registers(frame)
         , m_memory(memory)
         , m_start(frame.stackPointer())
-        , m_choices(choices) {}
+        , m_choices(choices)
+        , m_stepsLeft(stepsLeft) {}
 
     bool follow(uint64_t pc, CLGFunctionReturn& found);
     // The conditional branches the way met.
@@ -89,6 +88,9 @@ private:
     bool registerValue(ZydisRegister reg, uint64_t& value) const;
     bool addressOf(const ZydisDecodedOperand& operand, uint64_t& address) const;
     bool operandValue(const ZydisDecodedOperand& operand, uint64_t& value);
+    // The `size` bytes at `address` (at most 8), when known: a stack word as the way has left it,
+    // anything else as it lies in memory.
+    bool read(uint64_t address, uint64_t size, uint64_t& value);
     // The operand register set to `value` when `known`, forgotten otherwise; false when that leaves the
     // stack pointer unknown.
     bool assign(const ZydisDecodedOperand& destination, bool known, uint64_t value);
@@ -103,8 +105,11 @@ private:
     CLGFrameMemory& m_memory;
     // The frame's stack pointer where it stopped.
     uint64_t m_start;
-    uint64_t m_choices;
+    const CLGWayChoices& m_choices;
+    uint64_t& m_stepsLeft;
     int m_branches = 0;
+    // The first of `m_choices` not met yet.
+    uint32_t m_nextTaken = 0;
     uint64_t m_loops[kLoopLimit];
     int m_loopCount = 0;
     Store m_stores[kStoreLimit];
@@ -125,6 +130,9 @@ bool Way::follow(uint64_t pc, CLGFunctionReturn& found) {
         return false;
     m_at = pc;
     for (int step = 0; step < kStepLimit; ++step) {
+        if (m_stepsLeft == 0)
+            return false;
+        --m_stepsLeft;
         uint8_t code[ZYDIS_MAX_INSTRUCTION_LENGTH];
         const size_t length = readCode(m_at, code);
         if (length == 0 ||
@@ -174,6 +182,9 @@ Step Way::execute(CLGFunctionReturn& found) {
     case ZYDIS_MNEMONIC_LEAVE:
         return leave();
     case ZYDIS_MNEMONIC_MOV:
+    case ZYDIS_MNEMONIC_MOVSX:
+    case ZYDIS_MNEMONIC_MOVSXD:
+    case ZYDIS_MNEMONIC_MOVZX:
     case ZYDIS_MNEMONIC_LEA:
         return move();
     case ZYDIS_MNEMONIC_ADD:
@@ -232,9 +243,10 @@ Step Way::jumpTo(uint64_t target) {
 
 Step Way::branch() {
     uint64_t target = 0;
-    if (m_branches == kBranchLimit || !relativeTarget(target))
+    if (!relativeTarget(target))
         return Step::GivenUp;
-    const bool taken = (m_choices >> m_branches & 1u) != 0;
+    const bool taken = m_nextTaken < m_choices.count && m_choices.taken[m_nextTaken] == m_branches;
+    m_nextTaken += taken ? 1 : 0;
     ++m_branches;
     return taken ? jumpTo(target) : Step::On;
 }
@@ -285,6 +297,13 @@ Step Way::move() {
     uint64_t value = 0;
     const bool known =
         m_instruction.mnemonic == ZYDIS_MNEMONIC_LEA ? addressOf(source, value) : operandValue(source, value);
+    // A narrower value widened with its sign.
+    const bool signExtended =
+        m_instruction.mnemonic == ZYDIS_MNEMONIC_MOVSX || m_instruction.mnemonic == ZYDIS_MNEMONIC_MOVSXD;
+    if (signExtended && source.size < 64) {
+        const uint64_t sign = uint64_t{1} << (source.size - 1);
+        value = ((value & ((sign << 1) - 1)) ^ sign) - sign;
+    }
     if (destination.type == ZYDIS_OPERAND_TYPE_MEMORY) {
         storeTo(destination, known, value);
         return Step::On;
@@ -362,12 +381,9 @@ bool Way::relativeTarget(uint64_t& target) const {
 
 bool Way::jumpTarget(uint64_t& target) {
     const ZydisDecodedOperand& operand = m_operands[0];
-    uint64_t address = 0;
-    if (operand.type != ZYDIS_OPERAND_TYPE_MEMORY || operand.size != 64)
-        return operand.type == ZYDIS_OPERAND_TYPE_REGISTER && registerValue(operand.reg.value, target);
-    if (!addressOf(operand, address))
-        return false;
-    return onStack(address) ? load(address, target) : m_memory.read(address, &target, sizeof target);
+    return (operand.type == ZYDIS_OPERAND_TYPE_REGISTER ||
+            (operand.type == ZYDIS_OPERAND_TYPE_MEMORY && operand.size == 64)) &&
+           operandValue(operand, target);
 }
 
 // The value of a 64- or 32-bit general-purpose register, when known.
@@ -401,7 +417,7 @@ bool Way::addressOf(const ZydisDecodedOperand& operand, uint64_t& address) const
     return true;
 }
 
-// The value an operand reads, when known: a register's, an immediate (sign-extended) or a stack word.
+// The value an operand reads, when known: a register's, an immediate (sign-extended) or memory's.
 bool Way::operandValue(const ZydisDecodedOperand& operand, uint64_t& value) {
     switch (operand.type) {
     case ZYDIS_OPERAND_TYPE_REGISTER:
@@ -411,12 +427,26 @@ bool Way::operandValue(const ZydisDecodedOperand& operand, uint64_t& value) {
         return true;
     case ZYDIS_OPERAND_TYPE_MEMORY: {
         uint64_t address = 0;
-        return operand.size == 64 && operand.mem.type == ZYDIS_MEMOP_TYPE_MEM &&
-               addressOf(operand, address) && load(address, value);
+        return operand.mem.type == ZYDIS_MEMOP_TYPE_MEM && addressOf(operand, address) &&
+               read(address, operand.size / 8, value);
     }
     default:
         return false;
     }
+}
+
+bool Way::read(uint64_t address, uint64_t size, uint64_t& value) {
+    if (size == 0 || size > sizeof value)
+        return false;
+    if (!onStack(address)) {
+        value = 0;
+        return m_memory.read(address, &value, size);
+    }
+    if (!load(address, value))
+        return false;
+    if (size < sizeof value)
+        value &= (uint64_t{1} << (size * 8)) - 1;
+    return true;
 }
 
 bool Way::assign(const ZydisDecodedOperand& destination, bool known, uint64_t value) {
@@ -467,6 +497,25 @@ bool Way::load(uint64_t address, uint64_t& value) {
     return address + kRedZone >= m_start && m_memory.read(address, &value, sizeof value);
 }
 
+// Moves `choices` on from a way that came to nothing after meeting `met` branches to the next way in
+// order, not branching first: the last branch the way met and did not take is taken, those before it go
+// as they went, and those after it do not branch. False when every way has been tried.
+bool nextWay(CLGWayChoices& choices, int met) {
+    int last = met - 1;
+    while (choices.count > 0 && choices.taken[choices.count - 1] > last)
+        --choices.count;
+    for (; choices.count > 0 && choices.taken[choices.count - 1] == last; --last)
+        --choices.count;
+    if (last < 0 || choices.count == kCLGWayLimit)
+        return false;
+    choices.taken[choices.count++] = static_cast<uint16_t>(last);
+    return true;
+}
+
+CLGFollowing::Followed& followedFrom(CLGFollowing& following, uint64_t pc) {
+    return following.followed[(pc ^ pc >> 12) % kCLGFollowedLimit];
+}
+
 // The process's own memory, where the return of a function of its own returns anywhere.
 class OwnMemory final : public CLGFrameMemory {
 public:
@@ -479,24 +528,39 @@ public:
 
 } // namespace
 
+void CLGFollowingStart(CLGFollowing& following, uint64_t steps) {
+    following.stepsLeft = steps;
+    for (CLGFollowing::Followed& followed : following.followed) {
+        followed.pc = 0;
+        followed.found = false;
+    }
+}
+
 bool CLGFollowToReturn(uint64_t pc, const CLGFrameRegisters& frame, CLGFrameMemory& memory,
-                       CLGFunctionReturn& found) {
+                       CLGFollowing& following, CLGFunctionReturn& found) {
     if (!frame.has(kRsp))
         return false;
-    // The ways are tried in the order of their branches' choices, not branching first: after a way that
-    // came to nothing, the last branch it did not take is taken, and those after it are not.
-    uint64_t choices = 0;
-    for (int tried = 0; tried < kWayLimit; ++tried) {
-        Way way(frame, memory, choices);
-        if (way.follow(pc, found))
-            return true;
-        int last = std::min(way.branches(), kBranchLimit) - 1;
-        while (last >= 0 && (choices >> last & 1u) != 0)
-            --last;
-        if (last < 0)
-            return false;
-        choices = (choices & ((uint64_t{1} << last) - 1)) | uint64_t{1} << last;
+    CLGFollowing::Followed& followed = followedFrom(following, pc);
+    if (followed.pc == pc) {
+        if (!followed.found || Way(frame, memory, followed.way, following.stepsLeft).follow(pc, found))
+            return followed.found;
     }
+    CLGWayChoices choices;
+    choices.count = 0;
+    for (int tried = 0; tried < kCLGWayLimit; ++tried) {
+        Way way(frame, memory, choices, following.stepsLeft);
+        if (way.follow(pc, found)) {
+            followed = {pc, true, choices};
+            return true;
+        }
+        // A way cut short by the budget says nothing of the code.
+        if (following.stepsLeft == 0)
+            return false;
+        if (!nextWay(choices, way.branches()))
+            break;
+    }
+    followed.pc = pc;
+    followed.found = false;
     return false;
 }
 
@@ -507,8 +571,10 @@ void CLGFollowToReturnPrepare() {
     CLGFrameRegisters frame{};
     frame.set(CLGFrameRegisters::kRsp, reinterpret_cast<uint64_t>(&stack));
     OwnMemory memory;
+    const auto following = std::make_unique_for_overwrite<CLGFollowing>();
+    CLGFollowingStart(*following, kStepLimit);
     CLGFunctionReturn found;
-    CLGFollowToReturn(reinterpret_cast<uint64_t>(kCode), frame, memory, found);
+    CLGFollowToReturn(reinterpret_cast<uint64_t>(kCode), frame, memory, *following, found);
 }
 
 } // namespace zm

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,45 @@ followUnknownStackPointer:
     movq (%rcx), %rsp
     ret
 
+followOffsetSwitch:
+    cmpl $1, %ecx
+    ja 9f
+    movl %ecx, %ecx
+    leaq followOffsetTable(%rip), %rdx
+    movslq (%rdx,%rcx,4), %rax
+    addq %rdx, %rax
+    jmp *%rax
+1:  ud2
+2:  pushq %rbx
+    popq %rbx
+    ret
+9:  ud2
+followOffsetTable:
+    .long 1b-followOffsetTable, 2b-followOffsetTable
+
+followManyBranches:
+    .rept 200
+    testq %rcx, %rcx
+    jz 1f
+1:
+    .endr
+    ret
+
+followSearched:
+    testq %rcx, %rcx
+    jnz 1f
+    .rept 100
+    nop
+    .endr
+    ud2
+1:  ret
+
+followNowhere:
+    .rept 100
+    nop
+    .endr
+    ud2
+
 followTrap:
     ud2
     ret
@@ -120,7 +160,7 @@ followTrap:
 extern "C" char followKeepsNothing[], followPushesAt[], followRoomAt[], followAlignedAt[],
     followStackPointerCopyAt[], followLeaveAt[], followLoopAt[], followCallAt[], followStoreOverReturn[],
     followStoreThenPop[], followThroughPointer[], followThroughTable[], followTableEntry[], followUnknownStackPointer[],
-    followTrap[];
+    followOffsetSwitch[], followManyBranches[], followSearched[], followNowhere[], followTrap[];
 
 namespace zm {
 namespace {
@@ -158,6 +198,9 @@ public:
 private:
     const Stack& m_stack;
 };
+
+// More than any following of the fixtures' code spends.
+constexpr uint64_t kFollowSteps = uint64_t{1} << 20;
 
 constexpr int kRsp = CLGFrameRegisters::kRsp;
 constexpr int kRbp = CLGFrameRegisters::kRbp;
@@ -246,6 +289,16 @@ TEST(CLGFunctionReturn, TheReturnAddressIsTheWordTheFunctionsOwnReturnTakes) {
          std::nullopt},
         {"a jump through a table entry", followThroughTable, [&](Stack& stack) { stopped(stack, 8, 8, 1); },
          Expected{kReturn, 9, 1}},
+        {"a switch through a table of offsets from it, to the case that returns", followOffsetSwitch,
+         [&](Stack& stack) {
+             stopped(stack, 8, 8, 1);
+             stack.registers.values[kRcx] = 1;
+         },
+         Expected{kReturn, 9, 1}},
+        {"a switch through a table of offsets from it, to the case that traps", followOffsetSwitch,
+         [&](Stack& stack) { stopped(stack, 8, 8, 1); }, std::nullopt},
+        {"200 conditional branches before its return", followManyBranches,
+         [&](Stack& stack) { stopped(stack, 8, 8, 1); }, Expected{kReturn, 9, 1}},
         {"left through a jump by a pointer not known", followThroughPointer,
          [&](Stack& stack) {
              stopped(stack, 8, 8, 1);
@@ -266,9 +319,11 @@ TEST(CLGFunctionReturn, TheReturnAddressIsTheWordTheFunctionsOwnReturnTakes) {
         Stack stack;
         c.stop(stack);
         StackMemory memory(stack);
+        const auto following = std::make_unique<CLGFollowing>();
+        CLGFollowingStart(*following, kFollowSteps);
         CLGFunctionReturn found{};
         const bool followed =
-            CLGFollowToReturn(reinterpret_cast<uint64_t>(c.pc), stack.registers, memory, found);
+            CLGFollowToReturn(reinterpret_cast<uint64_t>(c.pc), stack.registers, memory, *following, found);
         ASSERT_EQ(followed, c.expected.has_value());
         if (!followed)
             continue;
@@ -282,6 +337,41 @@ TEST(CLGFunctionReturn, TheReturnAddressIsTheWordTheFunctionsOwnReturnTakes) {
         // What a call may change is not known to the caller.
         EXPECT_FALSE(found.caller.has(kRcx));
     }
+}
+
+// What following spends over a record: another frame at a place followed before is followed along the
+// way found there alone, or not at all when none was found; no following spends more than is left, and
+// one cut short by the budget leaves the place to be followed again.
+TEST(CLGFunctionReturn, AFollowingSpendsWithinItsBudgetAndFollowsEachPlaceOnce) {
+    Stack stack;
+    for (uint64_t& word : stack.words)
+        word = kLeftOver;
+    stack.words[8] = kReturn;
+    stack.registers.known = CLGFrameRegisters::kAll;
+    stack.registers.values[kRsp] = stack.at(8);
+    stack.registers.values[kRcx] = 1;
+    StackMemory memory(stack);
+    const auto following = std::make_unique<CLGFollowing>();
+    CLGFollowingStart(*following, kFollowSteps);
+    const auto spent = [&](const char* pc, bool expected) {
+        const uint64_t before = following->stepsLeft;
+        CLGFunctionReturn found{};
+        EXPECT_EQ(CLGFollowToReturn(reinterpret_cast<uint64_t>(pc), stack.registers, memory, *following, found),
+                  expected);
+        return before - following->stepsLeft;
+    };
+    // The way that does not branch runs 103 instructions to a trap; the one that branches returns at
+    // its third.
+    EXPECT_EQ(spent(followSearched, true), 106u);
+    EXPECT_EQ(spent(followSearched, true), 3u);
+    EXPECT_EQ(spent(followNowhere, false), 101u);
+    EXPECT_EQ(spent(followNowhere, false), 0u);
+
+    CLGFollowingStart(*following, 50);
+    EXPECT_EQ(spent(followSearched, false), 50u);
+    EXPECT_EQ(spent(followKeepsNothing, false), 0u);
+    following->stepsLeft = kFollowSteps;
+    EXPECT_EQ(spent(followSearched, true), 106u);
 }
 
 } // namespace

@@ -43,6 +43,28 @@ void dropEnded(CLGThreadList& list, const bool (&ended)[kCLGThreadLimit]) {
     list.count = kept;
 }
 
+// Unwinds thread `index` of `list` into `frames`; a thread that could not be frozen leaves its stack's
+// bounds, where known, in `unfrozenStack`.
+void unwindThread(CLGThreadList& list, uint32_t index, CLGThreadFrames& frames, CLGStackBounds& unfrozenStack) {
+    frames.count = 0;
+    const int32_t thread = list.threads[index];
+    CLGMachineContext context;
+    if (CLGThreadListUnfrozen(list, index)) {
+        const CLGUnfrozenThread unfrozen = CLGUnfrozenThreadRead(thread);
+        CLGUnfrozenThreadUnwind(unfrozen, list.images, list.walks, frames);
+        unfrozenStack = unfrozen.stack;
+    } else if (thread == list.currentThread && !(thread == list.crashedThread && list.userContext)) {
+        // The writer's own stack from where it stands: from this frame, which stays in place while the
+        // walk reads above it. What the cache holds of it from before may have changed.
+        CLGUnwindCacheEmpty(list.walks.cache);
+        ucontext_t own;
+        if (getcontext(&own) == 0)
+            CLGThreadUnwind(CLGMachineContext::fromUserContext(own), list.images, list.walks, frames);
+    } else if (CLGThreadGetContext(list, index, context)) {
+        CLGThreadUnwind(context, list.images, list.walks, frames);
+    }
+}
+
 bool ownContext(CLGMachineContext& context) {
     ucontext_t own;
     if (getcontext(&own) != 0)
@@ -84,7 +106,7 @@ bool CLGThreadListCreate(CLGThreadList& list, int32_t crashedThread, const ucont
         list.slotIndex[i] = static_cast<uint16_t>(i);
         list.frozen[i] = false;
     }
-    CLGUnwindCacheEmpty(list.cache);
+    CLGStackWalksStart(list.walks);
     return true;
 }
 
@@ -130,34 +152,25 @@ void CLGWriteThreads(CLGThreadList& list, CLGRecordWriter& writer) {
     writer.beginLine("threads");
     writer.beginArray();
     uint64_t crashedIndex = uint64_t{list.count} + 1;
-    // The stacks of the threads that could not be frozen, for the list after the frames.
-    CLGStackBounds unfrozenStacks[kCLGThreadLimit];
-    bool anyUnfrozen = false;
     for (uint32_t i = 0; i < list.count; ++i) {
         if (list.threads[i] == list.crashedThread)
             crashedIndex = i;
+    }
+    // The stacks of the threads that could not be frozen, for the list after the frames.
+    CLGStackBounds unfrozenStacks[kCLGThreadLimit];
+    if (crashedIndex < list.count)
+        unwindThread(list, static_cast<uint32_t>(crashedIndex), list.crashedFrames, unfrozenStacks[crashedIndex]);
+    bool anyUnfrozen = false;
+    for (uint32_t i = 0; i < list.count; ++i) {
         writer.beginArray();
         CLGThreadFrames frames;
-        frames.count = 0;
-        ucontext_t own;
-        CLGMachineContext context;
-        if (CLGThreadListUnfrozen(list, i)) {
-            const CLGUnfrozenThread unfrozen = CLGUnfrozenThreadRead(list.threads[i]);
-            CLGUnfrozenThreadUnwind(unfrozen, list.images, list.cache, frames);
-            unfrozenStacks[i] = unfrozen.stack;
-            anyUnfrozen = true;
-        } else if (list.threads[i] == list.currentThread && !(list.threads[i] == list.crashedThread && list.userContext)) {
-            // The writer's own stack from where it stands: from this frame, which stays in place while
-            // the walk reads above it. What the cache holds of it from before may have changed.
-            CLGUnwindCacheEmpty(list.cache);
-            if (getcontext(&own) == 0)
-                CLGThreadUnwind(CLGMachineContext::fromUserContext(own), list.images, list.cache, frames);
-        } else if (CLGThreadGetContext(list, i, context)) {
-            CLGThreadUnwind(context, list.images, list.cache, frames);
-        }
-        for (uint32_t k = 0; k < frames.count; ++k)
-            CLGWriteStackFrame(writer, frames.addresses[k], nullptr, nullptr, 0, 0, 0);
+        if (i != crashedIndex)
+            unwindThread(list, i, frames, unfrozenStacks[i]);
+        const CLGThreadFrames& written = i == crashedIndex ? list.crashedFrames : frames;
+        for (uint32_t k = 0; k < written.count; ++k)
+            CLGWriteStackFrame(writer, written.addresses[k], nullptr, nullptr, 0, 0, 0);
         writer.endArray();
+        anyUnfrozen = anyUnfrozen || CLGThreadListUnfrozen(list, i);
     }
     writer.endArray();
     writer.numberMember("crashed_thread", crashedIndex);

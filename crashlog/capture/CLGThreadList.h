@@ -42,8 +42,10 @@ struct CLGThreadList {
     uint16_t slotIndex[kCLGThreadLimit];
     // Whether thread i's slot holds its registers: it is frozen.
     bool frozen[kCLGThreadLimit];
-    // What the walks of the threads' stacks have read of memory.
-    CLGUnwindCache cache;
+    // What the walks of the threads' stacks share.
+    CLGStackWalks walks;
+    // The crashed thread's frames, walked before any other thread's.
+    CLGThreadFrames crashedFrames;
     CLGFreeze freeze;
 };
 
@@ -68,8 +70,10 @@ bool CLGThreadListResume(CLGThreadList& list);
 bool CLGThreadGetContext(const CLGThreadList& list, uint32_t index, CLGMachineContext& context);
 
 // The "threads", "thread_state", "thread_names", "dispatch_queue_names" and "runtime" lines. Each
-// thread's stack is unwound as its frames are written (CLGThreadUnwind): the crashed thread's from the
-// crash, a frozen thread's from the registers it left, the writer's own from where it stands. The
+// thread's stack is unwound as its frames are written (CLGThreadUnwind), but the crashed thread's, which
+// is unwound first (what the walks may spend following code without tables is its before any other
+// thread's): the crashed thread's from the crash, a frozen thread's from the registers it left, the
+// writer's own from where it stands. The
 // "threads" line also lists the threads that could not be frozen ("unfrozen_threads": their index and
 // their stack's bounds, where known) and counts those left out past the limit
 // ("omitted_thread_count"), each only when there are any.

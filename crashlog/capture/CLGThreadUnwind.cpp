@@ -3,6 +3,7 @@
 #include "crashlog/capture/CLGCallSite.h"
 #include "crashlog/capture/CLGCrashImages.h"
 #include "crashlog/capture/CLGFunctionReturn.h"
+#include "crashlog/capture/CLGImageBinding.h"
 #include "crashlog/capture/CLGMemory.h"
 
 // Without UNW_LOCAL_ONLY: libunwind's interface for unwinding through accessors of one's own.
@@ -41,8 +42,13 @@ struct Walk {
     // The thread's stack, read once a checked frame record needs it.
     CLGStackBounds stack;
     bool stackRead;
-    CLGUnwindCache* cache;
+    CLGStackWalks* walks;
 };
+
+// What following code without tables may spend over a whole record, in instructions: some 8 functions
+// followed every way they may be (a fraction of a second, bench/crashlog_bench.cpp), where frozen
+// threads wait 10 s for the record. A frame of code followed before costs one way at most.
+constexpr uint64_t kRecordFollowSteps = uint64_t{1} << 21;
 
 std::atomic<unw_addr_space_t> g_space = nullptr;
 
@@ -52,7 +58,7 @@ const void* at(uint64_t address) {
 
 // Reads `length` bytes at `address` through the walk's cache.
 bool readCached(Walk& walk, uint64_t address, void* value, size_t length) {
-    CLGUnwindCache& cache = *walk.cache;
+    CLGUnwindCache& cache = walk.walks->cache;
     const uint64_t start = address & ~(kCLGUnwindLineSize - 1);
     if (address - start + length > kCLGUnwindLineSize)
         return CLGReadMemory(at(address), value, length, cache.process);
@@ -262,7 +268,7 @@ bool callerByFrameRecord(Walk& walk, const Frame& frame, Frame& caller) {
     const uint64_t stackPointer = frame.registers.stackPointer();
     const uint64_t framePointer = frame.registers.framePointer();
     if (!walk.stackRead) {
-        walk.stack = CLGStackBoundsOf(stackPointer);
+        walk.stack = walk.walks->map.stackOf(stackPointer);
         walk.stackRead = true;
     }
     uint64_t link = 0;
@@ -278,7 +284,7 @@ bool callerByFrameRecord(Walk& walk, const Frame& frame, Frame& caller) {
 bool callerByItsReturn(Walk& walk, const Frame& frame, Frame& caller) {
     WalkMemory memory(walk);
     CLGFunctionReturn found;
-    if (!CLGFollowToReturn(frame.pc, frame.registers, memory, found))
+    if (!CLGFollowToReturn(frame.pc, frame.registers, memory, walk.walks->following, found))
         return false;
     caller = Frame{found.address, found.caller};
     // The tables that walk on from the caller take a frame pointer its callee did not show as the
@@ -288,14 +294,18 @@ bool callerByItsReturn(Walk& walk, const Frame& frame, Frame& caller) {
     return true;
 }
 
+// Whether nothing at `pc` is code: it lies in no executable mapping, or cannot be read.
+bool holdsNoCode(Walk& walk, uint64_t pc) {
+    uint8_t code = 0;
+    return walk.walks->map.holdsNoCode(pc) || !readCached(walk, pc, &code, sizeof code);
+}
+
 // The caller of the thread's first frame when its program counter holds no code (after a call through
 // a null or wild pointer): the return address that call has just left at the top of the stack.
 bool callerIntoNoCode(Walk& walk, const Frame& frame, Frame& caller) {
-    uint8_t code = 0;
     const uint64_t top = frame.registers.stackPointer();
     const uint64_t word = wordAt(walk, top);
-    if (walk.frames->count != 1 || readCached(walk, frame.pc, &code, sizeof code) ||
-        !isReturnAddress(walk, word))
+    if (walk.frames->count != 1 || !isReturnAddress(walk, word))
         return false;
     caller =
         callerAt(word, top + 8, frame.registers.framePointer(), frame.registers.has(CLGFrameRegisters::kRbp));
@@ -303,23 +313,23 @@ bool callerIntoNoCode(Walk& walk, const Frame& frame, Frame& caller) {
 }
 
 // The caller of `frame`, whose code has no unwind entry (or the tables could not step past), into
-// `caller`: code without an entry by following it to its return (or, for no code at all, by the return
+// `caller`: code without an entry by following it to its return (for no code at all, by the return
 // address a call into it has just left); failing that, and for a frame the tables could not step past,
 // by the frame pointer's record.
 bool callerWithoutTables(Walk& walk, const Frame& frame, bool codeWithoutEntry, Frame& caller) {
-    return (codeWithoutEntry &&
-            (callerByItsReturn(walk, frame, caller) || callerIntoNoCode(walk, frame, caller))) ||
-           callerByFrameRecord(walk, frame, caller);
+    const bool found = codeWithoutEntry && (holdsNoCode(walk, frame.pc) ? callerIntoNoCode(walk, frame, caller)
+                                                                        : callerByItsReturn(walk, frame, caller));
+    return found || callerByFrameRecord(walk, frame, caller);
 }
 
 void startWalk(Walk& walk, const CLGMachineContext& context, uint32_t knownRegisters,
-               const CLGCrashImages* images, CLGUnwindCache& cache, CLGThreadFrames& frames) {
+               const CLGCrashImages* images, CLGStackWalks& walks, CLGThreadFrames& frames) {
     walk.start = Frame{context.pc(), CLGFrameRegisters::of(context, knownRegisters)};
     walk.images = images;
     walk.frames = &frames;
     walk.returnAddress = 0;
     walk.stackRead = false;
-    walk.cache = &cache;
+    walk.walks = &walks;
     frames.count = 0;
 }
 
@@ -331,10 +341,16 @@ void CLGUnwindCacheEmpty(CLGUnwindCache& cache) {
     cache.process = static_cast<int32_t>(getpid());
 }
 
-void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
+void CLGStackWalksStart(CLGStackWalks& walks) {
+    CLGUnwindCacheEmpty(walks.cache);
+    walks.map.empty();
+    CLGFollowingStart(walks.following, kRecordFollowSteps);
+}
+
+void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGStackWalks& walks,
                      CLGThreadFrames& frames, uint32_t knownRegisters) {
     Walk walk;
-    startWalk(walk, context, knownRegisters, images, cache, frames);
+    startWalk(walk, context, knownRegisters, images, walks, frames);
     // Each round goes by the tables as far as they go, then finds the next caller without them. Every
     // round adds a frame, so the frame bound ends the walk.
     for (;;) {
@@ -350,6 +366,9 @@ void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* ima
 }
 
 void CLGThreadUnwindPrepare() {
+    // libunwind's calls of its own functions and of the C library's, which it leaves to bind lazily:
+    // the program's immediate binding does not reach them.
+    CLGBindImageNow(reinterpret_cast<const void*>(&unw_init_remote));
     if (!g_space.load()) {
         unw_accessors_t accessors{findProcInfo,   putUnwindInfo,       getDynamicInfoListAddress,
                                   accessMemory,   accessRegister,      accessFloatRegister,
@@ -368,11 +387,11 @@ void CLGThreadUnwindPrepare() {
     if (getcontext(&own) != 0)
         return;
     const auto images = std::make_unique<CLGCrashImages>();
-    const auto cache = std::make_unique<CLGUnwindCache>();
+    const auto walks = std::make_unique_for_overwrite<CLGStackWalks>();
     const auto frames = std::make_unique<CLGThreadFrames>();
     CLGCrashImagesRead(*images);
-    CLGUnwindCacheEmpty(*cache);
-    CLGThreadUnwind(CLGMachineContext::fromUserContext(own), images.get(), *cache, *frames);
+    CLGStackWalksStart(*walks);
+    CLGThreadUnwind(CLGMachineContext::fromUserContext(own), images.get(), *walks, *frames);
     CLGFollowToReturnPrepare();
 }
 

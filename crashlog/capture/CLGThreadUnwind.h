@@ -1,6 +1,8 @@
 #pragma once
 
 #include "crashlog/capture/CLGFrameRegisters.h"
+#include "crashlog/capture/CLGFunctionReturn.h"
+#include "crashlog/capture/CLGProcessMap.h"
 #include "crashlog/capture/CLGUnwindCursor.h"
 
 #include <cstdint>
@@ -41,6 +43,19 @@ struct CLGUnwindCache {
 
 void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
 
+// What the walks of one crash record's stacks share, kept from one walk to the next: the memory they
+// have read, the process's memory map (where code can run, where each stack lies), and what following
+// code without tables has spent and found, within a budget for the whole record. Trivially
+// constructible (the record's lives in the arena): start it before its first walk.
+struct CLGStackWalks {
+    CLGUnwindCache cache;
+    CLGProcessMap map;
+    CLGFollowing following;
+};
+
+// Readies `walks` for a new record: nothing read yet, and the record's whole budget for following code.
+void CLGStackWalksStart(CLGStackWalks& walks);
+
 // Unwinds a thread that stands still (frozen, waiting in the kernel, or the caller's own stack above
 // the caller) from `context`, its registers where it stopped (those `knownRegisters` names, by
 // CLGFrameRegisters' bits), into `frames`: by the unwind tables (.eh_frame) of the images of `images`,
@@ -52,8 +67,10 @@ void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
 // frame they cannot step past, the caller is found without them and the tables take over again from
 // there: code without an entry is followed to its return (CLGFollowToReturn), whatever it keeps on its
 // stack, so that no saved register or word left over from an earlier call is taken for its return
-// address; no code at all (a call through a null pointer) returns to the top of the thread's stack;
-// failing those (code whose way out cannot be followed), the checked frame-pointer walk takes one step.
+// address; no code at all (a call through a null pointer, or into memory that is not executable,
+// whatever its bytes read as) returns to the top of the thread's stack; failing those (code whose way
+// out cannot be followed, or once the record's walks have spent their budget for following code), the
+// checked frame-pointer walk takes one step.
 // Frames past the first must lie in an image of `images` (when given); the first is the program
 // counter, whatever it is (0 after a call through a null pointer).
 //
@@ -61,12 +78,13 @@ void CLGUnwindCacheEmpty(CLGUnwindCache& cache);
 // stack and the tables with CLGReadMemory (a corrupt stack ends the walk, it never faults) and find a
 // frame's tables through `images`, never through the dynamic linker's list or its lock (which a frozen
 // thread may hold). Crash time: nothing is allocated, nothing waits.
-// Memory is read through `cache`.
-void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGUnwindCache& cache,
+// Memory is read through `walks`' cache.
+void CLGThreadUnwind(const CLGMachineContext& context, const CLGCrashImages* images, CLGStackWalks& walks,
                      CLGThreadFrames& frames, uint32_t knownRegisters = CLGFrameRegisters::kAll);
 
-// Readies the unwinder ahead of any crash: its address space (allocated), libunwind's own state, which
-// it sets up at first use, and the following of code without tables (CLGFollowToReturnPrepare).
+// Readies the unwinder ahead of any crash: libunwind's calls bound (CLGBindImageNow), its address space
+// (allocated), libunwind's own state, which it sets up at first use, and the following of code without
+// tables (CLGFollowToReturnPrepare).
 void CLGThreadUnwindPrepare();
 
 } // namespace zm

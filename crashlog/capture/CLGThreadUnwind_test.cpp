@@ -197,6 +197,10 @@ TEST(CLGThreadUnwind, PastCodeWithoutTablesEachCallerOfTheSourceIsFound) {
     const Case cases[] = {
         // A callback never set: the first frame is the pc, 0, and its caller follows.
         {"null-call", {"?", "crasherCallNull"}},
+        // Calls into data that cannot be run: numbers, and the bytes of a way out (add $8, %rsp; ret)
+        // over a return address left over from an earlier call, which its caller's room lies over.
+        {"call-into-data", {"?", "crasherCallIntoData"}},
+        {"call-into-data-under-stale-words", {"?", "crasherDataRoomCaller", "crasherDataWordCaller"}},
         // A leaf that saves two registers before it faults, under code that keeps data in rbp, and
         // under code with a frame pointer.
         {"fault-after-pushes", {"crasherPushingFault", "crasherDataInFramePointerCaller"}},
@@ -224,6 +228,17 @@ TEST(CLGThreadUnwind, PastCodeWithoutTablesEachCallerOfTheSourceIsFound) {
         {"fault-under-stale-locals-thread",
          {"crasherStaleLeaf", "crasherStaleLocals32", "crasherStaleLocalsCaller32"},
          true},
+        // The same after twenty threads that wait in code whose way out cannot be followed, each where
+        // it must be followed every way: more than a record follows, all walked before the crashed
+        // thread were it walked in its turn.
+        {"fault-under-stale-words-after-unfollowable-threads",
+         {"crasherStaleLeaf", "crasherStaleRoomCaller", "crasherStaleWordCaller"},
+         true},
+        // Leaves that fault before a switch through a table of 4-byte offsets from the table, and
+        // before 65 or 200 forward conditional branches.
+        {"fault-before-offset-switch", {"crasherOffsetSwitchFault", "crasherOffsetSwitchCaller"}},
+        {"fault-before-65-branches", {"crasherBranchesFault65", "crasherBranchesCaller65"}},
+        {"fault-before-200-branches", {"crasherBranchesFault200", "crasherBranchesCaller200"}},
         // Leaves that align their stack, keep the stack pointer they came with, save 4, 6 or 12 registers
         // and keep data in rbp; the words the alignment skips hold return addresses left over.
         {"fault-in-aligned-leaf-4", {"crasherAlignedFault4", "crasherAlignedCaller4"}},
@@ -274,6 +289,44 @@ TEST(CLGThreadUnwind, PastCodeWithoutTablesEachCallerOfTheSourceIsFound) {
                     std::equal(expected.begin(), expected.end(), crashed->frames.begin(), isExpected))
             << shown->text;
     }
+}
+
+// Four threads 600 calls deep in code without tables whose way out cannot be followed, each frame of it
+// at one of two places: the main thread faults at the bottom, three others wait there. A thread the
+// record cannot freeze faults as soon as the record appears, and its crash waits 10 s for the record
+// before it ends the process: a record that spends time on every frame, following each the ways it may
+// go, is cut short there; one that follows each place once closes in a fraction of a second, far inside
+// that bound however loaded the machine. Every thread's frames are the calls the source makes, to the
+// frame bound.
+TEST(CLGThreadUnwind, ADeepRecursionWithoutTablesIsRecordedWholeBeforeASecondFault) {
+    CLG_SKIP_UNDER_SANITIZER();
+    core::TemporaryFolder folder;
+    const testing::CrasherRun run = testing::runCrasher("deep-recursion-without-tables", folder.path());
+    ASSERT_TRUE(run.child.killedBy(SIGSEGV)) << run.child.status << "\n" << run.child.err;
+    ASSERT_EQ(run.records.size(), 1u) << run.child.err;
+    ASSERT_TRUE(CLGRecordIsValid(run.record)) << run.child.err;
+    const auto shown = testing::showRecord(run.records.front());
+    ASSERT_TRUE(shown);
+    int deep = 0;
+    for (const testing::ShownThread& thread : shown->threads) {
+        if (!thread.crashed && !thread.name.starts_with("deep-"))
+            continue;
+        SCOPED_TRACE(thread.name);
+        ++deep;
+        // The bottom: the fault, or the wait (below the C library's pause).
+        const std::vector<std::string> bottom =
+            thread.crashed ? std::vector<std::string>{"crasherNullWrite", "crasherFaultAtTheBottom"}
+                           : std::vector<std::string>{"crasherWait", "zm::crasher::(anonymous namespace)::waitAtTheBottom("};
+        ASSERT_EQ(thread.frames.size(), kCLGFrameLimit) << shown->text;
+        const auto first = std::find_if(thread.frames.begin(), thread.frames.begin() + 3,
+                                        [&](const testing::ShownFrame& frame) { return frame.symbol == bottom.front(); });
+        ASSERT_NE(first, thread.frames.begin() + 3) << shown->text;
+        EXPECT_TRUE(first[1].symbol.starts_with(bottom.back())) << first[1].symbol;
+        EXPECT_TRUE(std::all_of(first + 2, thread.frames.end(), [](const testing::ShownFrame& frame) {
+            return frame.symbol == "crasherUnfollowableRecurse";
+        })) << shown->text;
+    }
+    EXPECT_EQ(deep, 4);
 }
 
 // Two threads leave their barrier together, but which of them faults before the first fault freezes
@@ -437,7 +490,7 @@ TEST(CLGThreadUnwind, PastTheLimitTheCrashedThreadIsDescribedAndEveryThreadFroze
 struct Unwound {
     CLGThreadFrames frames;
     CLGCrashImages images;
-    CLGUnwindCache cache;
+    CLGStackWalks walks;
 };
 Unwound* g_unwound = nullptr;
 
@@ -455,12 +508,12 @@ TEST(CLGThreadUnwind, AThreadUnwindsItselfFromItsSignalThroughCodeWithoutFramePo
     auto unwound = std::make_unique<Unwound>();
     g_unwound = unwound.get();
     CLGCrashImagesRead(unwound->images);
-    CLGUnwindCacheEmpty(unwound->cache);
+    CLGStackWalksStart(unwound->walks);
     struct sigaction action{};
     struct sigaction before{};
     action.sa_sigaction = [](int, siginfo_t*, void* context) {
         CLGThreadUnwind(CLGMachineContext::fromUserContext(*static_cast<const ucontext_t*>(context)), &g_unwound->images,
-                        g_unwound->cache, g_unwound->frames);
+                        g_unwound->walks, g_unwound->frames);
     };
     action.sa_flags = SA_SIGINFO;
     sigaction(SIGUSR2, &action, &before);

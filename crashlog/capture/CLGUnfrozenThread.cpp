@@ -95,7 +95,7 @@ CLGUnfrozenThread CLGUnfrozenThreadRead(int32_t thread) {
     return unfrozen;
 }
 
-void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImages* images, CLGUnwindCache& cache,
+void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImages* images, CLGStackWalks& walks,
                              CLGThreadFrames& frames) {
     frames.count = 0;
     if (!thread.waiting())
@@ -106,7 +106,7 @@ void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImag
     if (thread.stack.known())
         context.registers[REG_RBP] = static_cast<greg_t>(firstFrameRecord(thread.stackPointer, thread.stack, images));
     // Of its registers only the stack pointer is had: the frame pointer is a guess.
-    CLGThreadUnwind(context, images, cache, frames, 1u << CLGFrameRegisters::kRsp);
+    CLGThreadUnwind(context, images, walks, frames, 1u << CLGFrameRegisters::kRsp);
 }
 
 } // namespace zm

@@ -44,7 +44,7 @@ CLGUnfrozenThread CLGUnfrozenThreadRead(int32_t thread);
 // walk takes the first frame record above its stack pointer (a link up the stack followed by a return
 // address into an image) for it, and goes on by the unwind tables and the checked frame records. Only
 // for a thread that stands still: one waiting in the kernel.
-void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImages* images, CLGUnwindCache& cache,
+void CLGUnfrozenThreadUnwind(const CLGUnfrozenThread& thread, const CLGCrashImages* images, CLGStackWalks& walks,
                              CLGThreadFrames& frames);
 
 } // namespace zm

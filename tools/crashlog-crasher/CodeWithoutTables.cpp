@@ -121,6 +121,140 @@ crasherStaleLeaf:
     alignedFault crasherAlignedFault4, 4
     alignedFault crasherAlignedFault6, 6
     alignedFault crasherAlignedFault12, 12
+
+    # A leaf that faults before a switch on its argument through a table of 4-byte offsets from the
+    # table (as position-independent code has it); each case returns, an index past them traps.
+    .globl crasherOffsetSwitchFault
+    .type crasherOffsetSwitchFault, @function
+crasherOffsetSwitchFault:
+    xorl %eax, %eax
+    movl $1, (%rax)
+    cmpl $3, %edi
+    ja 9f
+    movl %edi, %edi
+    leaq crasherOffsetSwitchTable(%rip), %rdx
+    movslq (%rdx,%rdi,4), %rax
+    addq %rdx, %rax
+    jmp *%rax
+1:  movl $10, %eax
+    ret
+2:  pushq %rbx
+    movl $20, %ebx
+    movl %ebx, %eax
+    popq %rbx
+    ret
+3:  subq $24, %rsp
+    movl $30, %eax
+    addq $24, %rsp
+    ret
+4:  movl $40, %eax
+    ret
+9:  ud2
+    .size crasherOffsetSwitchFault, .-crasherOffsetSwitchFault
+    .pushsection .rodata
+    .p2align 2
+crasherOffsetSwitchTable:
+    .long 1b-crasherOffsetSwitchTable, 2b-crasherOffsetSwitchTable
+    .long 3b-crasherOffsetSwitchTable, 4b-crasherOffsetSwitchTable
+    .popsection
+
+    # A leaf that faults before a run of `count` forward conditional branches on its argument, then
+    # returns.
+    .macro branchesFault name, count
+    .globl \name
+    .type \name, @function
+\name:
+    xorl %eax, %eax
+    movl $1, (%rax)
+    .rept \count
+    testl %edi, %edi
+    jz 1f
+1:
+    .endr
+    ret
+    .size \name, .-\name
+    .endm
+
+    branchesFault crasherBranchesFault65, 65
+    branchesFault crasherBranchesFault200, 200
+
+    # A way out that cannot be followed, after a frame record and two registers saved: it tests six
+    # times what the call before left, each test choosing one of two long stretches, and leaves by a
+    # jump to the function the call handed back. Every way through it is nearly as long as a way may be
+    # followed.
+    .macro unfollowableWayOut
+    .rept 6
+    testl %eax, %eax
+    jz 3f
+    .rept 600
+    nop
+    .endr
+    jmp 4f
+3:
+    .rept 600
+    nop
+    .endr
+4:
+    .endr
+    popq %r12
+    popq %rbx
+    popq %rbp
+    jmp *%rax
+    .endm
+
+    # Recurses `depth` (edi) calls deep, keeping a frame record each, and calls `bottom` (rsi) at the
+    # bottom; the way out after either call cannot be followed.
+    .globl crasherUnfollowableRecurse
+    .type crasherUnfollowableRecurse, @function
+crasherUnfollowableRecurse:
+    pushq %rbp
+    movq %rsp, %rbp
+    pushq %rbx
+    pushq %r12
+    movl %edi, %ebx
+    movq %rsi, %r12
+    testl %ebx, %ebx
+    jz 1f
+    leal -1(%rbx), %edi
+    movq %r12, %rsi
+    call crasherUnfollowableRecurse
+    jmp 2f
+1:  call *%r12
+2:
+    unfollowableWayOut
+    .size crasherUnfollowableRecurse, .-crasherUnfollowableRecurse
+
+    # Calls `bottom` (rsi) from the call site `site` (edi, 0 to 19) of twenty, keeping a frame record;
+    # the way out after each cannot be followed, and each site's return address is a place of its own
+    # to follow it from.
+    .globl crasherUnfollowableSites
+    .type crasherUnfollowableSites, @function
+crasherUnfollowableSites:
+    pushq %rbp
+    movq %rsp, %rbp
+    pushq %rbx
+    pushq %r12
+    movq %rsi, %r12
+    .irp site, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19
+    cmpl $\site, %edi
+    jne 1f
+    call *%r12
+    jmp 2f
+1:
+    .endr
+    ud2
+2:
+    unfollowableWayOut
+    .size crasherUnfollowableSites, .-crasherUnfollowableSites
+
+    # The bytes of a function's way out (add $8, %rsp; ret), held as data that cannot be run.
+    .pushsection .data
+    .globl crasherDataReturn
+    .type crasherDataReturn, @object
+crasherDataReturn:
+    .byte 0x48, 0x83, 0xc4, 0x08, 0xc3
+    .size crasherDataReturn, .-crasherDataReturn
+    .popsection
 )");
 
 // Their callers, with unwind tables as compiled code has them, each calling as optimised code may.
@@ -207,33 +341,41 @@ crasherStaleSpray:
     .cfi_endproc
     .size crasherStaleSpray, .-crasherStaleSpray
 
-    .globl crasherStaleRoomCaller
-    .type crasherStaleRoomCaller, @function
-crasherStaleRoomCaller:
+    # `roomCaller` makes room of 24 bytes it never writes and calls `callee` through a pointer;
+    # `wordCaller` calls crasherStaleSpray, then `roomCaller`, whose room lies over the words the spray
+    # left.
+    .macro staleRoomCallers wordCaller, roomCaller, callee
+    .globl \roomCaller
+    .type \roomCaller, @function
+\roomCaller:
     .cfi_startproc
     subq $24, %rsp
     .cfi_def_cfa_offset 32
-    leaq crasherStaleLeaf(%rip), %rax
+    leaq \callee(%rip), %rax
     call *%rax
     addq $24, %rsp
     .cfi_def_cfa_offset 8
     ret
     .cfi_endproc
-    .size crasherStaleRoomCaller, .-crasherStaleRoomCaller
+    .size \roomCaller, .-\roomCaller
 
-    .globl crasherStaleWordCaller
-    .type crasherStaleWordCaller, @function
-crasherStaleWordCaller:
+    .globl \wordCaller
+    .type \wordCaller, @function
+\wordCaller:
     .cfi_startproc
     subq $8, %rsp
     .cfi_def_cfa_offset 16
     call crasherStaleSpray
-    call crasherStaleRoomCaller
+    call \roomCaller
     addq $8, %rsp
     .cfi_def_cfa_offset 8
     ret
     .cfi_endproc
-    .size crasherStaleWordCaller, .-crasherStaleWordCaller
+    .size \wordCaller, .-\wordCaller
+    .endm
+
+    staleRoomCallers crasherStaleWordCaller, crasherStaleRoomCaller, crasherStaleLeaf
+    staleRoomCallers crasherDataWordCaller, crasherDataRoomCaller, crasherDataReturn
 
     .macro alignedCaller name, leaf
     .globl \name

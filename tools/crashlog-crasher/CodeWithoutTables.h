@@ -43,6 +43,23 @@ void crasherAlignedFault12();
 void crasherAlignedCaller4();
 void crasherAlignedCaller6();
 void crasherAlignedCaller12();
+// A call into data that cannot be run, holding the bytes of a way out (add $8, %rsp; ret) with a return
+// address left over above its own: crasherDataWordCaller calls crasherStaleSpray, then
+// crasherDataRoomCaller, which makes room it never writes over the words the spray left and calls
+// crasherDataReturn through a pointer.
+void crasherDataRoomCaller();
+void crasherDataWordCaller();
+// A leaf that faults before a switch on `index` (0 to 3) through a table of 4-byte offsets from the
+// table, as position-independent code has it.
+int crasherOffsetSwitchFault(int index);
+// Leaves that fault before 65 or 200 forward conditional branches on `value`, then return.
+void crasherBranchesFault65(int value);
+void crasherBranchesFault200(int value);
+// Recurses `depth` calls deep through code whose way out cannot be followed, each frame keeping a
+// frame record, and calls `bottom` at the bottom.
+void crasherUnfollowableRecurse(int depth, void (*bottom)());
+// Calls `bottom` from one of twenty call sites (`site`, 0 to 19) with that same way out.
+void crasherUnfollowableSites(int site, void (*bottom)());
 
 // The same built from C without unwind tables and without frame pointers (CodeWithoutTablesC.c).
 int crasherUntabledFault(volatile int* target);

@@ -120,6 +120,31 @@ __attribute__((noipa)) void crasherPushingFaultCaller() {
     asm volatile("");
 }
 
+// Numbers the program holds, called as if they were a function: a callback pointer gone astray.
+int crasherDataTable[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+__attribute__((noipa)) void crasherCallIntoData() {
+    static void (*volatile const callback)() = reinterpret_cast<void (*)()>(crasherDataTable);
+    callback();
+    asm volatile("");
+}
+
+// Callers, with frame records of their own, of leaves without tables.
+__attribute__((noipa)) void crasherOffsetSwitchCaller() {
+    crasherOffsetSwitchFault(2);
+    asm volatile("");
+}
+
+__attribute__((noipa)) void crasherBranchesCaller65() {
+    crasherBranchesFault65(1);
+    asm volatile("");
+}
+
+__attribute__((noipa)) void crasherBranchesCaller200() {
+    crasherBranchesFault200(1);
+    asm volatile("");
+}
+
 // Frames of some 8 KiB each, every byte of which is written: the stack runs into its guard a frame at
 // a time (never past it), after a hundred frames or so.
 __attribute__((noipa)) int crasherRecurse(int depth) {
@@ -160,6 +185,12 @@ __attribute__((noipa)) void crasherDescendAndFault(uintptr_t floor) {
     else
         crasherNullWrite(nullptr);
     frame[1] = frame[0];
+}
+
+// The bottom of a recursion on the main thread: a fault.
+__attribute__((noipa)) void crasherFaultAtTheBottom() {
+    crasherNullWrite(nullptr);
+    asm volatile("");
 }
 
 // Runs without sleeping until the calling thread has had half a second of processor time, then ends
@@ -832,6 +863,64 @@ void threadsInCodeWithoutTables() {
     crasherNullWrite(nullptr);
 }
 
+// Threads that have reached the bottom of a recursion through code without tables, and wait there.
+sem_t g_atTheBottom;
+
+void waitAtTheBottom() {
+    sem_post(&g_atTheBottom);
+    crasherWait();
+}
+
+// Three threads recurse 600 calls deep through code without tables whose way out cannot be followed
+// and wait at the bottom; the main thread does the same and faults there. Meanwhile a thread that keeps
+// the freeze signal blocked (a record cannot hold it still) waits for the record to appear and faults
+// at once: its crash waits for the record a while, and a record open longer than that is cut short.
+void deepRecursionWithoutTables() {
+    constexpr int kDepth = 600;
+    sem_init(&g_atTheBottom, 0, 0);
+    startThreads("deep", 3, [](int) { crasherUnfollowableRecurse(kDepth, waitAtTheBottom); });
+    for (int i = 0; i < 3; ++i)
+        sem_wait(&g_atTheBottom);
+    const int watch = watchForRecord();
+    startThreads("second-fault", 1, [watch](int) {
+        sigset_t freeze;
+        sigemptyset(&freeze);
+        sigaddset(&freeze, CLGFreezeSignal());
+        pthread_sigmask(SIG_BLOCK, &freeze, nullptr);
+        if (awaitRecord(watch))
+            crasherNullWrite(nullptr);
+        crasherWait();
+    });
+    crasherUnfollowableRecurse(kDepth, crasherFaultAtTheBottom);
+}
+
+// 10,000 threads wait three calls deep in code without tables whose way out cannot be followed, made
+// as libraries make theirs (pthread_create, small stacks); the main thread faults. A process that cannot
+// have that many ends with status 5.
+void manyThreadsInCodeWithoutTables() {
+    constexpr int kThreads = 10000;
+    sem_init(&g_atTheBottom, 0, 0);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 64 * 1024);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    for (int made = 0; made < kThreads; ++made) {
+        pthread_t thread;
+        const auto body = [](void*) -> void* {
+            crasherUnfollowableRecurse(2, waitAtTheBottom);
+            return nullptr;
+        };
+        if (pthread_create(&thread, &attributes, body, nullptr) != 0) {
+            fprintf(stderr, "could start only %d of %d threads\n", made, kThreads);
+            _exit(5);
+        }
+    }
+    pthread_attr_destroy(&attributes);
+    for (int i = 0; i < kThreads; ++i)
+        sem_wait(&g_atTheBottom);
+    crasherNullWrite(nullptr);
+}
+
 // A thread converts pictures with FFmpeg's scaler again and again while the main thread faults.
 void scalerThread() {
     static std::atomic<bool> never = false;
@@ -863,6 +952,18 @@ void stackOverflow() {
 void faultOnAThread(const char* name, void (*body)()) {
     startThreads(name, 1, [body](int) { body(); });
     crasherWait();
+}
+
+// Twenty threads wait in code without tables whose way out cannot be followed, each at a call site of
+// its own (more than a record follows every way of); then a thread that keeps nothing under words left
+// over from earlier calls faults.
+void threadsInUnfollowableCodeThenStaleWords() {
+    constexpr int kSites = 20;
+    sem_init(&g_atTheBottom, 0, 0);
+    startThreads("unfollowable", kSites, [](int i) { crasherUnfollowableSites(i - 1, waitAtTheBottom); });
+    for (int i = 0; i < kSites; ++i)
+        sem_wait(&g_atTheBottom);
+    faultOnAThread("stale-words", crasherStaleWordCaller);
 }
 
 void threadStackOverflow() {
@@ -953,6 +1054,14 @@ constexpr CrashCase kCases[] = {
     {"fault-in-aligned-leaf-4", crasherAlignedCaller4},
     {"fault-in-aligned-leaf-6", crasherAlignedCaller6},
     {"fault-in-aligned-leaf-12", crasherAlignedCaller12},
+    {"call-into-data", crasherCallIntoData},
+    {"call-into-data-under-stale-words", crasherDataWordCaller},
+    {"fault-before-offset-switch", crasherOffsetSwitchCaller},
+    {"fault-before-65-branches", crasherBranchesCaller65},
+    {"fault-before-200-branches", crasherBranchesCaller200},
+    {"deep-recursion-without-tables", deepRecursionWithoutTables},
+    {"many-threads-in-code-without-tables", manyThreadsInCodeWithoutTables},
+    {"fault-under-stale-words-after-unfollowable-threads", threadsInUnfollowableCodeThenStaleWords},
     {"fault-in-jpeg-simd", decodeJpegIntoReadOnlyPixels},
     {"jpeg-thread", jpegThread},
     {"null-call", crasherCallNull},

@@ -19,8 +19,15 @@
 // fault-under-kept-words, fault-under-kept-words-without-frame-pointer and fault-in-unwritten-room;
 // that aligns its stack and saves 4, 6 or 12 registers in fault-in-aligned-leaf-4, -6, -12; that keeps
 // nothing under words left over from earlier calls in fault-under-stale-words, -stale-locals and their
-// -thread kinds; threads stand in such code in threads-in-code-without-tables), in no code at all (a
-// call through a null pointer: null-call, null-call-thread), in FFmpeg's scaler (fault-in-scaler,
+// -thread kinds; threads stand in such code in threads-in-code-without-tables; that faults before a
+// switch through a table of offsets, fault-before-offset-switch, or before many branches,
+// fault-before-65-branches and -200-branches; whose way out cannot be followed, 600 calls deep on four
+// threads with one beside them that faults as the record appears in deep-recursion-without-tables, on
+// 10,000 waiting threads in many-threads-in-code-without-tables, at twenty places on as many threads
+// before another faults under stale words in fault-under-stale-words-after-unfollowable-threads), in
+// no code at all (a call through a null pointer: null-call, null-call-thread; into data that cannot be
+// run: call-into-data, and call-into-data-under-stale-words, whose bytes would return over a return
+// address left over), in FFmpeg's scaler (fault-in-scaler,
 // scaler-thread, from a library of their own), in the SIMD code of the game's own JPEG reader's
 // libjpeg (fault-in-jpeg-simd, writing into pixels that cannot be written; jpeg-thread, a thread that
 // decodes again and again), on a library's kind of thread short of stack (short-stack-fault-16k, -24k,
