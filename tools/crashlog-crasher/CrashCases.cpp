@@ -333,21 +333,31 @@ void secondSignal() {
     crasherWait();
 }
 
-// Whether process `pid` has ended (it is gone, or a zombie): its status read with system calls alone.
-bool processEnded(pid_t pid) {
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+// The state of the process or thread whose status file is `path` (R, S, T, Z, ...), read with system
+// calls alone; '\0' when it is gone.
+char stateIn(const char* path) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     char text[512];
     const ssize_t length = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
     if (fd >= 0)
         close(fd);
     if (length <= 0)
-        return true;
+        return '\0';
     text[length] = '\0';
     // "PID (NAME) STATE ...": the name may hold blanks and parentheses, the state follows the last ")".
     const char* state = strrchr(text, ')');
-    return !state || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X';
+    return state && state[1] != '\0' ? state[2] : '\0';
+}
+
+bool hasEnded(char state) {
+    return state == '\0' || state == 'Z' || state == 'X';
+}
+
+// Whether process `pid` has ended (it is gone, or a zombie).
+bool processEnded(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    return hasEnded(stateIn(path));
 }
 
 // Calls `visit(thread)` for every thread of process `pid`, listed with getdents64 (no allocation).
@@ -573,14 +583,49 @@ bool fileHolds(const char* path, const char* text) {
     return strstr(bytes, text) != nullptr;
 }
 
-// How many of every `step`-th thread of process `pid` wait in pause() now.
-int threadsPausing(pid_t pid, int step) {
+// Whether the crash record at `path` is provably unfinished: it holds fewer lines than its first line
+// expects. The threads are let go only after its last line.
+bool recordUnfinished(const char* path) {
+    static constexpr char kExpected[] = "\"expected_lines\":";
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    long expected = -1;
+    long lines = 0;
+    char bytes[4096];
+    for (ssize_t length; fd >= 0 && (length = read(fd, bytes, sizeof bytes - 1)) > 0;) {
+        bytes[length] = '\0';
+        if (expected < 0) {
+            const char* at = strstr(bytes, kExpected);
+            expected = at ? atol(at + strlen(kExpected)) : 0;
+        }
+        lines += std::count(bytes, bytes + length, '\n');
+    }
+    if (fd >= 0)
+        close(fd);
+    return lines < expected;
+}
+
+// Whether the process that the descriptor `process` (a pidfd) stands for has ended. Unlike its pid, the
+// descriptor never comes to stand for another process.
+bool hasExited(int process) {
+    pollfd exited{process, POLLIN, 0};
+    return poll(&exited, 1, 0) != 0;
+}
+
+// How many threads of process `pid` (`process` its pidfd), which is being stopped, wait in pause(): each
+// is looked at once it has stopped, and a thread stopped in a system call shows that call.
+int stoppedThreadsPausing(pid_t pid, int process) {
     int pausing = 0;
-    int index = 0;
-    forEachThread(pid, [pid, step, &pausing, &index](pid_t thread) {
-        if (index++ % step != 0)
-            return;
+    forEachThread(pid, [pid, process, &pausing](pid_t thread) {
         char path[64];
+        snprintf(path, sizeof path, "/proc/%d/task/%d/stat", pid, thread);
+        char state = stateIn(path);
+        for (; !hasEnded(state) && state != 'T' && state != 't'; state = stateIn(path)) {
+            if (hasExited(process))
+                return;
+            sleepMilliseconds(1);
+        }
+        if (hasEnded(state))
+            return;
         snprintf(path, sizeof path, "/proc/%d/task/%d/syscall", pid, thread);
         char text[32] = {};
         const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -595,19 +640,24 @@ int threadsPausing(pid_t pid, int step) {
 // `count` threads wait, and the last one made faults: its record's thread list is past the limit of
 // threads a record describes. The waiting threads are made as libraries make theirs (pthread_create,
 // small stacks, no alternate signal stack) and wait in pause(); a process that cannot have that many
-// ends with status 5. A watcher process looks at the threads once the record is being written (its
-// "identity" line, written once the threads are frozen, is there) and writes how many of them still
-// wait in pause() to "pausing-while-recorded" in the crash directory (of every count / 1,000-th
-// thread, so that it has looked before the record is closed): a frozen thread waits in the freeze.
+// ends with status 5. A watcher process stops this one (SIGSTOP) once the record is being written (its
+// "identity" line, written once the threads are frozen, is there), looks at every thread once it has
+// stopped and, when the record is still unfinished then (so that no thread has been let go), writes
+// how many of them wait in pause() to "pausing-while-recorded" in the crash directory before it lets
+// this process go on (SIGCONT): a frozen thread waits in the freeze. A watcher that comes too late, the
+// record whole, writes nothing: its look is no measurement.
 void threadsLastFaults(int count) {
     const std::string directory = Crashlog::sharedInstance().crashDirectory().string();
     const pid_t crasher = getpid();
-    startWatcher([crasher, directory, step = std::max(1, count / 1000)] {
+    startWatcher([crasher, directory] {
+        const auto process = static_cast<int>(syscall(SYS_pidfd_open, crasher, 0));
+        if (process < 0 || getppid() != crasher)
+            return;
         char counted[4096];
         snprintf(counted, sizeof counted, "%s/pausing-while-recorded", directory.c_str());
         // The record's path, once it exists; then its "identity" line.
         char record[4096] = {};
-        for (int look = 0; look < 10000 && !processEnded(crasher); ++look) {
+        while (!hasExited(process)) {
             if (record[0] == '\0') {
                 const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 alignas(8) char entries[4096];
@@ -624,11 +674,16 @@ void threadsLastFaults(int count) {
                 if (fd >= 0)
                     close(fd);
             } else if (fileHolds(record, "\"identity\"")) {
-                char text[16];
-                const int length = snprintf(text, sizeof text, "%d", threadsPausing(crasher, step));
-                const int fd = open(counted, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                [[maybe_unused]] const ssize_t written = write(fd, text, static_cast<size_t>(length));
-                close(fd);
+                syscall(SYS_pidfd_send_signal, process, SIGSTOP, nullptr, 0);
+                const int pausing = stoppedThreadsPausing(crasher, process);
+                if (recordUnfinished(record) && !hasExited(process)) {
+                    char text[16];
+                    const int length = snprintf(text, sizeof text, "%d", pausing);
+                    const int fd = open(counted, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                    [[maybe_unused]] const ssize_t written = write(fd, text, static_cast<size_t>(length));
+                    close(fd);
+                }
+                syscall(SYS_pidfd_send_signal, process, SIGCONT, nullptr, 0);
                 return;
             }
             sleepMilliseconds(1);
