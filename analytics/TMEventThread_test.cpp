@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Random.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/net/testing/LoopbackServer.h"
 
 #include <algorithm>
@@ -28,18 +29,9 @@ using namespace std::chrono_literals;
 namespace zm {
 namespace {
 
+using core::testing::eventually;
 using testing::kAccount;
 using testing::kSecret;
-
-// Waits, in real time but briefly, for another thread or process to reach a state.
-template <typename Condition> bool eventually(Condition condition) {
-    for (int i = 0; i < 400; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
 
 // A record whose first sends find no service.
 class Unsent : public TMSAPI, public TMAPIEvent {
