@@ -522,15 +522,19 @@ void loaderLockThread() {
     crasherNullWrite(nullptr);
 }
 
-// A thread inside a dl_iterate_phdr callback faults 100 ms after the main thread has.
+// A thread inside a dl_iterate_phdr callback faults once the main thread's record has appeared.
 void faultUnderLoaderLock() {
     startWaitingWorkers();
     static sem_t inside;
+    static int watch = -1;
     sem_init(&inside, 0, 0);
+    watch = watchForRecord();
     startThreads("loader", 1, [](int) {
         underLoaderLock([] {
             sem_post(&inside);
-            sleepMilliseconds(100);
+            // The wait is cut short when the thread is frozen (the record has appeared by then).
+            while (!awaitRecord(watch)) {
+            }
             crasherNullWrite(nullptr);
         });
     });
@@ -538,20 +542,21 @@ void faultUnderLoaderLock() {
     crasherNullWrite(nullptr);
 }
 
-// A thread inside a dl_iterate_phdr callback of 300 ms is sent SIGSEGV by another process 50 ms after
-// the main thread has faulted. The watcher is forked first (fork waits for the linker's lock) and told
-// the thread when the crash begins.
+// A thread inside a dl_iterate_phdr callback of 300 ms is sent SIGSEGV by another process once the
+// record of the main thread's fault has appeared. The watcher is forked first (fork waits for the
+// linker's lock) and told the thread when the crash begins.
 void signalUnderLoaderLock() {
     int crashing[2];
     if (pipe(crashing) != 0)
         abort();
     const pid_t crasher = getpid();
-    startWatcher([crasher, crashing] {
+    const int watch = watchForRecord();
+    startWatcher([crasher, crashing, watch] {
         pid_t loader = 0;
         if (read(crashing[0], &loader, sizeof loader) != sizeof loader)
             return;
-        sleepMilliseconds(50);
-        syscall(SYS_tgkill, crasher, loader, SIGSEGV);
+        if (awaitRecord(watch))
+            syscall(SYS_tgkill, crasher, loader, SIGSEGV);
     });
     startWaitingWorkers();
     static sem_t inside;
@@ -795,6 +800,14 @@ pid_t threadNamed(std::string_view name) {
     return 0;
 }
 
+// Waits until the thread whose processor-time clock is `clock` has run for `time` on a processor.
+void awaitProcessorTime(clockid_t clock, std::chrono::nanoseconds time) {
+    timespec ran{};
+    while (clock_gettime(clock, &ran) == 0 &&
+           std::chrono::seconds(ran.tv_sec) + std::chrono::nanoseconds(ran.tv_nsec) < time)
+        sleepMilliseconds(1);
+}
+
 // The reporter's own start-up thread aborts as soon as it runs, while it sets the start up.
 void startupThread() {
     const pid_t startup = threadNamed(core::Thread::kernelName("com.crashlog.queue"));
@@ -828,10 +841,11 @@ void signalAtARandomMoment(std::chrono::steady_clock::time_point started) {
 }
 
 // Waits for a child that crashes, then says "parent PID child PID" on standard output. A child still
-// there after five seconds hangs: it is killed, and the process ends with status 4.
+// there after a minute (its record takes moments, even on a loaded machine) hangs: it is killed, and
+// the process ends with status 4.
 void awaitCrashedChild(pid_t child) {
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
@@ -910,11 +924,24 @@ void forkUnderLoaderLock() {
 // assembly leaf, its copy in an anonymous page, and C built without tables or frame pointers.
 void threadsInCodeWithoutTables() {
     static const volatile int never = 0;
-    startThreads("spin-assembly", 1, [](int) { crasherAssemblySpin(&never); });
-    startThreads("spin-copied", 1, [](int) { copiedSpin()(&never); });
-    startThreads("spin-untabled", 1, [](int) { crasherUntabledSpinCaller(&never); });
-    // Each has reached its loop long before this.
-    sleepMilliseconds(50);
+    // Each spinner's processor-time clock, told before it enters its loop. Told and read with calls the
+    // program bound at its start: no binding may come between the crash directory's line and the crash.
+    static clockid_t clocks[3];
+    static sem_t told;
+    sem_init(&told, 0, 0);
+    const auto tell = [](int spinner) {
+        pthread_getcpuclockid(pthread_self(), &clocks[spinner]);
+        sem_post(&told);
+    };
+    startThreads("spin-assembly", 1, [tell](int) { tell(0); crasherAssemblySpin(&never); });
+    startThreads("spin-copied", 1, [tell](int) { tell(1); copiedSpin()(&never); });
+    startThreads("spin-untabled", 1, [tell](int) { tell(2); crasherUntabledSpinCaller(&never); });
+    for (int spinner = 0; spinner < 3; ++spinner)
+        sem_wait(&told);
+    // Each reaches its loop within microseconds of processor time and never leaves it: once it has
+    // run for 20 ms, it is in its loop, however long the machine took to give it that time.
+    for (const clockid_t clock : clocks)
+        awaitProcessorTime(clock, std::chrono::milliseconds(20));
     crasherNullWrite(nullptr);
 }
 
