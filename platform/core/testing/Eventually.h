@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace core::testing {
@@ -20,6 +22,11 @@ template <typename Condition> bool eventually(Condition condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// `command`, a shell command line, run under timeout(1): ended if it still runs after kPatience.
+inline std::string endedAfterPatience(std::string_view command) {
+    return "timeout " + std::to_string(kPatience.count()) + " " + std::string(command);
 }
 
 } // namespace core::testing
