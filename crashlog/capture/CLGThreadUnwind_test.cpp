@@ -5,6 +5,7 @@
 #include "crashlog/testing/Debugger.h"
 #include "crashlog/testing/Sanitizers.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -332,13 +333,15 @@ TEST(CLGThreadUnwind, ADeepRecursionWithoutTablesIsRecordedWholeBeforeASecondFau
 }
 
 // Two threads leave their barrier together, but which of them faults before the first fault freezes
-// the other is up to the scheduler: the second may still be on its way out of the barrier. Every run
-// must leave one whole record; within a few runs the second faulter is caught in its own fault,
-// waiting for the first record rather than ending the process in the middle of it.
+// the other is up to the scheduler: the second may still be on its way out of the barrier, the more
+// often the more loaded the machine. Every run must leave one whole record; run after run, the second
+// faulter is caught in its own fault, waiting for the first record rather than ending the process in
+// the middle of it.
 TEST(CLGThreadUnwind, TheOtherFaultingThreadShowsItsOwnFault) {
     CLG_SKIP_UNDER_SANITIZER();
     bool bothFaultsShown = false;
-    for (int attempt = 0; attempt < 10 && !bothFaultsShown; ++attempt) {
+    const auto giveUp = std::chrono::steady_clock::now() + core::testing::kPatience;
+    while (!bothFaultsShown && std::chrono::steady_clock::now() < giveUp) {
         core::TemporaryFolder folder;
         const testing::CrasherRun run = testing::runCrasher("two-threads", folder.path());
         ASSERT_EQ(run.records.size(), 1u) << run.child.err;
