@@ -11,6 +11,7 @@
 #include "platform/core/testsupport/TestFiles.h"
 
 #include <sqlite3.h>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
@@ -209,8 +210,19 @@ TEST_F(TMDBTest, AFullDiskIsSaidAlsoBeforeTheStoreHasItsTables) {
     EXPECT_NE(said[0].find("cannot be written (database or disk is full)"), std::string::npos) << said[0];
 }
 
+// How long the calling thread has stood ready to run while others had the processors, from its
+// scheduler statistics.
+std::chrono::nanoseconds keptFromAProcessor() {
+    std::ifstream schedule("/proc/thread-self/schedstat");
+    long long ran = 0;
+    long long kept = 0;
+    schedule >> ran >> kept;
+    return std::chrono::nanoseconds(kept);
+}
+
 // Another program's hold costs a wait of half a second of real time, however long each nap of it takes
-// (a loaded machine, a thread's timer slack).
+// (a loaded machine, a thread's timer slack). The wait is taken on the thread's own account: the time
+// the machine's load kept it from a processor, which the wait also counts, is no time it chose to take.
 TEST_F(TMDBTest, AWaitForAnotherProgramsHoldIsMeasuredNotCountedInNaps) {
     ASSERT_TRUE(store.eventReady());
     sqlite3* other = nullptr;
@@ -220,8 +232,9 @@ TEST_F(TMDBTest, AWaitForAnotherProgramsHoldIsMeasuredNotCountedInNaps) {
     std::thread writer([&] {
         prctl(PR_SET_TIMERSLACK, 100'000'000UL); // each nap of 5 ms lasts up to 105 ms
         const auto began = std::chrono::steady_clock::now();
+        const auto keptBefore = keptFromAProcessor();
         EXPECT_FALSE(event("held")->writeToDatabase(store));
-        waited = std::chrono::steady_clock::now() - began;
+        waited = std::chrono::steady_clock::now() - began - (keptFromAProcessor() - keptBefore);
     });
     writer.join();
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);

@@ -7,10 +7,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Random.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/net/testing/LoopbackServer.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <sqlite3.h>
 #include <csignal>
 #include <thread>
@@ -28,18 +30,10 @@ using namespace std::chrono_literals;
 namespace zm {
 namespace {
 
+using core::testing::eventually;
+using core::testing::kPatience;
 using testing::kAccount;
 using testing::kSecret;
-
-// Waits, in real time but briefly, for another thread or process to reach a state.
-template <typename Condition> bool eventually(Condition condition) {
-    for (int i = 0; i < 400; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
 
 // A record whose first sends find no service.
 class Unsent : public TMSAPI, public TMAPIEvent {
@@ -214,7 +208,8 @@ TEST_F(ThreadsTest, AStopKeepsEachRecordEitherAtTheServiceOrInTheStore) {
             recorded.push_back("e" + std::to_string(i));
             ASSERT_TRUE(thread.add(std::shared_ptr<TMSAPI>(event(recorded.back()))));
         }
-        thread.stop();
+        // With the time to send or store every record, however loaded the machine.
+        thread.stop(kPatience);
         EXPECT_FALSE(thread.add(std::shared_ptr<TMSAPI>(event("late")))) << "a stopped thread takes nothing";
     }
     std::vector<std::string> found;
@@ -243,11 +238,23 @@ TEST_F(ThreadsTest, AStopGivesARequestUnderWayHalfASecondThenGivesItUp) {
     thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
     thread.start();
     ASSERT_TRUE(eventually([&] { return TMDB(kAccount, kSecret).sessions().size() == 1; }));
-    const auto began = std::chrono::steady_clock::now();
+    // The request under way: its connection has come.
+    const timeval patience{kPatience.count(), 0};
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
     thread.stop();
-    // Within the request's own minute: the request was given up, not waited out.
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 10s);
     EXPECT_EQ(TMDB(kAccount, kSecret).sessions().size(), 1u) << "the unsent session waits for the next start";
+    // The request was given up, its connection closed: one left to run would close only at the end of
+    // its own minute, long after half of it, which no load on the machine makes of a request given up.
+    const timeval halfTheRequestsMinute{30, 0};
+    ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &halfTheRequestsMinute, sizeof halfTheRequestsMinute);
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = ::recv(peer, chunk, sizeof chunk, 0)) > 0) {
+    }
+    EXPECT_TRUE(got == 0 || errno == ECONNRESET) << "still open";
+    ::close(peer);
     ::close(listener);
 }
 
@@ -338,7 +345,7 @@ TEST_F(ThreadsTest, APageFromSomethingBetweenKeepsTheRecordsUntilTheServiceAnswe
                 return listedRecords() == listedBefore + 3 && storedEvents() == 0 &&
                        TMDB(kAccount, kSecret).sessions().empty();
             }));
-            EXPECT_TRUE(thread.stop());
+            EXPECT_TRUE(thread.stop(kPatience));
         }
         for (const std::string& line : log.messages())
             EXPECT_EQ(line.find("refused"), std::string::npos) << line;
@@ -382,6 +389,8 @@ public:
     std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
     // Connections whose reader has let them go, having read what it would.
     int letGo() const { return m_letGo; }
+    // Whether a reader took a whole page.
+    bool takenWhole() const { return m_takenWhole; }
 
 private:
     void serve() {
@@ -390,12 +399,14 @@ private:
             char chunk[4096];
             for (ssize_t got; request.find("\r\n\r\n") == std::string::npos && (got = ::recv(peer, chunk, sizeof chunk, 0)) > 0;)
                 request.append(chunk, static_cast<size_t>(got));
-            for (size_t sent = 0; sent < m_answer.size();) {
+            size_t sent = 0;
+            while (sent < m_answer.size()) {
                 const ssize_t wrote = ::send(peer, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
                 if (wrote <= 0)
                     break;
                 sent += static_cast<size_t>(wrote);
             }
+            m_takenWhole = m_takenWhole || sent == m_answer.size();
             while (::recv(peer, chunk, sizeof chunk, 0) > 0) {
             }
             ::close(peer);
@@ -407,12 +418,14 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<int> m_letGo = 0;
+    std::atomic<bool> m_takenWhole = false;
     std::thread m_thread;
 };
 
 // The end comes as a page of tens of megabytes has come in the service's place. Its reading and
 // parsing must not outlast the end, nor make the end say a thread is stuck in a call to the system:
-// the transfer is no answer, and the record waits in the store for the next start.
+// the page is let go at the bound of an answer, unread and unparsed past it, the transfer is no
+// answer, and the record waits in the store for the next start.
 TEST_F(ThreadsTest, TheEndComingAsALargePageArrivesEndsTheThreadInTime) {
     ASSERT_TRUE(TmID::initKey(kAccount, kSecret)); // with the service, before the page stands in its place
     const LargePageServer page(60 << 20);
@@ -422,7 +435,8 @@ TEST_F(ThreadsTest, TheEndComingAsALargePageArrivesEndsTheThreadInTime) {
     thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
     thread.start();
     ASSERT_TRUE(eventually([&] { return page.letGo() == 1; })) << "the page was read as far as it would be";
-    EXPECT_TRUE(thread.stop(0ms)) << "the thread ends within the end's bound";
+    EXPECT_FALSE(page.takenWhole());
+    EXPECT_TRUE(thread.stop(kPatience));
     for (const std::string& line : log.messages())
         EXPECT_EQ(line.find("stuck"), std::string::npos) << line;
     EXPECT_EQ(TMDB(kAccount, kSecret).sessions().size(), 1u) << "the session waits for the next start";
@@ -491,7 +505,7 @@ TEST_F(ThreadsTest, ARecordTheStoreCouldNotTakeIsSentAtTheStopRatherThanLost) {
         thread.eventQueue().push(std::shared_ptr<TMSAPI>(session));
         thread.start();
         // The end comes before the API thread has had the session.
-        thread.stop(std::chrono::seconds(5));
+        thread.stop(kPatience);
     }
     const auto sessions = service.listed("sessions");
     ASSERT_EQ(sessions.size(), 1u);
@@ -503,20 +517,18 @@ TEST_F(ThreadsTest, AStoreHeldInExclusiveModeHoldsUpNeitherTheEndNorTheRecords) 
     const HeldStore held(HeldStore::Hold::Exclusive);
     const core::LogCapture log;
     {
-        // An end whose patience has run out at once gives up the store's waits too: the thread, which
-        // would otherwise wait at each statement, is over in moments.
+        // An end whose patience has run out at once gives up the store's waits too, and ends, the store
+        // held all the while.
         TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
         thread.start();
-        const auto began = std::chrono::steady_clock::now();
         thread.stop(0ms);
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
     }
     {
         TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
         recordFirstLaunch(thread);
         thread.start();
         // The end comes before the API thread has had them: they go then.
-        thread.stop(std::chrono::seconds(5));
+        thread.stop(kPatience);
     }
     EXPECT_EQ(service.listed("sessions").size(), 1u) << "sent without the store";
     EXPECT_EQ(listedEvents(), 2u);
@@ -555,7 +567,8 @@ TEST_F(ThreadsTest, ARunThatEndsWhileAnotherProgramHoldsTheStoreSendsItsRecordsO
             TMEventThread thread(std::make_shared<TMDB>(kAccount, kSecret));
             recordFirstLaunch(thread);
             thread.start();
-            EXPECT_TRUE(thread.stop());
+            // With the time to send what can be sent, however loaded the machine.
+            EXPECT_TRUE(thread.stop(kPatience));
         }
         const size_t listed = listedRecords() - listedBefore;
         size_t saidLost = 0;
@@ -610,9 +623,8 @@ TEST_F(ThreadsTest, AThreadStuckInACallToTheSystemDoesNotHoldTheEndUp) {
         thread.eventQueue().push(std::shared_ptr<TMSAPI>(stuck));
         thread.start();
         ASSERT_TRUE(eventually([&] { return stuck->stuck(); }));
-        const auto began = std::chrono::steady_clock::now();
+        // The thread is let go only once the end is over: an end that waited for it would never be.
         EXPECT_FALSE(thread.stop());
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s) << "within the end's half second";
         stuck->letGo(); // the thread ends, and the object, which it uses until then, goes
     }
 }

@@ -9,10 +9,10 @@
 #include "platform/core/Files.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/testing/Eventually.h"
 
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -46,11 +46,8 @@ protected:
     // The stored events once `count` are there: name and arguments.
     std::vector<std::pair<std::string, std::string>> storedEvents(size_t count) {
         std::vector<std::shared_ptr<TMEvent>> events;
-        for (int i = 0; i < 400 && events.size() < count; ++i) {
-            events = TMDB(kAccount, kSecret).events();
-            if (events.size() < count)
-                std::this_thread::sleep_for(5ms);
-        }
+        core::testing::eventually(
+            [&] { return (events = TMDB(kAccount, kSecret).events()).size() >= count; });
         std::vector<std::pair<std::string, std::string>> found;
         for (const auto& event : events)
             found.emplace_back(event->name(), event->arguments());

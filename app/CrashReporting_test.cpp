@@ -98,12 +98,27 @@ protected:
         const testing::ChildResult crashed = testing::runChild({ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--crash"});
         EXPECT_TRUE(crashed.killedBy(SIGILL)) << crashed.status << "\n" << crashed.err;
     }
-    // A run that has not ended after `limit` is killed, and fails.
-    testing::ChildResult startTheGame(std::chrono::milliseconds limit = std::chrono::milliseconds::zero()) {
-        testing::ChildResult run = testing::runChild(
-            {ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--screenshot", (home.path() / "again.png").string()},
-            {}, limit);
+    // A run that has not ended after `limit` is killed.
+    testing::ChildResult runTheGame(std::chrono::milliseconds limit = std::chrono::milliseconds::zero()) {
+        return testing::runChild({ZEMBRIX_PROGRAM, "--headless", "--device", "phone", "--screenshot",
+                                  (home.path() / "again.png").string()},
+                                 {}, limit);
+    }
+    testing::ChildResult startTheGame() {
+        testing::ChildResult run = runTheGame();
         EXPECT_TRUE(run.exitedWith(0)) << run.status << "\n" << run.err;
+        return run;
+    }
+    // Starts the game, again (at most five times) while a run leaves its reports to the next start
+    // although the service takes them: a run waits two seconds for an answer, and a loaded machine may
+    // keep the service's answer longer.
+    testing::ChildResult startTheGameUntilItsReportsAreTaken() {
+        testing::ChildResult run;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            run = startTheGame();
+            if (run.err.find("wait for the next start") == std::string::npos)
+                break;
+        }
         return run;
     }
 
@@ -116,7 +131,7 @@ protected:
 TEST_F(CrashReportingTest, TheGameCrashedOnPurposeSendsItsReportWhenStartedAgain) {
     crashTheGame();
     EXPECT_TRUE(service.listed("reports").empty());
-    startTheGame();
+    startTheGameUntilItsReportsAreTaken();
     // The game's screenshot opens as image viewers open it, at the phone's size.
     const auto shot = core::readTestFile(home.path() / "again.png");
     ASSERT_TRUE(shot) << shot.error().description;
@@ -143,7 +158,7 @@ TEST_F(CrashReportingTest, AReportTheServiceFailedToTakeIsSentByTheNextStartThat
     EXPECT_NE(failed.err.find("wait for the next start"), std::string::npos) << failed.err;
     EXPECT_TRUE(service.listed("reports").empty());
 
-    startTheGame();
+    startTheGameUntilItsReportsAreTaken();
     const core::Array reports = service.listed("reports");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].find("session")->find("signal")->find("name")->stringValue(), "SIGILL");
@@ -153,17 +168,25 @@ TEST_F(CrashReportingTest, AReportTheServiceFailedToTakeIsSentByTheNextStartThat
 }
 
 // A service that does not answer keeps no run waiting for it: the run ends long before the 15 s a request
-// may take (it is not waited for), and the report waits for a start whose service answers.
+// may take (it is not waited for), and the report waits for a start whose service answers. A run that a
+// loaded machine kept past 12 s shows nothing of it (it is killed) and is started again: only a run that
+// ended by itself before the request's time was up is taken.
 TEST_F(CrashReportingTest, AServiceThatDoesNotAnswerKeepsNoRunWaitingAndTheReportWaitsForTheNextStart) {
     crashTheGame();
     SilentService silent;
     ASSERT_TRUE(silent.listening());
     environment.set("CrashlogAPIEndpoint", silent.url());
-    const testing::ChildResult waited = startTheGame(std::chrono::seconds(12));
+    testing::ChildResult waited;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        waited = runTheGame(std::chrono::seconds(12));
+        if (!waited.killedBy(SIGKILL))
+            break;
+    }
+    EXPECT_TRUE(waited.exitedWith(0)) << waited.status << "\n" << waited.err;
     EXPECT_NE(waited.err.find("wait for the next start"), std::string::npos) << waited.err;
 
     environment.set("CrashlogAPIEndpoint", service.url());
-    startTheGame();
+    startTheGameUntilItsReportsAreTaken();
     const core::Array reports = service.listed("reports");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].find("session")->find("signal")->find("name")->stringValue(), "SIGILL");

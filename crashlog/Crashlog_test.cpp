@@ -21,6 +21,7 @@
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/Thread.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/testing/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
-#include <thread>
 #include <unistd.h>
 
 // Crashes by writing through a null pointer; its name must come back in the crashed thread's frames.
@@ -549,12 +549,10 @@ TEST_F(CrashlogStartDeathTest, ACrashIsSentToTheServiceByTheNextStart) {
         ReportDelegate delegate;
         Crashlog::startWithAPIKey(kKey, &delegate, 0);
         const std::string serviceURL = getenv("CrashlogAPIEndpoint");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (listed(serviceURL, "reports").empty() || delegate.told == 0) {
-            CHILD_CHECK(std::chrono::steady_clock::now() < deadline);
+        CHILD_CHECK(core::testing::eventually([&] {
             loop.runUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return !listed(serviceURL, "reports").empty() && delegate.told != 0;
+        }));
         CHILD_CHECK((delegate.customKeys == CLGCustomKeys{{"where", "level 3"}}));
         CHILD_CHECK(delegate.user.find("id") && delegate.user.find("id")->stringValue() == "player%207");
         _exit(0);
@@ -591,11 +589,10 @@ TEST_F(CrashlogStartDeathTest, ConversionTrackingLoadsTheSettingsEveryHourAndLoo
         };
         // Waits (in real time) for the settings requests made so far to be `count`.
         const auto settingsRequestsReach = [&](long count) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (settingsRequests() < count && std::chrono::steady_clock::now() < deadline) {
+            core::testing::eventually([&] {
                 loop.runUntilIdle();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+                return settingsRequests() >= count;
+            });
             crashlog.controller()->queue()->sync([] {});
             return settingsRequests() == count;
         };

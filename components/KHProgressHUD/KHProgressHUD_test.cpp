@@ -1,6 +1,7 @@
 #include "components/KHProgressHUD/KHProgressHUD.h"
 
 #include "components/KHProgressHUD/KHRoundProgressView.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PixelTesting.h"
 #include "platform/gfx/Text.h"
@@ -41,11 +42,10 @@ protected:
 
     // Runs the main queue until `done`, for work that another thread hands to it.
     template <class Done> void runUntil(Done done) {
-        for (int turn = 0; turn < 100000 && !done(); ++turn) {
+        ASSERT_TRUE(core::testing::eventually([&] {
             settle();
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(done());
+            return done();
+        }));
     }
 
     std::shared_ptr<ui::View> view = ui::View::create({0, 0, 480, 320});

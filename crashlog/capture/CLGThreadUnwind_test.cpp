@@ -5,13 +5,16 @@
 #include "crashlog/testing/Debugger.h"
 #include "crashlog/testing/Sanitizers.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <signal.h>
 
 namespace zm {
@@ -330,13 +333,15 @@ TEST(CLGThreadUnwind, ADeepRecursionWithoutTablesIsRecordedWholeBeforeASecondFau
 }
 
 // Two threads leave their barrier together, but which of them faults before the first fault freezes
-// the other is up to the scheduler: the second may still be on its way out of the barrier. Every run
-// must leave one whole record; within a few runs the second faulter is caught in its own fault,
-// waiting for the first record rather than ending the process in the middle of it.
+// the other is up to the scheduler: the second may still be on its way out of the barrier, the more
+// often the more loaded the machine. Every run must leave one whole record; run after run, the second
+// faulter is caught in its own fault, waiting for the first record rather than ending the process in
+// the middle of it.
 TEST(CLGThreadUnwind, TheOtherFaultingThreadShowsItsOwnFault) {
     CLG_SKIP_UNDER_SANITIZER();
     bool bothFaultsShown = false;
-    for (int attempt = 0; attempt < 10 && !bothFaultsShown; ++attempt) {
+    const auto giveUp = std::chrono::steady_clock::now() + core::testing::kPatience;
+    while (!bothFaultsShown && std::chrono::steady_clock::now() < giveUp) {
         core::TemporaryFolder folder;
         const testing::CrasherRun run = testing::runCrasher("two-threads", folder.path());
         ASSERT_EQ(run.records.size(), 1u) << run.child.err;
@@ -450,6 +455,33 @@ TEST(CLGThreadUnwind, TheThreadsPastTheLimitAreCountedAsLeftOut) {
     EXPECT_LE(omitted->integerValue(), 601 + 32 - 512);
 }
 
+// How many threads the crasher's watcher found still waiting where they waited before the crash, looked
+// at while the record of `run` was being written; nothing when its look came after the record was
+// whole, which measures nothing.
+std::optional<int> pausingWhileRecorded(const testing::CrasherRun& run) {
+    if (run.records.empty())
+        return std::nullopt;
+    std::ifstream counted(run.records.front().parent_path() / "pausing-while-recorded");
+    int pausing = 0;
+    if (counted >> pausing)
+        return pausing;
+    return std::nullopt;
+}
+
+// crashlog-crasher run on `name` in `folder`, again (at most five times) while its watcher's look at
+// the threads came too late.
+testing::CrasherRun runUntilLookedAtWhileRecorded(const char* name, const std::filesystem::path& folder) {
+    testing::CrasherRun run;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove_all(entry.path());
+        run = testing::runCrasher(name, folder);
+        if (run.child.exitedWith(5) || pausingWhileRecorded(run))
+            break;
+    }
+    return run;
+}
+
 // 1,000 threads, or 10,000, and the last one made faults: the record describes 512 of them, the
 // crashed thread among them with its registers and its stack, and every thread is frozen while the
 // record is written, described or not (none still waits where it waited before).
@@ -463,7 +495,7 @@ TEST(CLGThreadUnwind, PastTheLimitTheCrashedThreadIsDescribedAndEveryThreadFroze
          {Case{"many-threads-last-faults", 1000}, Case{"ten-thousand-threads-last-faults", 10000}}) {
         SCOPED_TRACE(c.name);
         core::TemporaryFolder folder;
-        const testing::CrasherRun run = testing::runCrasher(c.name, folder.path());
+        const testing::CrasherRun run = runUntilLookedAtWhileRecorded(c.name, folder.path());
         if (run.child.exitedWith(5))
             GTEST_SKIP() << "the system lets a process have fewer threads: " << run.child.err;
         ASSERT_EQ(run.records.size(), 1u) << run.child.err;
@@ -478,10 +510,9 @@ TEST(CLGThreadUnwind, PastTheLimitTheCrashedThreadIsDescribedAndEveryThreadFroze
         ASSERT_TRUE(shown);
         EXPECT_TRUE(shown->threads[static_cast<size_t>(crashed)].names("crasherNullWrite"));
 
-        std::ifstream pausing(run.records.front().parent_path() / "pausing-while-recorded");
-        int stillPausing = -1;
-        pausing >> stillPausing;
-        EXPECT_EQ(stillPausing, 0);
+        const std::optional<int> stillPausing = pausingWhileRecorded(run);
+        ASSERT_TRUE(stillPausing) << "no look at the threads came while the record was written";
+        EXPECT_EQ(*stillPausing, 0);
     }
 }
 

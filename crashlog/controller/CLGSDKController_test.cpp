@@ -9,6 +9,7 @@
 #include "platform/core/ManualClock.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/core/testsupport/TestFiles.h"
 
 #include <atomic>
@@ -17,7 +18,6 @@
 #include <map>
 #include <set>
 #include <sys/resource.h>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -107,16 +107,12 @@ protected:
         record.write(crashDirectory / (name + ".clgrecord"));
     }
 
-    // Runs the main queue until `condition` holds (false after ten seconds).
+    // Runs the main queue until `condition` holds.
     bool eventually(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
+        return core::testing::eventually([&] {
             loop.runUntilIdle();
-            std::this_thread::yield();
-        }
-        return true;
+            return condition();
+        });
     }
     // Waits until the controller has scheduled something, answers how far ahead, and moves time there.
     double advanceToNextDelay() {

@@ -8,6 +8,7 @@
 #include "platform/core/Digest.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/net/testing/TestCertificate.h"
 
 #include <atomic>
@@ -25,10 +26,10 @@ public:
     std::function<void(Answer...)> completion() {
         return [promise = m_promise](Answer... answer) { promise->set_value(std::make_tuple(std::move(answer)...)); };
     }
-    // The answer (the test fails when none comes within ten seconds).
+    // The answer (the test fails when none comes).
     std::tuple<Answer...> get() {
         auto future = m_promise->get_future();
-        EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(future.wait_for(core::testing::kPatience), std::future_status::ready);
         return future.get();
     }
 

@@ -1,9 +1,9 @@
 #include "crashlog/service/CLGWebClient.h"
 #include "platform/core/Json.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/net/testing/LoopbackServer.h"
 
 #include <future>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@ namespace {
 
 using net::testing::LoopbackServer;
 
-// The response a completion received (null when none came within ten seconds).
+// The response a completion received (null when none came).
 std::shared_ptr<const CLGWebResponse> awaitResponse(const std::function<void(CLGWebClient::Completion)>& start) {
     auto promise = std::make_shared<std::promise<std::shared_ptr<const CLGWebResponse>>>();
     auto future = promise->get_future();
     start([promise](std::shared_ptr<const CLGWebResponse> response) { promise->set_value(std::move(response)); });
-    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    if (future.wait_for(core::testing::kPatience) != std::future_status::ready)
         return nullptr;
     return future.get();
 }
@@ -146,10 +146,7 @@ TEST(CLGWebClient, ATransportFailureReachesTheCallerAndTheTransactionIsLetGo) {
     EXPECT_EQ(response->statusCode, 0u);
     EXPECT_TRUE(response->body.isNull());
     // The running set lets the transaction go on the client's queue just after the caller has its answer.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (client->runningTransactions() > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_EQ(client->runningTransactions(), 0u);
+    EXPECT_TRUE(core::testing::eventually([&] { return client->runningTransactions() == 0; }));
 }
 
 } // namespace

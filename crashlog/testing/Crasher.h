@@ -3,6 +3,7 @@
 #include "crashlog/record/CLGRecordReader.h"
 #include "crashlog/testing/ChildProcess.h"
 #include "platform/core/Value.h"
+#include "platform/core/testing/Eventually.h"
 
 #include <filesystem>
 #include <optional>
@@ -29,7 +30,7 @@ struct CrasherRun {
 };
 
 // A crash that takes longer hangs: its run is ended (killed) and fails.
-inline constexpr std::chrono::seconds kCrasherLimit{60};
+inline constexpr std::chrono::seconds kCrasherLimit = core::testing::kPatience;
 
 inline CrasherRun runCrasher(const std::string& name, const std::filesystem::path& folder) {
     CrasherRun run;

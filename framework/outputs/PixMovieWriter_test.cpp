@@ -4,17 +4,16 @@
 #include "framework/testing/PixMovieTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/media/AssetWriterInput.h"
 #include "platform/media/OutputSettings.h"
 #include "platform/media/SampleBuffer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <future>
 #include <numbers>
-#include <thread>
 
 namespace zm {
 namespace {
@@ -283,9 +282,7 @@ TEST(PixMovieWriter, AFileWriterWaitsForABusyEncoderAndLosesNoFrame) {
     for (int frame = 0; frame < kFrames; ++frame)
         recording.source->push(frameTime(frame));
     const auto input = recording.writer->assetWriter()->inputs().front();
-    for (int tries = 0; tries < 1000 && input->isReadyForMoreMediaData(); ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_FALSE(input->isReadyForMoreMediaData());
+    EXPECT_TRUE(core::testing::eventually([&] { return !input->isReadyForMoreMediaData(); }));
     recording.writer->assetWriter()->setEncodingHeld(false);
     finish(*recording.writer);
 
@@ -316,8 +313,7 @@ TEST(PixMovieWriter, ALiveWriterDropsWhatABusyEncoderCannotTakeAndEachFrameKeeps
     // Only as many as the input holds get in while the encoder is held; the rest are dropped, some at
     // the door, some when their append comes round on the writer's queue.
     const int expectedDrops = kHeldFrames - static_cast<int>(media::AssetWriterInput::kPendingSampleLimit);
-    for (int tries = 0; tries < 1000 && countDrops(log) < expectedDrops; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    core::testing::eventually([&] { return countDrops(log) >= expectedDrops; });
     EXPECT_EQ(countDrops(log), expectedDrops);
     EXPECT_TRUE(log.contains("1: Had to drop a video frame: {9/30 = 0.300}"));
 

@@ -11,6 +11,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetReader.h"
 #include "platform/gfx/Image.h"
@@ -76,7 +77,7 @@ public:
     }
     bool waitForEnd() {
         std::unique_lock lock(m_mutex);
-        return m_ended.wait_for(lock, std::chrono::seconds(20), [&] { return m_count > 0; });
+        return m_ended.wait_for(lock, core::testing::kPatience, [&] { return m_count > 0; });
     }
 
 private:
@@ -95,8 +96,7 @@ TEST(PixMovie, DeliversEveryFrameWithItsTimeThenEndsTwiceForTargetsAndOnceForThe
     movie->startProcessing();
     ASSERT_TRUE(delegate.waitForEnd());
     // The second end comes once the reader has reported its completion, after the delegate has heard.
-    for (int tries = 0; tries < 5000 && log->endCount() < 2; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    core::testing::eventually([&] { return log->endCount() >= 2; });
 
     const auto frames = log->frames();
     ASSERT_EQ(frames.size(), 8u);
@@ -168,7 +168,7 @@ TEST(PixMovie, AtActualSpeedAFrameComesNoEarlierThanItsDistanceOnTheClock) {
     };
     // A frame that is due comes as soon as the decoder has it, which under a sanitizer on a busy machine
     // can take many seconds; one that is not due must not come within the short wait.
-    constexpr auto kDue = std::chrono::seconds(60);
+    constexpr auto kDue = core::testing::kPatience;
     ASSERT_TRUE(waitForFrames(1, kDue)) << "the first frame is due at once";
     for (int frame = 1; frame < 3; ++frame) {
         clock->advanceTo(start + std::chrono::milliseconds(40 * frame - 1));
@@ -222,7 +222,7 @@ TEST(PixMovie, PullModeReencodesAMovieFrameForFrameThenTheWritersCallbacksAnswer
     EXPECT_FALSE(writer->encodingLiveVideo());
     writer->startRecording();
     movie->startProcessing();
-    ASSERT_EQ(finished.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_EQ(finished.get_future().wait_for(core::testing::kPatience), std::future_status::ready);
     ASSERT_TRUE(delegate.waitForEnd()) << "the callbacks are replaced before the delegate hears of the end";
 
     const auto copy = pixtest::readMovie(folder.path() / "copy.mov");
@@ -347,9 +347,7 @@ TEST(PixMovie, AFileThatIsNotAMovieIsLoggedAndPlaysNothing) {
         movie->setDelegate(&delegate);
         movie->startProcessing();
         const std::string expected = "Error reading from file at URL: " + path.string();
-        for (int tries = 0; tries < 2000 && !capture.contains(expected); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(capture.contains(expected)) << path.filename();
+        EXPECT_TRUE(core::testing::eventually([&] { return capture.contains(expected); })) << path.filename();
         runSynchronouslyOnContextQueue([] {});
         EXPECT_TRUE(log->frames().empty()) << path.filename();
         EXPECT_EQ(log->endCount(), 0) << path.filename();

@@ -7,6 +7,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/PngCheck.h"
@@ -17,8 +18,8 @@
 #include "platform/media/PixelBufferConversion.h"
 #include "platform/media/SampleBuffer.h"
 
+#include <atomic>
 #include <future>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -166,8 +167,7 @@ TEST_F(CameraTest, IgnoredDisabledAndMonochromeTargetsGetWhatTheyAskFor) {
         });
         return count;
     };
-    for (int tries = 0; tries < 60000 && newFrames() < 1; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    core::testing::eventually([&] { return newFrames() >= 1; });
     ASSERT_EQ(newFrames(), 1);
     // The first frame made the output texture, which every target was told of; the next one shows
     // what each gets a frame.
@@ -176,8 +176,7 @@ TEST_F(CameraTest, IgnoredDisabledAndMonochromeTargetsGetWhatTheyAskFor) {
             target->calls.clear();
     });
     nextFrame();
-    for (int tries = 0; tries < 60000 && newFrames() < 1; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    core::testing::eventually([&] { return newFrames() >= 1; });
     runSynchronouslyOnContextQueue([&] {
         EXPECT_EQ(ignored->calls, (std::vector<std::string>{"setInputRotation(0, 0)", "setInputTexture(texture, 0)"}));
         EXPECT_TRUE(disabled->calls.empty());
@@ -236,13 +235,38 @@ TEST_F(CameraTest, AverageFrameDurationIsZeroUntilTheSixthFrame) {
     EXPECT_GT(camera->averageFrameDurationDuringCapture(), 0.0f);
 }
 
+// Hands a writer the sound a source gives it, and says how much has come.
+class SoundTap final : public PixAudioEncodingTarget {
+public:
+    explicit SoundTap(std::shared_ptr<PixAudioEncodingTarget> writer)
+        : m_writer(std::move(writer)) {}
+
+    bool hasAudioTrack() const override { return m_writer->hasAudioTrack(); }
+    void setHasAudioTrack(bool newValue) override { m_writer->setHasAudioTrack(newValue); }
+    void setShouldInvalidateAudioSampleWhenDone(bool newValue) override {
+        m_writer->setShouldInvalidateAudioSampleWhenDone(newValue);
+    }
+    void processAudioBuffer(const std::shared_ptr<media::SampleBuffer>& audioBuffer) override {
+        m_writer->processAudioBuffer(audioBuffer);
+        m_seconds = m_seconds +
+                    static_cast<double>(audioBuffer->frameCount()) / audioBuffer->audioFormat().sampleRate;
+    }
+
+    double seconds() const { return m_seconds; }
+
+private:
+    std::shared_ptr<PixAudioEncodingTarget> m_writer;
+    std::atomic<double> m_seconds = 0;
+};
+
 TEST_F(CameraTest, RecordingWithSoundGivesBothTracks) {
     const auto camera = PixVideoCamera::create();
     const auto writer = PixMovieWriter::create(folder.path() / "recorded.mov", {kWidth, kHeight});
     auto log = std::make_shared<FrameLog>();
     camera->addTarget(writer);
     camera->addTarget(log);
-    camera->setAudioEncodingTarget(writer);
+    const auto sound = std::make_shared<SoundTap>(writer);
+    camera->setAudioEncodingTarget(sound);
     EXPECT_TRUE(writer->hasAudioTrack());
     writer->startRecording();
     camera->startCameraCapture();
@@ -250,7 +274,8 @@ TEST_F(CameraTest, RecordingWithSoundGivesBothTracks) {
         ASSERT_TRUE(log->waitForFrames(frame));
         nextFrame();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the sound of those frames on its way
+    // The sound of those frames (a third of a second) is on its way from the microphone's own thread.
+    ASSERT_TRUE(core::testing::eventually([&] { return sound->seconds() >= 0.2; }));
     camera->stopCameraCapture();
     std::promise<void> done;
     writer->finishRecordingWithCompletionHandler([&] { done.set_value(); });
@@ -290,8 +315,7 @@ TEST_F(CameraTest, StillsComeAsImageJpegAndPngAndABusyCameraSaysSo) {
 
     // A handler runs before the photo output is done with its photo: the next photo waits for that.
     const auto waitUntilIdle = [&] {
-        for (int tries = 0; tries < 60000 && camera->photoOutput()->isCapturingStillImage(); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        core::testing::eventually([&] { return !camera->photoOutput()->isCapturingStillImage(); });
     };
     waitUntilIdle();
     std::promise<std::vector<std::uint8_t>> jpegTaken;
@@ -318,8 +342,7 @@ TEST_F(CameraTest, StillsComeAsImageJpegAndPngAndABusyCameraSaysSo) {
     EXPECT_EQ(checkedPng->height, kHeight);
     // The photo's handler still holds the camera after it has answered: the camera must end with the
     // test, not on the photo output's queue while the program exits and the GL libraries unload.
-    for (int tries = 0; tries < 60000 && camera.use_count() > 1; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    core::testing::eventually([&] { return camera.use_count() == 1; });
     EXPECT_EQ(camera.use_count(), 1);
 }
 

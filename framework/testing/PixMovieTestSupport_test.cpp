@@ -3,6 +3,7 @@
 #include "framework/core/PixContext.h"
 
 #include "platform/core/FileLocations.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PngTesting.h"
 #include "platform/media/AssetReader.h"
@@ -13,12 +14,10 @@
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/PixelBufferPool.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <future>
 #include <numbers>
-#include <thread>
 
 namespace zm::pixtest {
 
@@ -35,12 +34,9 @@ std::vector<FrameLog::Frame> FrameLog::frames() const {
 }
 
 bool FrameLog::waitForFrames(std::size_t count) const {
-    // Frames come within moments; the limit only ends a run that would hang. Decoding a 720p movie
-    // under the address sanitizer on a busy machine took longer than five seconds for the first.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (frames().size() < count && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return frames().size() >= count;
+    // Frames come within moments, but decoding a 720p movie under the address sanitizer on a busy
+    // machine took longer than five seconds for the first.
+    return core::testing::eventually([&] { return frames().size() >= count; });
 }
 
 void FrameLog::newFrameReadyAtTime(PixFrameTime frameTime, int) {
@@ -130,7 +126,7 @@ bool writeMovie(const std::filesystem::path& path, const MovieRecipe& recipe) {
         return false;
     (*writer)->startSessionAtSourceTime(PixFrameTime::zero());
     for (std::size_t index = 0; index < recipe.pictures.size(); ++index) {
-        video->waitUntilReadyForMoreMediaData(std::chrono::seconds(5));
+        video->waitUntilReadyForMoreMediaData(core::testing::kPatience);
         auto buffer = adaptor->pixelBufferPool()->createPixelBuffer();
         for (int y = 0; y < recipe.height; ++y) {
             for (int x = 0; x < recipe.width; ++x) {
@@ -151,7 +147,7 @@ bool writeMovie(const std::filesystem::path& path, const MovieRecipe& recipe) {
         std::vector<float> samples(static_cast<std::size_t>(std::min<std::int64_t>(4800, toneFrames - start)));
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.5f * std::sin(2 * std::numbers::pi_v<float> * 440 * (start + i) / 48000.0f);
-        audio->waitUntilReadyForMoreMediaData(std::chrono::seconds(5));
+        audio->waitUntilReadyForMoreMediaData(core::testing::kPatience);
         audio->appendSampleBuffer(media::SampleBuffer::makeAudio({48000, 1}, std::move(samples), PixFrameTime::make(start, 48000)));
     }
     std::promise<void> done;

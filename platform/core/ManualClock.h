@@ -45,8 +45,9 @@ public:
     std::optional<TimePoint> nextDeadline() const;
     // Waits, in real time but at most `limit`, until at least `count` callbacks are pending: a test
     // knows so that another thread has begun a timed wait before it moves time past the deadline.
-    // Answers whether they are.
-    bool awaitPending(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // Answers whether they are. The default limit only ends a wait that would never end: no load on
+    // the machine makes a thread take minutes to reach its wait.
+    bool awaitPending(size_t count, std::chrono::milliseconds limit = std::chrono::minutes(2)) const;
 
 private:
     mutable std::mutex m_mutex;

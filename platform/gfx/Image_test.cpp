@@ -2,6 +2,7 @@
 #include "platform/gfx/ImageContext.h"
 #include "platform/gfx/PixelTesting.h"
 #include "platform/gfx/Png.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/core/testing/SignalStackProbe.h"
 
 #include <cstdint>
@@ -173,11 +174,15 @@ TEST(ImageTest, PngHelpersHaveAnAlternateSignalStack) {
     const auto image = Image::fromPixels(bgra, 1024, 1024, 1024 * 4, PixelLayout::PremultipliedBGRA);
     ASSERT_TRUE(image);
     core::testing::SignalStackProbe probe;
-    auto encoded = std::async(std::launch::async, [&] { return encodePng(*image); });
-    while (encoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        probe.probe();
-    encoded.get();
-    EXPECT_TRUE(probe.withAlternateStack().contains("gfx.png"));
+    // The helpers live only while the picture is compressed, and on a loaded machine may start only once
+    // the strips are all taken, or answer only after it: it is compressed again until one has answered.
+    EXPECT_TRUE(core::testing::eventually([&] {
+        auto encoded = std::async(std::launch::async, [&] { return encodePng(*image); });
+        while (encoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            probe.probe();
+        encoded.get();
+        return probe.withAlternateStack().contains("gfx.png");
+    }));
 }
 
 TEST(ImageTest, DamagedPngIsAnError) {

@@ -1,5 +1,6 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/AssetWriterInput.h"
@@ -33,13 +34,13 @@ std::shared_ptr<Asset> makeMovie(const std::filesystem::path& path, int frames, 
     writer->startWriting();
     writer->startSessionAtSourceTime(MediaTime::zero());
     for (int frame = 0; frame < frames; ++frame) {
-        video->waitUntilReadyForMoreMediaData(std::chrono::seconds(5));
+        video->waitUntilReadyForMoreMediaData(core::testing::kPatience);
         auto picture = adaptor->pixelBufferPool()->createPixelBuffer();
         std::fill_n(picture->baseAddress(), picture->bytesPerRow() * 24, 128);
         adaptor->appendPixelBuffer(picture, MediaTime::make(frame, 30));
     }
     if (audio) {
-        audio->waitUntilReadyForMoreMediaData(std::chrono::seconds(5));
+        audio->waitUntilReadyForMoreMediaData(core::testing::kPatience);
         // A square wave: AAC keeps its level.
         std::vector<float> samples(static_cast<std::size_t>(toneSeconds * 48000));
         for (std::size_t i = 0; i < samples.size(); ++i)

@@ -6,6 +6,7 @@
 #include "platform/media/OutputSettings.h"
 #include "platform/media/PixelBufferPool.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST(AssetWriter, WritesPicturesThatReadBackWithTheirTimesAndColours) {
         ASSERT_TRUE((*writer)->startWriting()) << (*writer)->error()->text();
         (*writer)->startSessionAtSourceTime(MediaTime::make(10, 30));
         for (int frame = 0; frame < 30; ++frame) {
-            ASSERT_TRUE((*input)->waitUntilReadyForMoreMediaData(std::chrono::seconds(5)));
+            ASSERT_TRUE((*input)->waitUntilReadyForMoreMediaData(core::testing::kPatience));
             auto buffer = adaptor->pixelBufferPool()->createPixelBuffer();
             ASSERT_TRUE(buffer);
             drawSquare(*buffer, frame);
@@ -147,7 +148,7 @@ TEST(AssetWriter, WritesASineToneAsAnAacTrackOfItsLength) {
         std::vector<float> samples(4410);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.5f * std::sin(2 * std::numbers::pi_v<float> * 440 * (run * 4410 + i) / 44100.0f);
-        ASSERT_TRUE((*input)->waitUntilReadyForMoreMediaData(std::chrono::seconds(5)));
+        ASSERT_TRUE((*input)->waitUntilReadyForMoreMediaData(core::testing::kPatience));
         EXPECT_TRUE((*input)->appendSampleBuffer(
             SampleBuffer::makeAudio({44100, 1}, std::move(samples), MediaTime::make(run * 4410, 44100))));
     }
@@ -228,7 +229,7 @@ TEST(AssetWriterInput, StopsBeingReadyWhileTheEncoderIsHeld) {
     EXPECT_FALSE(input->waitUntilReadyForMoreMediaData(std::chrono::milliseconds(20)));
 
     writer->setEncodingHeld(false);
-    EXPECT_TRUE(input->waitUntilReadyForMoreMediaData(std::chrono::seconds(5)));
+    EXPECT_TRUE(input->waitUntilReadyForMoreMediaData(core::testing::kPatience));
     Completion completion;
     writer->finishWriting(completion.handler());
     completion.wait();

@@ -1,4 +1,5 @@
 #include "platform/net/HttpTransfers.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/net/testing/LoopbackServer.h"
 
 #include <condition_variable>
@@ -25,13 +26,13 @@ public:
         };
     }
 
-    // The answer of `name`, once it is there (nothing after ten seconds).
+    // The answer of `name`, once it is there (nothing when none comes).
     std::optional<core::Result<HttpResponse>> await(const std::string& name) {
         std::unique_lock lock(m_lock);
         const auto found = [&] {
             return std::find_if(m_answers.begin(), m_answers.end(), [&](const auto& answer) { return answer.first == name; });
         };
-        if (!m_arrived.wait_for(lock, std::chrono::seconds(10), [&] { return found() != m_answers.end(); }))
+        if (!m_arrived.wait_for(lock, core::testing::kPatience, [&] { return found() != m_answers.end(); }))
             return std::nullopt;
         return found()->second;
     }

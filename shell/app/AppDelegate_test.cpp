@@ -5,6 +5,7 @@
 #include "analytics/testing/AnalyticsServiceProcess.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/core/testsupport/TestFiles.h"
 #include "platform/ui/Window.h"
 #include "shell/app/AppDelegate.h"
@@ -12,21 +13,12 @@
 #include "shell/container/ContainerViewController.h"
 #include "shell/testing/ShellTesting.h"
 
-#include <thread>
-
 namespace zm {
 namespace {
 
-using namespace std::chrono_literals;
-
 const ServiceCredentials kCredentials{"0123456789abcdef0123456789abcdef01234567", "zembrixgames", "Ab3dE6gH"};
 
-// Waits, in real time but briefly, for the analytics threads.
-template <typename Condition> bool eventually(Condition condition) {
-    for (int i = 0; i < 400 && !condition(); ++i)
-        std::this_thread::sleep_for(5ms);
-    return condition();
-}
+using core::testing::eventually;
 
 // Analytics start afresh for each test; without a service named, their records wait in the store.
 class AppDelegateTest : public testing::ShellTest {

@@ -25,6 +25,7 @@
 #include "platform/core/HelpOption.h"
 #include "platform/core/InfoPlist.h"
 #include "platform/core/ManualClock.h"
+#include "platform/core/testing/Eventually.h"
 
 #include <chrono>
 #include <climits>
@@ -35,7 +36,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -48,8 +48,6 @@
 #include <unistd.h>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr const char* kAccount = "zembrixgames";
 constexpr const char* kSecret = "Ab3dE6gH";
@@ -99,22 +97,14 @@ bool threadThere(std::string_view name, bool opening) {
     return false;
 }
 
-bool eventually(bool (*condition)(), std::chrono::milliseconds limit) {
-    for (auto waited = 0ms; waited < limit; waited += 10ms) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
-}
-
 // Registered first, so run last: after the destructors of the statics made since.
 void letTheThreadGo() {
     // Opened for reading and writing, a FIFO does not wait for a peer; it stays open, so that every
     // later opening of the journal finds a writer too.
     if (::open(g_fifo, O_RDWR | O_CLOEXEC) < 0)
         std::perror("analytics-stuck-end: the journal");
-    eventually([] { return !threadThere("TMEventThread", false) && !threadThere("TMAPIThread", false); }, 5s);
+    core::testing::eventually(
+        [] { return !threadThere("TMEventThread", false) && !threadThere("TMAPIThread", false); });
     if (g_service < 0)
         return;
     pollfd asked{g_service, POLLIN, 0};
@@ -166,7 +156,9 @@ int main(int argc, char** argv) {
     const char* thread = "TMEventThread";
     if (stuck != "event") {
         // Stored, and sent without a service: the API thread waits to try again.
-        const bool waiting = eventually([] { return checked->sessions().size() == 1 && checked->events().size() == 2; }, 5s) &&
+        const bool waiting = core::testing::eventually([] {
+                                 return checked->sessions().size() == 1 && checked->events().size() == 2;
+                             }) &&
                              clock->awaitPending(1);
         if (!waiting)
             return 3;
@@ -182,7 +174,7 @@ int main(int argc, char** argv) {
         thread = "TMAPIThread";
     }
     static const char* stuckThread = thread;
-    if (!eventually([] { return threadThere(stuckThread, true); }, 5s))
+    if (!core::testing::eventually([] { return threadThere(stuckThread, true); }))
         return 3;
     zm::Telemetry::stop();
     return 0;

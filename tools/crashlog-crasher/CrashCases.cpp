@@ -333,21 +333,31 @@ void secondSignal() {
     crasherWait();
 }
 
-// Whether process `pid` has ended (it is gone, or a zombie): its status read with system calls alone.
-bool processEnded(pid_t pid) {
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+// The state of the process or thread whose status file is `path` (R, S, T, Z, ...), read with system
+// calls alone; '\0' when it is gone.
+char stateIn(const char* path) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     char text[512];
     const ssize_t length = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
     if (fd >= 0)
         close(fd);
     if (length <= 0)
-        return true;
+        return '\0';
     text[length] = '\0';
     // "PID (NAME) STATE ...": the name may hold blanks and parentheses, the state follows the last ")".
     const char* state = strrchr(text, ')');
-    return !state || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X';
+    return state && state[1] != '\0' ? state[2] : '\0';
+}
+
+bool hasEnded(char state) {
+    return state == '\0' || state == 'Z' || state == 'X';
+}
+
+// Whether process `pid` has ended (it is gone, or a zombie).
+bool processEnded(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    return hasEnded(stateIn(path));
 }
 
 // Calls `visit(thread)` for every thread of process `pid`, listed with getdents64 (no allocation).
@@ -512,15 +522,19 @@ void loaderLockThread() {
     crasherNullWrite(nullptr);
 }
 
-// A thread inside a dl_iterate_phdr callback faults 100 ms after the main thread has.
+// A thread inside a dl_iterate_phdr callback faults once the main thread's record has appeared.
 void faultUnderLoaderLock() {
     startWaitingWorkers();
     static sem_t inside;
+    static int watch = -1;
     sem_init(&inside, 0, 0);
+    watch = watchForRecord();
     startThreads("loader", 1, [](int) {
         underLoaderLock([] {
             sem_post(&inside);
-            sleepMilliseconds(100);
+            // The wait is cut short when the thread is frozen (the record has appeared by then).
+            while (!awaitRecord(watch)) {
+            }
             crasherNullWrite(nullptr);
         });
     });
@@ -528,20 +542,21 @@ void faultUnderLoaderLock() {
     crasherNullWrite(nullptr);
 }
 
-// A thread inside a dl_iterate_phdr callback of 300 ms is sent SIGSEGV by another process 50 ms after
-// the main thread has faulted. The watcher is forked first (fork waits for the linker's lock) and told
-// the thread when the crash begins.
+// A thread inside a dl_iterate_phdr callback of 300 ms is sent SIGSEGV by another process once the
+// record of the main thread's fault has appeared. The watcher is forked first (fork waits for the
+// linker's lock) and told the thread when the crash begins.
 void signalUnderLoaderLock() {
     int crashing[2];
     if (pipe(crashing) != 0)
         abort();
     const pid_t crasher = getpid();
-    startWatcher([crasher, crashing] {
+    const int watch = watchForRecord();
+    startWatcher([crasher, crashing, watch] {
         pid_t loader = 0;
         if (read(crashing[0], &loader, sizeof loader) != sizeof loader)
             return;
-        sleepMilliseconds(50);
-        syscall(SYS_tgkill, crasher, loader, SIGSEGV);
+        if (awaitRecord(watch))
+            syscall(SYS_tgkill, crasher, loader, SIGSEGV);
     });
     startWaitingWorkers();
     static sem_t inside;
@@ -573,14 +588,49 @@ bool fileHolds(const char* path, const char* text) {
     return strstr(bytes, text) != nullptr;
 }
 
-// How many of every `step`-th thread of process `pid` wait in pause() now.
-int threadsPausing(pid_t pid, int step) {
+// Whether the crash record at `path` is provably unfinished: it holds fewer lines than its first line
+// expects. The threads are let go only after its last line.
+bool recordUnfinished(const char* path) {
+    static constexpr char kExpected[] = "\"expected_lines\":";
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    long expected = -1;
+    long lines = 0;
+    char bytes[4096];
+    for (ssize_t length; fd >= 0 && (length = read(fd, bytes, sizeof bytes - 1)) > 0;) {
+        bytes[length] = '\0';
+        if (expected < 0) {
+            const char* at = strstr(bytes, kExpected);
+            expected = at ? atol(at + strlen(kExpected)) : 0;
+        }
+        lines += std::count(bytes, bytes + length, '\n');
+    }
+    if (fd >= 0)
+        close(fd);
+    return lines < expected;
+}
+
+// Whether the process that the descriptor `process` (a pidfd) stands for has ended. Unlike its pid, the
+// descriptor never comes to stand for another process.
+bool hasExited(int process) {
+    pollfd exited{process, POLLIN, 0};
+    return poll(&exited, 1, 0) != 0;
+}
+
+// How many threads of process `pid` (`process` its pidfd), which is being stopped, wait in pause(): each
+// is looked at once it has stopped, and a thread stopped in a system call shows that call.
+int stoppedThreadsPausing(pid_t pid, int process) {
     int pausing = 0;
-    int index = 0;
-    forEachThread(pid, [pid, step, &pausing, &index](pid_t thread) {
-        if (index++ % step != 0)
-            return;
+    forEachThread(pid, [pid, process, &pausing](pid_t thread) {
         char path[64];
+        snprintf(path, sizeof path, "/proc/%d/task/%d/stat", pid, thread);
+        char state = stateIn(path);
+        for (; !hasEnded(state) && state != 'T' && state != 't'; state = stateIn(path)) {
+            if (hasExited(process))
+                return;
+            sleepMilliseconds(1);
+        }
+        if (hasEnded(state))
+            return;
         snprintf(path, sizeof path, "/proc/%d/task/%d/syscall", pid, thread);
         char text[32] = {};
         const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -595,19 +645,24 @@ int threadsPausing(pid_t pid, int step) {
 // `count` threads wait, and the last one made faults: its record's thread list is past the limit of
 // threads a record describes. The waiting threads are made as libraries make theirs (pthread_create,
 // small stacks, no alternate signal stack) and wait in pause(); a process that cannot have that many
-// ends with status 5. A watcher process looks at the threads once the record is being written (its
-// "identity" line, written once the threads are frozen, is there) and writes how many of them still
-// wait in pause() to "pausing-while-recorded" in the crash directory (of every count / 1,000-th
-// thread, so that it has looked before the record is closed): a frozen thread waits in the freeze.
+// ends with status 5. A watcher process stops this one (SIGSTOP) once the record is being written (its
+// "identity" line, written once the threads are frozen, is there), looks at every thread once it has
+// stopped and, when the record is still unfinished then (so that no thread has been let go), writes
+// how many of them wait in pause() to "pausing-while-recorded" in the crash directory before it lets
+// this process go on (SIGCONT): a frozen thread waits in the freeze. A watcher that comes too late, the
+// record whole, writes nothing: its look is no measurement.
 void threadsLastFaults(int count) {
     const std::string directory = Crashlog::sharedInstance().crashDirectory().string();
     const pid_t crasher = getpid();
-    startWatcher([crasher, directory, step = std::max(1, count / 1000)] {
+    startWatcher([crasher, directory] {
+        const auto process = static_cast<int>(syscall(SYS_pidfd_open, crasher, 0));
+        if (process < 0 || getppid() != crasher)
+            return;
         char counted[4096];
         snprintf(counted, sizeof counted, "%s/pausing-while-recorded", directory.c_str());
         // The record's path, once it exists; then its "identity" line.
         char record[4096] = {};
-        for (int look = 0; look < 10000 && !processEnded(crasher); ++look) {
+        while (!hasExited(process)) {
             if (record[0] == '\0') {
                 const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 alignas(8) char entries[4096];
@@ -624,11 +679,16 @@ void threadsLastFaults(int count) {
                 if (fd >= 0)
                     close(fd);
             } else if (fileHolds(record, "\"identity\"")) {
-                char text[16];
-                const int length = snprintf(text, sizeof text, "%d", threadsPausing(crasher, step));
-                const int fd = open(counted, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                [[maybe_unused]] const ssize_t written = write(fd, text, static_cast<size_t>(length));
-                close(fd);
+                syscall(SYS_pidfd_send_signal, process, SIGSTOP, nullptr, 0);
+                const int pausing = stoppedThreadsPausing(crasher, process);
+                if (recordUnfinished(record) && !hasExited(process)) {
+                    char text[16];
+                    const int length = snprintf(text, sizeof text, "%d", pausing);
+                    const int fd = open(counted, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                    [[maybe_unused]] const ssize_t written = write(fd, text, static_cast<size_t>(length));
+                    close(fd);
+                }
+                syscall(SYS_pidfd_send_signal, process, SIGCONT, nullptr, 0);
                 return;
             }
             sleepMilliseconds(1);
@@ -740,6 +800,14 @@ pid_t threadNamed(std::string_view name) {
     return 0;
 }
 
+// Waits until the thread whose processor-time clock is `clock` has run for `time` on a processor.
+void awaitProcessorTime(clockid_t clock, std::chrono::nanoseconds time) {
+    timespec ran{};
+    while (clock_gettime(clock, &ran) == 0 &&
+           std::chrono::seconds(ran.tv_sec) + std::chrono::nanoseconds(ran.tv_nsec) < time)
+        sleepMilliseconds(1);
+}
+
 // The reporter's own start-up thread aborts as soon as it runs, while it sets the start up.
 void startupThread() {
     const pid_t startup = threadNamed(core::Thread::kernelName("com.crashlog.queue"));
@@ -773,10 +841,11 @@ void signalAtARandomMoment(std::chrono::steady_clock::time_point started) {
 }
 
 // Waits for a child that crashes, then says "parent PID child PID" on standard output. A child still
-// there after five seconds hangs: it is killed, and the process ends with status 4.
+// there after a minute (its record takes moments, even on a loaded machine) hangs: it is killed, and
+// the process ends with status 4.
 void awaitCrashedChild(pid_t child) {
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
@@ -855,11 +924,24 @@ void forkUnderLoaderLock() {
 // assembly leaf, its copy in an anonymous page, and C built without tables or frame pointers.
 void threadsInCodeWithoutTables() {
     static const volatile int never = 0;
-    startThreads("spin-assembly", 1, [](int) { crasherAssemblySpin(&never); });
-    startThreads("spin-copied", 1, [](int) { copiedSpin()(&never); });
-    startThreads("spin-untabled", 1, [](int) { crasherUntabledSpinCaller(&never); });
-    // Each has reached its loop long before this.
-    sleepMilliseconds(50);
+    // Each spinner's processor-time clock, told before it enters its loop. Told and read with calls the
+    // program bound at its start: no binding may come between the crash directory's line and the crash.
+    static clockid_t clocks[3];
+    static sem_t told;
+    sem_init(&told, 0, 0);
+    const auto tell = [](int spinner) {
+        pthread_getcpuclockid(pthread_self(), &clocks[spinner]);
+        sem_post(&told);
+    };
+    startThreads("spin-assembly", 1, [tell](int) { tell(0); crasherAssemblySpin(&never); });
+    startThreads("spin-copied", 1, [tell](int) { tell(1); copiedSpin()(&never); });
+    startThreads("spin-untabled", 1, [tell](int) { tell(2); crasherUntabledSpinCaller(&never); });
+    for (int spinner = 0; spinner < 3; ++spinner)
+        sem_wait(&told);
+    // Each reaches its loop within microseconds of processor time and never leaves it: once it has
+    // run for 20 ms, it is in its loop, however long the machine took to give it that time.
+    for (const clockid_t clock : clocks)
+        awaitProcessorTime(clock, std::chrono::milliseconds(20));
     crasherNullWrite(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/core/PixContext.h"
 #include "platform/core/Files.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/core/testsupport/TestFiles.h"
 #include "platform/gfx/ImageDecoding.h"
 #include "platform/gfx/Jpeg.h"
@@ -37,9 +38,10 @@ std::string quoted(const std::string& argument) {
 Outcome runProgram(const core::TemporaryFolder& folder, const std::string& program,
                    const std::vector<std::string>& arguments) {
     // A run that hangs fails its test instead of holding up the suite.
-    std::string command = "timeout 60 " + program;
+    std::string command = program;
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
+    command = core::testing::endedAfterPatience(command);
     const auto out = folder.path() / "out.txt", err = folder.path() / "err.txt";
     command += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
     Outcome result;

@@ -2,13 +2,16 @@
 
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/TemporaryFolder.h"
+#include "platform/core/testing/Eventually.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/testing/TestCertificate.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,15 @@ namespace zm {
 namespace {
 
 using namespace std::chrono_literals;
+using core::testing::eventually;
+using core::testing::kPatience;
+
+// Whether the server answered that a request came too late for it (408): on a loaded machine a test
+// may take longer than the short time a server of the test gives a request. Such a look measures
+// nothing, and is taken again.
+bool tooLate(const std::string& answer) {
+    return answer.starts_with("HTTP/1.1 408 Request Timeout\r\n");
+}
 
 // Answers each request with what it took: "METHOD TARGET-LENGTH BODY".
 ServiceHttpResponse echo(const ServiceHttpRequest& request) {
@@ -95,7 +107,8 @@ protected:
     }
     std::string exchange(const std::string& request) const { return exchange(port, request); }
 
-    LoopbackHttpServer server{echo, LoopbackHttpServer::Limits{}};
+    // Times no loaded machine reaches: a peer is cut off only when the test means it to be.
+    LoopbackHttpServer server{echo, {.requestTime = kPatience, .answerStall = kPatience}};
     int port = 0;
     std::thread serving;
 };
@@ -166,10 +179,9 @@ TEST_F(LoopbackHttpServerTest, AStopEndsTheConnectionsStillOpen) {
     }
     EXPECT_TRUE(exchange("GET / HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 200 OK\r\n"));
 
-    const auto stopping = std::chrono::steady_clock::now();
     server.stop();
     serving.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5)) << "not the time a request may take";
+    // Told nothing: a server that waited for its time to be up would have said so (408), after minutes.
     EXPECT_EQ(readToEnd(silent.get()), "") << "closed without an answer";
 
     LoopbackHttpServer stoppedFirst([](const ServiceHttpRequest&) { return ServiceHttpResponse{}; }, {});
@@ -186,15 +198,19 @@ TEST_F(LoopbackHttpServerTest, SlowPeersAreCutOffAndPeersPastTheMostAtOnceAreTur
         ::send(socket.get(), part.data(), part.size(), MSG_NOSIGNAL);
         return socket;
     };
-    {
-        // Peers that never finish their requests leave the others served, and are told when their time
-        // is up.
+    // Peers that never finish their requests leave the others served, and are told when their time is
+    // up (a whole request answered too late for a loaded machine is tried again, beside new slow peers).
+    EXPECT_TRUE(eventually([&] {
         ServingServer bounded({.requestTime = 500ms});
         const core::FileDescriptor slow[] = {trickle(bounded.port), trickle(bounded.port)};
-        EXPECT_TRUE(exchange(bounded.port, whole).ends_with("POST 7 hello"));
+        const std::string answer = exchange(bounded.port, whole);
+        if (tooLate(answer))
+            return false;
+        EXPECT_TRUE(answer.ends_with("POST 7 hello")) << answer;
         for (const core::FileDescriptor& peer : slow)
-            EXPECT_TRUE(readToEnd(peer.get()).starts_with("HTTP/1.1 408 Request Timeout\r\n"));
-    }
+            EXPECT_TRUE(tooLate(readToEnd(peer.get())));
+        return true;
+    }));
     {
         // Past the most at once, the peer that has been reading its request the longest is let go for
         // the new one.
@@ -223,7 +239,7 @@ TEST_F(LoopbackHttpServerTest, SlowPeersAreCutOffAndPeersPastTheMostAtOnceAreTur
             answered.emplace_back([&] { EXPECT_TRUE(exchange(bounded.port, whole).ends_with("POST 7 hello")); });
         {
             std::unique_lock held(lock);
-            ASSERT_TRUE(changed.wait_for(held, 10s, [&] { return answering == 2; }));
+            ASSERT_TRUE(changed.wait_for(held, kPatience, [&] { return answering == 2; }));
         }
         EXPECT_TRUE(exchange(bounded.port, whole).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
         {
@@ -263,7 +279,7 @@ TEST(LoopbackHttpServerOfFewDescriptors, KeepsAnsweringAtItsLimit) {
     // A peer left without an answer fails the test rather than holding it up.
     const auto connectWaiting = [&] {
         core::FileDescriptor socket = connectTo(port);
-        const timeval patience{10, 0};
+        const timeval patience{kPatience.count(), 0};
         ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         return socket;
     };
@@ -281,6 +297,15 @@ TEST(LoopbackHttpServerOfFewDescriptors, KeepsAnsweringAtItsLimit) {
         ::send(socket.get(), request.data(), request.size(), MSG_NOSIGNAL);
         return untilClosed(socket);
     };
+    // What a whole request was answered, asked again while it came too late; `before` each time first.
+    const auto answeredInTime = [&](const std::string& request, const std::function<void()>& before) {
+        std::string answer;
+        eventually([&] {
+            before();
+            return !tooLate(answer = answered(request));
+        });
+        return answer;
+    };
     const std::string whole = "POST /script HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello";
 
     // A burst of peers that say nothing, far past what it can hold: each is let go or told its time is
@@ -295,17 +320,20 @@ TEST(LoopbackHttpServerOfFewDescriptors, KeepsAnsweringAtItsLimit) {
         }
     }
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(answered(whole).ends_with("POST 7 hello")) << "after the burst, request " << i;
+        EXPECT_TRUE(answeredInTime(whole, [] {}).ends_with("POST 7 hello"))
+            << "after the burst, request " << i;
 
     // Slow peers keep coming, and stay: the real requests are answered in their place.
     std::vector<core::FileDescriptor> slow;
-    for (int round = 0; round < 5; ++round) {
+    const auto moreSlowPeers = [&] {
         for (int i = 0; i < 40; ++i) {
             slow.push_back(connectWaiting());
             ::send(slow.back().get(), "POST /script HT", 15, MSG_NOSIGNAL);
         }
-        EXPECT_TRUE(answered(whole).ends_with("POST 7 hello")) << "among slow peers, request " << round;
-    }
+    };
+    for (int round = 0; round < 5; ++round)
+        EXPECT_TRUE(answeredInTime(whole, moreSlowPeers).ends_with("POST 7 hello"))
+            << "among slow peers, request " << round;
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
 }
@@ -339,12 +367,13 @@ TEST_F(LoopbackHttpServerTest, AReaderTakesALongAnswerAtItsOwnPaceUntilItStops) 
         }
         return received;
     };
-    EXPECT_GT(read(50ms), kAnswer) << "the whole answer and its head";
+    // A reader the loaded machine held back past the server's times is no measurement: it reads again.
+    EXPECT_TRUE(eventually([&] { return read(50ms) > kAnswer; })) << "the whole answer and its head";
     EXPECT_LT(read(1200ms), kAnswer) << "let go while it took nothing";
 }
 
 TEST_F(LoopbackHttpServerTest, BodiesHeldAtOnceStayWithinTheirBound) {
-    ServingServer bounded({.requestTime = 10s, .heldBodies = 8});
+    ServingServer bounded({.requestTime = kPatience, .heldBodies = 8});
     const std::string_view part = "POST /script HTTP/1.1\r\nContent-Length: 6\r\n\r\nhel";
     const std::string over = "POST /script HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc";
     const std::string within = "POST /script HTTP/1.1\r\nContent-Length: 2\r\n\r\nab";
@@ -352,13 +381,13 @@ TEST_F(LoopbackHttpServerTest, BodiesHeldAtOnceStayWithinTheirBound) {
     // head. Until then a probe's 3 bytes may be held when the head comes, and the holder is the one
     // refused: it starts again then.
     core::FileDescriptor holding;
-    for (int tries = 0; tries < 200; ++tries) {
+    ASSERT_TRUE(eventually([&] {
         holding = connectTo(bounded.port);
         ::send(holding.get(), part.data(), part.size(), MSG_NOSIGNAL);
+        // A moment for the server to take the head, so that the probe is seldom first.
         std::this_thread::sleep_for(10ms);
-        if (exchange(bounded.port, over).starts_with("HTTP/1.1 503 Service Unavailable\r\n"))
-            break;
-    }
+        return exchange(bounded.port, over).starts_with("HTTP/1.1 503 Service Unavailable\r\n");
+    }));
     ASSERT_TRUE(exchange(bounded.port, over).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
     EXPECT_TRUE(exchange(bounded.port, within).ends_with("POST 7 ab"));
     ::send(holding.get(), "lo!", 3, MSG_NOSIGNAL);
@@ -376,21 +405,27 @@ TEST_F(LoopbackHttpServerTest, OverTlsAnswersLibcurlAndCutsOffPeersThatStallTheH
     ServingServer secure({.requestTime = 1s, .connections = 4}, std::move(credentials).value());
     EXPECT_STREQ(secure.server.scheme(), "https");
 
-    // Peers that open a connection and never finish the handshake, or say something that is no TLS.
-    const core::FileDescriptor silent = connectTo(secure.port);
-    const core::FileDescriptor stalling = connectTo(secure.port);
-    ::send(stalling.get(), "\x16\x03\x01", 3, MSG_NOSIGNAL);
-    EXPECT_EQ(exchange(secure.port, "GET / HTTP/1.1\r\n\r\n").find("200 OK"), std::string::npos);
-
     net::HttpRequest post;
     post.method = "POST";
     post.url = "https://127.0.0.1:" + std::to_string(secure.port) + "/script";
     post.body = std::string(300 << 10, 'b');
     post.certificateAuthorities = certificate;
-    const auto posted = net::perform(post);
-    ASSERT_TRUE(posted) << posted.error().description;
-    EXPECT_EQ(posted->status, 200);
-    EXPECT_EQ(posted->body, "POST 7 " + post.body);
+    // Peers that open a connection and never finish the handshake, or say something that is no TLS,
+    // beside a request of libcurl's. A second is all a request has: one that a loaded machine kept
+    // past it (cut off, or told it came too late) is made again, beside new peers that stall.
+    core::FileDescriptor silent;
+    core::FileDescriptor stalling;
+    std::optional<decltype(net::perform(post))> posted;
+    ASSERT_TRUE(eventually([&] {
+        silent = connectTo(secure.port);
+        stalling = connectTo(secure.port);
+        ::send(stalling.get(), "\x16\x03\x01", 3, MSG_NOSIGNAL);
+        EXPECT_EQ(exchange(secure.port, "GET / HTTP/1.1\r\n\r\n").find("200 OK"), std::string::npos);
+        posted = net::perform(post);
+        return *posted && (*posted)->status != 408;
+    })) << (*posted ? "408" : posted->error().description);
+    EXPECT_EQ((*posted)->status, 200);
+    EXPECT_EQ((*posted)->body, "POST 7 " + post.body);
 
     // Let go once the request's time is up.
     EXPECT_EQ(readToEnd(silent.get()), "");

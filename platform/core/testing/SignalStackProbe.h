@@ -18,7 +18,9 @@ namespace core::testing {
 // whether it runs on one: under the thread sanitizer, whose runtime holds a signal sent by another
 // thread back until the thread reaches a safe point and then calls the handler on the thread's own
 // stack, it never does. Threads that block the signal, or are gone before it arrives, say nothing;
-// neither does a thread that has ended its work and let its stack go. One probe at a time in a process.
+// neither does a thread that has ended its work and let its stack go, nor one not scheduled within the
+// moment a look lasts (a loaded machine): a test looks again until it has seen what it looks for. One
+// probe at a time in a process.
 class SignalStackProbe {
 public:
     SignalStackProbe() {
@@ -32,7 +34,7 @@ public:
     SignalStackProbe(const SignalStackProbe&) = delete;
     SignalStackProbe& operator=(const SignalStackProbe&) = delete;
 
-    // Asks every other thread at once, and waits a moment for the answers.
+    // Asks every other thread at once, and takes the answers that come within a moment.
     void probe() {
         std::array<std::string, kSlots> names;
         size_t count = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/FileDescriptor.h"
+#include "platform/core/testing/Eventually.h"
 #include "tools/service-host/testing/StoreFile.h"
 #include "tools/service-host/testing/StoreListing.h"
 
@@ -53,8 +54,9 @@ inline void expectATakenPortLeavesNoFileMade(const std::string& program, const s
         SCOPED_TRACE(database.filename().string());
         const bool there = std::filesystem::exists(database);
         const std::string before = bytesOf(database);
-        const StoreListing ran = ranToItsEnd("timeout 10 " + program + " --database " + database.string() +
-                                             " --port " + std::to_string(taken.port()) + " " + serving);
+        const StoreListing ran = ranToItsEnd(
+            core::testing::endedAfterPatience(program + " --database " + database.string() + " --port " +
+                                              std::to_string(taken.port()) + " " + serving));
         EXPECT_EQ(ran.exitStatus, 1);
         EXPECT_EQ(ran.output, name + ": cannot bind to 127.0.0.1:" + std::to_string(taken.port()) +
                                   ": Address already in use\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/testing/Eventually.h"
 #include "tools/service-host/testing/StoreFile.h"
 #include "tools/service-host/testing/StoreListing.h"
 
@@ -52,9 +53,9 @@ inline void expectUnusableDatabasesRefused(const std::string& program, const std
     for (const auto& database : databases) {
         for (const std::string& mode : {"--port 0 " + serving, std::string("--list")}) {
             SCOPED_TRACE(std::string(database.what) + ", " + mode);
-            // Waiting is the fault: the backstop ends it long before the test's own limit.
-            const StoreListing ran =
-                ranToItsEnd("timeout 10 " + program + " --database " + database.database.string() + " " + mode);
+            // Waiting is the fault: the backstop ends it.
+            const StoreListing ran = ranToItsEnd(core::testing::endedAfterPatience(
+                program + " --database " + database.database.string() + " " + mode));
             EXPECT_EQ(ran.exitStatus, 1);
             EXPECT_EQ(ran.output, name + ": " + database.database.string() + database.said + "\n");
         }
