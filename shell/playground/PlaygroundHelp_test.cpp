@@ -11,6 +11,7 @@
 #include "playground/executors/testing/ExecutorStage.h"
 #include "shell/generator/ProblemGenerator.h"
 #include "shell/generator/testing/GeneratorTesting.h"
+#include "shell/generator/testing/PosedProblems.h"
 #include "shell/screens/HomeScreen.h"
 #include "shell/testing/PlaygroundScreenTesting.h"
 #include "shell/topics/TopicIdentifiers.h"
@@ -440,6 +441,37 @@ TEST_F(Help, PressedOverFactorPairsTheTapOpenedItSolvesTheProblem) {
     letTheDemonstrationSolveIt();
     EXPECT_TRUE(screen->showingCompleted()) << "stopped at " << text();
     EXPECT_TRUE(expr()->isFactorized()) << text();
+}
+
+// Mend: on a phone help gave up on eight equations the master topic poses, 108 = 13a + 4 among them: it
+// chose its first move before the panel's arrival fitted the expression anew, and pressed on the "+"
+// where the "4" had stood. Help solves the first problems every generator poses, and those eight, on a
+// phone's topic screen.
+TEST_F(Help, SolvesTheProblemsEveryGeneratorPosesOnAPhone) {
+    const std::vector<uint64_t> firstSeeds{7001, 7002};
+    const std::vector<uint64_t> gaveUp{7008, 7021, 7023, 7026, 7035, 7036, 7067, 7075};
+    std::vector<PosedGenerator> generators(std::begin(kPosedGenerators), std::end(kPosedGenerators));
+    generators.insert(generators.end(), std::begin(kPosedExponentsMaster), std::end(kPosedExponentsMaster));
+    for (const PosedGenerator& generator : generators) {
+        store().selectDifficulty(generator.difficulty, generator.topic);
+        ASSERT_TRUE(open(generator.topic, kPhone));
+        // Where the finger lands needs no pictures of the screen.
+        host->application().setDrawsFrames(false);
+        std::vector<uint64_t> seeds = firstSeeds;
+        if (std::string_view(generator.name) == "getSolveAdvanced")
+            seeds.insert(seeds.end(), gaveUp.begin(), gaveUp.end());
+        for (const uint64_t seed : seeds) {
+            screen->clearCompletion();
+            play(posedProblem(generator, seed));
+            const std::string posed = text();
+            SCOPED_TRACE(::testing::Message() << generator.name << " " << seed << ": " << posed);
+            core::ScopedRandomSource draws(core::makeSeededRandom(seed));
+            pressHelp();
+            for (int wait = 0; wait < 120 && screen->isHelpVisible(); ++wait)
+                host->advance(0.5);
+            EXPECT_TRUE(generator.factors ? expr()->isFactorized() : expr()->isSimplified()) << "stopped at " << text();
+        }
+    }
 }
 
 // Mend: on a phone help gave up on x^10 / x^8 after a minute of nudging: on the narrower platform one
