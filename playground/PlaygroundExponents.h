@@ -5,7 +5,9 @@
 #include "playground/Playground.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -128,10 +130,26 @@ private:
     void keepLineInFreeArea();
     // One of the arms on the point `from`, reaching out to the free area's edge on its side.
     void reachOut(ui::View& arm, core::Point from) const;
+    // Where the row stands over the terms it comes from: above their sign, or on the single term;
+    // nothing once they no longer show.
+    std::optional<core::Point> pointOverTerms() const;
+    // What of the main expression shows beside the row: how far up and down it reaches, and whether
+    // any of it stands on the row's line.
+    struct Rest {
+        float top = INFINITY;
+        float bottom = -INFINITY;
+        bool onLine = false;
+    };
+    Rest restOfExpression(const ExprView& mainView) const;
     // On the line of the terms it comes from, the row and its arms, which reach to the screen's edges,
     // would cover the terms of the main expression beside them: the row's line moves below the rest of
-    // the expression (above it when there is no room below).
+    // the expression (above it when there is no room below; where there is room on neither side, the
+    // expression is made smaller to leave it room below).
     void clearRestOfExpression();
+    // The main expression made smaller (as a keyboard does) and moved up, so that its rest stands in
+    // the free area above a band of `row` at its bottom; the row's line in that band, on the terms it
+    // comes from.
+    void standBelowSmallerRest(ExprView& mainView, const core::Rect& area, float row);
     // The row is now `product`, grown out of the old row through `bag`.
     void showMergedRow(const std::shared_ptr<ExprProduct>& product, Baggage& bag);
     // Every factor merged into `solo`.
