@@ -187,6 +187,11 @@ float PlaygroundExponents::lineHeight() const {
         if (floater)
             height = std::max(height, floater->getHeight());
     }
+    // Once the row shows, the arms keep the height the terms gave them.
+    if (m_displayState == DisplayState::Row) {
+        for (const std::shared_ptr<ui::View>& arm : {m_leftArm, m_rightArm})
+            height = std::max(height, arm->frame().height());
+    }
     return height;
 }
 
@@ -320,6 +325,15 @@ void PlaygroundExponents::standBelowSmallerRest(ExprView& mainView, const core::
     const float arms = lineHeight();
     m_ogPivot.y = std::min(restOfExpression(mainView).bottom + 2 * mainView.space() + arms / 2,
                            area.maxY() - arms / 2);
+}
+
+void PlaygroundExponents::fitIntoFreeArea() {
+    if (m_clearing || m_falling)
+        return;
+    keepLineInFreeArea();
+    clearRestOfExpression();
+    keepLineInFreeArea();
+    moveToFinalStateAnimated(true);
 }
 
 void PlaygroundExponents::moveToFinalStateAnimated(bool animated) {

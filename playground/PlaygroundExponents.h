@@ -69,6 +69,9 @@ public:
     void clear() override;
     // The two stages of the opening, half a second each: the terms gather, then the row spreads.
     void moveToFinalStateAnimated(bool animated) override;
+    // The row's line moves into what is left of the area, off the rest of the expression as when it
+    // opened.
+    void fitIntoFreeArea() override;
 
     // The commit: the row settles at the main expression's size against the wall it leans to, then
     // replaces the terms it was made from in the main expression, and the modal closes.
@@ -123,7 +126,7 @@ private:
     // The platform's width: the row's and a margin, no wider than the free area leaves.
     float platformWidth() const;
     // The height of the row's line: the row's, and that of the terms that gather on it (at the main
-    // expression's size), which the arms take.
+    // expression's size), which the arms take and keep.
     float lineHeight() const;
     // The pivot moves in from the free area's edges as far as the platform's width and the line's
     // height need, however wide the row.

@@ -3,6 +3,10 @@
 #include "platform/core/Random.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "playground/views/BorderView.h"
+#include "playground/views/OpSlider.h"
+#include "playground/PlaygroundDistribute.h"
+#include "playground/PlaygroundExponents.h"
 #include "playground/executors/AIExecutor.h"
 #include "playground/executors/ExecutorRegistry.h"
 #include "playground/executors/ExponentExecutor.h"
@@ -422,6 +426,75 @@ TEST_F(Help, ShowsThePanelOverTheProblemAtBothSizes) {
             playground().mainPlayground()->mainExprView()->getHitbox(), nullptr);
         EXPECT_LE(term.maxY(), screen->helpView()->frame().minY());
         EXPECT_TRUE(picture);
+    }
+}
+
+// Mend: help pressed over an open distribution slider played it under the help panel, on a phone and on
+// a tablet, and the arms of an exponents row a tap had opened on a tablet reached under it; on a phone
+// the terms help carried across the "=" dipped under its top. The panel counts as a bar: from the moment
+// it stands until help ends, nothing of the expression, no slider and no row reaches under it, and help
+// solves the problem.
+TEST_F(Help, NothingItPlaysReachesUnderThePanel) {
+    struct Case {
+        ui::Device device;
+        std::string_view topic;
+        std::string_view difficulty;
+        const char* problem;
+        // The term or sign tapped before help is pressed, by its place among the root's own signs or
+        // the problem's terms; none: nothing is tapped.
+        std::optional<size_t> sign;
+        std::optional<size_t> term;
+    };
+    const Case cases[] = {
+        {kPhone, AlgebraTopicDistribution, AlgebraDifficultyNovice, "3*(x+2)", 0, {}},
+        {kTablet, AlgebraTopicDistribution, AlgebraDifficultyNovice, "3*(x+2)", 0, {}},
+        {kTablet, AlgebraTopicExponents, AlgebraDifficultyMaster, "x^2*x^3", {}, 0},
+        {kPhone, AlgebraTopicEquations, AlgebraDifficultyNovice, "16+b=11", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.device.isTablet() ? "tablet: " : "phone: ") << c.problem);
+        store().selectDifficulty(c.difficulty, c.topic);
+        ASSERT_TRUE(open(c.topic, c.device));
+        play(ExprTextReader::parseString(c.problem));
+        const ExprView& shown = *playground().mainPlayground()->mainExprView();
+        if (c.sign)
+            tapOperator(*c.sign);
+        if (c.term)
+            tap(playground().convertPointToView(
+                shown.viewWithExpr(expr()->getSolos()[*c.term].get())->getPointAtPosition(AnchorCenter), nullptr));
+        ASSERT_EQ(playground().modalVisible(), c.sign || c.term);
+        core::ScopedRandomSource draws(core::makeSeededRandom(1));
+        pressHelp();
+        // The lowest edge of what shows of the expression, the slider's catch and the row with its arms.
+        const auto lowest = [&] {
+            std::vector<core::Rect> shows;
+            for (const std::shared_ptr<ui::View>& view : playground().mainPlayground()->mainExprView()->getViewList()) {
+                if (view->superview() && view->presentation().opacity > 0.01f)
+                    shows.push_back(view->superview()->convertRectToView(view->presentationFrame(), nullptr));
+            }
+            const std::shared_ptr<Playground>& modal = playground().modalPlayground();
+            if (const auto distribute = std::dynamic_pointer_cast<PlaygroundDistribute>(modal))
+                shows.push_back(playground().convertRectToView(distribute->slider()->touchArea(), nullptr));
+            if (const auto row = std::dynamic_pointer_cast<PlaygroundExponents>(modal)) {
+                for (const ui::View* part : std::initializer_list<const ui::View*>{
+                         row->platform().get(), row->leftArm().get(), row->rightArm().get()})
+                    shows.push_back(playground().convertRectToView(part->presentationFrame(), nullptr));
+            }
+            float bottom = -INFINITY;
+            for (const core::Rect& rect : shows)
+                bottom = std::max(bottom, rect.maxY());
+            return bottom;
+        };
+        const ui::View& panel = *screen->helpView();
+        // Once the panel has risen.
+        host->settle(0.6);
+        float deepest = -INFINITY;
+        for (int wait = 0; wait < 1200 && screen->isHelpVisible() && !screen->showingCompleted(); ++wait) {
+            deepest = std::max(deepest, lowest() - panel.presentationFrame().minY());
+            host->settle(0.05);
+        }
+        EXPECT_LE(deepest, 0.01f) << "reached under the panel";
+        EXPECT_TRUE(screen->isComplete()) << "stopped at " << text();
     }
 }
 

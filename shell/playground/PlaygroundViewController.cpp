@@ -223,12 +223,21 @@ void PlaygroundViewController::refitExpression() {
 void PlaygroundViewController::updatePlayArea() {
     if (!m_playgroundView)
         return;
+    const core::Rect before = m_playgroundView->freeArea();
     m_playgroundView->setSpacingRect(makeSpacingRect());
     m_playgroundView->setUncoveredRect(makeUncoveredRect());
+    // A modal playground laid itself out in the area it opened in; where a panel has since come over
+    // part of that, it is laid out again in what is left.
+    const std::shared_ptr<Playground>& modal = m_playgroundView->modalPlayground();
+    if (modal && !m_playgroundView->freeArea().contains(before)) {
+        m_playgroundView->resetPivotPoint();
+        modal->fitIntoFreeArea();
+    }
 }
 
 std::vector<std::shared_ptr<ui::View>> PlaygroundViewController::barViews() const {
-    return {m_topLeftView, m_topRightView, progressionView()};
+    // The help panel hides what lies under it as the bars do.
+    return {m_topLeftView, m_topRightView, progressionView(), m_helpView};
 }
 
 core::Rect PlaygroundViewController::makeUncoveredRect() const {

@@ -208,11 +208,13 @@ protected:
 
     std::shared_ptr<PlaygroundViewController> self();
     // The views along the screen's edges, laid over the playground, that take the touches on them: the
-    // top bars and the progression widget, while they are attached. A subclass adds its own.
+    // top bars, the progression widget and the help panel, while they are attached. A subclass adds its
+    // own.
     virtual std::vector<std::shared_ptr<ui::View>> barViews() const;
 
 private:
-    // Gives the playground view its area and the part of it the bars leave uncovered.
+    // Gives the playground view its area and the part of it the bars leave uncovered. A modal
+    // playground shown moves into what is left when that shrank.
     void updatePlayArea();
     // Undo, Restart and Help side by side at the right edge, each as wide as its title (Help as wide as
     // the wider of "Help" and "Stop"), with a gap between them and after the last.
