@@ -55,15 +55,6 @@ constexpr double kWindDown = 2;
 // Stopped-short problems named in the label, per generator.
 constexpr size_t kNamedStops = 3;
 
-// The master exponents problems are worked in the exponents playground, which the headless playground
-// view has too.
-const PosedGenerator kExponentMaster[] = {
-    {"getExponentProduct", ProblemGenerator::getExponentProduct, false, AlgebraTopicExponents,
-     AlgebraDifficultyMaster},
-    {"getExponentQuotient", ProblemGenerator::getExponentQuotient, false, AlgebraTopicExponents,
-     AlgebraDifficultyMaster},
-};
-
 uint64_t fromEnvironment(const char* name, uint64_t otherwise) {
     const char* text = std::getenv(name);
     return text ? std::strtoull(text, nullptr, 10) : otherwise;
@@ -301,7 +292,8 @@ const bool registered = [] {
     };
     for (const PosedGenerator& generator : zm::testing::kPosedGenerators)
         add(generator);
-    for (const PosedGenerator& generator : kExponentMaster)
+    // Worked in the exponents playground, which the headless playground view has too.
+    for (const PosedGenerator& generator : zm::testing::kPosedExponentsMaster)
         add(generator);
     return true;
 }();

@@ -45,6 +45,10 @@ public:
     virtual void clear();
     // Moves the views from their starting places to where they belong, animated or at once.
     virtual void moveToFinalStateAnimated(bool) {}
+    // The host's free area shrank while the playground is shown (a panel rose over an edge): its views
+    // move into what is left, animated. Base: to where they belong in it, as `moveToFinalStateAnimated`
+    // places them.
+    virtual void fitIntoFreeArea() { moveToFinalStateAnimated(true); }
 
 private:
     std::weak_ptr<PlaygroundView> m_playgroundView;

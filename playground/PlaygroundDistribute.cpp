@@ -321,6 +321,14 @@ void PlaygroundDistribute::moveCopies(float value) {
     }
 }
 
+void PlaygroundDistribute::fitIntoFreeArea() {
+    if (m_clearing || !isShown())
+        return;
+    clear();
+    drawInitialState();
+    moveToFinalStateAnimated(true);
+}
+
 // The step is applied once: the new copies and times signs start where the modal shows them.
 void PlaygroundDistribute::commit() {
     m_clearing = true;

@@ -62,6 +62,9 @@ public:
     ViewList getConcreteViews() override;
     // The arrows draw themselves (animated, over 1.5 s); half a second in, the copies come to the front.
     void moveToFinalStateAnimated(bool animated) override;
+    // Built again inside what is left of the area, the slider back at its start; nothing once the step
+    // is applied or the playground cancelled.
+    void fitIntoFreeArea() override;
 
     // Builds every view at its starting place, inside the host's free area, and sets the slider to its
     // start (see the source).

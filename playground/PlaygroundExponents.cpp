@@ -120,20 +120,14 @@ void PlaygroundExponents::initWithExprs(std::vector<std::shared_ptr<ExprSoloist>
 
     // The main expression's views of the terms: they gather where the row will be.
     const std::shared_ptr<ExprView> mainView = main ? main->mainExprView() : nullptr;
-    m_ogPivot = host->pivotPoint();
     if (mainView && times) {
         m_leftFloaterView = mainView->viewWithExpr(m_originalExprs.front().get());
         m_rightFloaterView = mainView->viewWithExpr(m_originalExprs.back().get());
         m_timesFloaterView = mainView->viewWithObj(times.get());
-        if (m_timesFloaterView && m_leftFloaterView) {
-            const core::Point sign = m_timesFloaterView->getPointAtPosition(AnchorCenter);
-            m_ogPivot = {sign.x, sign.y - 2 * m_leftFloaterView->space()};
-        }
     } else if (mainView) {
         m_singleFloaterView = mainView->viewWithExpr(m_originalExprs.front().get());
-        if (m_singleFloaterView)
-            m_ogPivot = m_singleFloaterView->getPointAtPosition(AnchorCenter);
     }
+    m_ogPivot = pointOverTerms().value_or(host->pivotPoint());
 
     // The arms wait beyond the edges of the host view.
     const core::Rect bounds = host->bounds();
@@ -193,6 +187,11 @@ float PlaygroundExponents::lineHeight() const {
         if (floater)
             height = std::max(height, floater->getHeight());
     }
+    // Once the row shows, the arms keep the height the terms gave them.
+    if (m_displayState == DisplayState::Row) {
+        for (const std::shared_ptr<ui::View>& arm : {m_leftArm, m_rightArm})
+            height = std::max(height, arm->frame().height());
+    }
     return height;
 }
 
@@ -245,14 +244,18 @@ void PlaygroundExponents::drawInitialState() {
     }
 }
 
-void PlaygroundExponents::clearRestOfExpression() {
-    const std::shared_ptr<PlaygroundView> host = playgroundView();
-    const std::shared_ptr<PlaygroundMain> main = m_mainPlayground.lock();
-    const std::shared_ptr<ExprView> mainView = main ? main->mainExprView() : nullptr;
-    if (!host || !mainView)
-        return;
+std::optional<core::Point> PlaygroundExponents::pointOverTerms() const {
+    if (m_timesFloaterView && m_leftFloaterView) {
+        const core::Point sign = m_timesFloaterView->getPointAtPosition(AnchorCenter);
+        return core::Point{sign.x, sign.y - 2 * m_leftFloaterView->space()};
+    }
+    if (m_singleFloaterView)
+        return m_singleFloaterView->getPointAtPosition(AnchorCenter);
+    return std::nullopt;
+}
+
+PlaygroundExponents::Rest PlaygroundExponents::restOfExpression(const ExprView& mainView) const {
     std::vector<const ui::View*> own;
-    const float arms = lineHeight();
     for (const std::shared_ptr<ExprView>& floater : {m_singleFloaterView, m_leftFloaterView, m_rightFloaterView}) {
         if (!floater)
             continue;
@@ -263,31 +266,74 @@ void PlaygroundExponents::clearRestOfExpression() {
         for (const std::shared_ptr<ui::View>& view : m_timesFloaterView->getViewList())
             own.push_back(view.get());
     }
-    const float gap = 2 * mainView->space();
     const float line = m_ogPivot.y;
-    bool covered = false;
-    float highest = INFINITY;
-    float lowest = -INFINITY;
-    for (const std::shared_ptr<ui::View>& view : mainView->getViewList()) {
-        // Parentheses that do not show are listed too.
-        if (std::find(own.begin(), own.end(), view.get()) != own.end() || view->alpha() <= 0)
+    const float arms = lineHeight();
+    Rest rest;
+    for (const std::shared_ptr<ui::View>& view : mainView.getViewList()) {
+        // Parentheses that do not show are listed too, and so are the terms the row took once it
+        // shows in their place.
+        if (std::find(own.begin(), own.end(), view.get()) != own.end() || view->alpha() <= 0 ||
+            !view->superview())
             continue;
         const core::Rect frame = view->frame();
-        highest = std::min(highest, frame.minY());
-        lowest = std::max(lowest, frame.maxY());
-        covered = covered || (frame.maxY() > line - arms / 2 && frame.minY() < line + arms / 2);
+        rest.top = std::min(rest.top, frame.minY());
+        rest.bottom = std::max(rest.bottom, frame.maxY());
+        rest.onLine = rest.onLine || (frame.maxY() > line - arms / 2 && frame.minY() < line + arms / 2);
     }
-    if (!covered)
+    return rest;
+}
+
+void PlaygroundExponents::clearRestOfExpression() {
+    const std::shared_ptr<PlaygroundView> host = playgroundView();
+    const std::shared_ptr<PlaygroundMain> main = m_mainPlayground.lock();
+    const std::shared_ptr<ExprView> mainView = main ? main->mainExprView() : nullptr;
+    if (!host || !mainView)
+        return;
+    const Rest rest = restOfExpression(*mainView);
+    if (!rest.onLine)
         return;
     // A gap below the rest when there is room for it, else as close as the row and its arms still
     // stand in the free area.
+    const float arms = lineHeight();
+    const float gap = 2 * mainView->space();
     const core::Rect area = host->freeArea();
-    const float below = std::min(lowest + gap + arms / 2, area.maxY() - arms / 2);
-    const float above = std::max(highest - gap - arms / 2, area.minY() + arms / 2);
-    if (below - arms / 2 >= lowest)
+    const float below = std::min(rest.bottom + gap + arms / 2, area.maxY() - arms / 2);
+    const float above = std::max(rest.top - gap - arms / 2, area.minY() + arms / 2);
+    if (below - arms / 2 >= rest.bottom)
         m_ogPivot.y = below;
-    else if (above + arms / 2 <= highest)
+    else if (above + arms / 2 <= rest.top)
         m_ogPivot.y = above;
+    else
+        standBelowSmallerRest(*mainView, area, gap + arms);
+}
+
+void PlaygroundExponents::standBelowSmallerRest(ExprView& mainView, const core::Rect& area, float row) {
+    const core::Rect above{area.minX(), area.minY(), area.width(), area.height() - row};
+    const Rest rest = restOfExpression(mainView);
+    const float tall = rest.bottom - rest.top;
+    if (above.height() <= 0 || !(tall > above.height()))
+        return;
+    ui::animate({.duration = kStageDuration}, [&] {
+        mainView.setFontSize(above.height() / tall * mainView.baseFontSize(), true);
+        const Rest smaller = restOfExpression(mainView);
+        const core::Point center = mainView.getPointAtPosition(AnchorCenter);
+        mainView.moveTo({center.x, center.y + above.midY() - (smaller.top + smaller.bottom) / 2}, AnchorCenter);
+    });
+    // The terms the row comes from moved with the rest.
+    if (const std::optional<core::Point> over = pointOverTerms())
+        m_ogPivot.x = over->x;
+    const float arms = lineHeight();
+    m_ogPivot.y = std::min(restOfExpression(mainView).bottom + 2 * mainView.space() + arms / 2,
+                           area.maxY() - arms / 2);
+}
+
+void PlaygroundExponents::fitIntoFreeArea() {
+    if (m_clearing || m_falling)
+        return;
+    keepLineInFreeArea();
+    clearRestOfExpression();
+    keepLineInFreeArea();
+    moveToFinalStateAnimated(true);
 }
 
 void PlaygroundExponents::moveToFinalStateAnimated(bool animated) {

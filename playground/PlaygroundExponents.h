@@ -5,7 +5,9 @@
 #include "playground/Playground.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -67,6 +69,9 @@ public:
     void clear() override;
     // The two stages of the opening, half a second each: the terms gather, then the row spreads.
     void moveToFinalStateAnimated(bool animated) override;
+    // The row's line moves into what is left of the area, off the rest of the expression as when it
+    // opened.
+    void fitIntoFreeArea() override;
 
     // The commit: the row settles at the main expression's size against the wall it leans to, then
     // replaces the terms it was made from in the main expression, and the modal closes.
@@ -121,17 +126,33 @@ private:
     // The platform's width: the row's and a margin, no wider than the free area leaves.
     float platformWidth() const;
     // The height of the row's line: the row's, and that of the terms that gather on it (at the main
-    // expression's size), which the arms take.
+    // expression's size), which the arms take and keep.
     float lineHeight() const;
     // The pivot moves in from the free area's edges as far as the platform's width and the line's
     // height need, however wide the row.
     void keepLineInFreeArea();
     // One of the arms on the point `from`, reaching out to the free area's edge on its side.
     void reachOut(ui::View& arm, core::Point from) const;
+    // Where the row stands over the terms it comes from: above their sign, or on the single term;
+    // nothing once they no longer show.
+    std::optional<core::Point> pointOverTerms() const;
+    // What of the main expression shows beside the row: how far up and down it reaches, and whether
+    // any of it stands on the row's line.
+    struct Rest {
+        float top = INFINITY;
+        float bottom = -INFINITY;
+        bool onLine = false;
+    };
+    Rest restOfExpression(const ExprView& mainView) const;
     // On the line of the terms it comes from, the row and its arms, which reach to the screen's edges,
     // would cover the terms of the main expression beside them: the row's line moves below the rest of
-    // the expression (above it when there is no room below).
+    // the expression (above it when there is no room below; where there is room on neither side, the
+    // expression is made smaller to leave it room below).
     void clearRestOfExpression();
+    // The main expression made smaller (as a keyboard does) and moved up, so that its rest stands in
+    // the free area above a band of `row` at its bottom; the row's line in that band, on the terms it
+    // comes from.
+    void standBelowSmallerRest(ExprView& mainView, const core::Rect& area, float row);
     // The row is now `product`, grown out of the old row through `bag`.
     void showMergedRow(const std::shared_ptr<ExprProduct>& product, Baggage& bag);
     // Every factor merged into `solo`.

@@ -209,8 +209,11 @@ bool ExprInputViewController::textViewShouldInsertText(ui::TextView& textView, s
 void ExprInputViewController::textChanged(const std::string& text) {
     if (m_equalsKey)
         m_equalsKey->setCanPress(!hasEquals(text));
-    if (const std::shared_ptr<ui::Label> refusal = refusalLabel(); refusal && !refusal->isHidden())
+    if (const std::shared_ptr<ui::Label> refusal = refusalLabel(); refusal && !refusal->isHidden()) {
         refusal->setHidden(!ExprTextReader::holdsNumberPastLimits(text));
+        if (refusal->isHidden())
+            screenBehindNeedsLayout();
+    }
     const std::shared_ptr<ExprInputDelegate> delegate = inputDelegate();
     if (!delegate)
         return;
@@ -325,9 +328,16 @@ void ExprInputViewController::hitCancel() {
 }
 
 void ExprInputViewController::hitFinished() {
-    if (!m_ended && refusesToFinish())
+    if (!m_ended && refusesToFinish()) {
+        screenBehindNeedsLayout();
         return;
+    }
     end(true);
+}
+
+void ExprInputViewController::screenBehindNeedsLayout() {
+    if (ui::View* screen = view()->superview())
+        screen->setNeedsLayout();
 }
 
 bool ExprInputViewController::refusesToFinish() {

@@ -124,6 +124,9 @@ private:
     void textChanged(const std::string& text);
     // Whether the text holds a number past 32 bits, which finishing would hand on changed; says so.
     bool refusesToFinish();
+    // The refusal's line reaches over the screen behind the keyboard, which lays itself out again
+    // when the line comes or goes.
+    void screenBehindNeedsLayout();
     void end(bool finished);
     void playInputClick();
 

@@ -14,8 +14,12 @@
 #include "problemsets/playgrounds/ProblemEditViewController.h"
 #include "problemsets/screens/ProblemListViewController.h"
 #include "problemsets/testing/TypingTesting.h"
+#include "shell/topics/Topic.h"
+#include "shell/topics/TopicIdentifiers.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +232,107 @@ TEST_F(QuickProblem, TheBothSidesRowStandsClearOfTheEquation) {
                                                     {"the equation", shown.getViewList()}}));
             cancel();
             tapButton(quick->homeButton());
+        }
+    }
+}
+
+// Mend: on a phone the line that refuses a number past 32 bits covered the bottom of the equation (the
+// "3" of ((x+1)/2)/3 = 4) when Done was pressed on an operand beside a both-sides sign. The equation and
+// the row of the sign and the operand stand above the line, as above the keyboard, on a phone and a
+// tablet; once the line goes, they stand in the area above the keyboard again.
+TEST_F(QuickProblem, TheLineThatRefusesALongNumberLeavesTheEquationInSight) {
+    const char* const problems[] = {"x+3=5", "((x+1)/2)/3=4"};
+    for (const ui::Device& device : {testing::kPhone, testing::kTablet}) {
+        openProblemSets(device);
+        for (const char* problem : problems) {
+            SCOPED_TRACE(std::string(device.isTablet() ? "tablet: " : "phone: ") + problem);
+            const auto quick = openQuickProblem();
+            ASSERT_TRUE(quick);
+            type(problem);
+            done();
+            const std::shared_ptr<PlaygroundView>& playground = quick->playgroundView();
+            const auto equation = std::dynamic_pointer_cast<ExprEquation>(playground->mainPlayground()->mainExpr());
+            ASSERT_TRUE(equation);
+            const auto inWindow = [&](const IGenericView& view) {
+                return playground->convertPointToView(view.getPointAtPosition(AnchorCenter), nullptr);
+            };
+            testing::tap(*host, inWindow(*playground->mainPlayground()->mainExprView()->viewWithOp(equation->op().get())));
+            wait(0.5);
+            const auto modal = std::dynamic_pointer_cast<PlaygroundEuclideanFountain>(playground->modalPlayground());
+            ASSERT_TRUE(modal);
+            testing::tap(*host, inWindow(*modal->plusView()));
+            wait(0.5);
+            type("123456789012345678901234567890");
+            done();
+            ASSERT_TRUE(keyboard()) << "Done was taken";
+            const std::shared_ptr<ui::Label> line = keyboard()->refusalLabel();
+            ASSERT_FALSE(line->isHidden());
+            const ExprView& shown = *playground->mainPlayground()->mainExprView();
+            EXPECT_TRUE(testing::drawnApart(*host, {{"the line", {line}},
+                                                    {"the equation", shown.getViewList()},
+                                                    {"the sign", modal->chosenOpView()->getViewList()},
+                                                    {"the operand", modal->inputExprView()->getViewList()}}));
+            EXPECT_TRUE(testing::liesInside(shown.getDrawnExtent(), playground->freeArea()));
+
+            deleteCharacters(25);
+            ASSERT_TRUE(line->isHidden());
+            wait(0.5);
+            EXPECT_EQ(playground->frame().maxY(), keyboard()->view()->frame().minY());
+            EXPECT_TRUE(testing::liesInside(shown.getDrawnExtent(), playground->freeArea()));
+            cancel();
+            tapButton(quick->homeButton());
+        }
+    }
+}
+
+// Mend: on a phone the open exponents row covered the rest of the expression: the right arm of the row
+// of x^2 hid "* x^3", and the thirteen x's of x^13 were drawn across "* x^8", where the area left no room
+// off the line. The row stands apart from the rest, wholly inside the free area, on a phone (the
+// expression made smaller where the area is short) as on a tablet, typed or posed by the topic.
+TEST_F(QuickProblem, TheOpenExponentsRowLeavesTheRestOfTheExpressionReadable) {
+    struct Case {
+        const char* problem;
+        size_t term;
+        bool onTopicScreen;
+    };
+    const Case cases[] = {{"x^2*x^3", 0, true}, {"x^13*x^8", 0, false}, {"x^3*x^13", 1, false}};
+    for (const ui::Device& device : {testing::kPhone, testing::kTablet}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(device.isTablet() ? "tablet: " : "phone: ") + c.problem);
+            if (c.onTopicScreen) {
+                launch(device);
+                container().goToTopic(Topic(std::string(AlgebraTopicExponents)));
+                wait(1);
+                current<PlaygroundViewController>()->startProblem(ExprTextReader::parseString(c.problem));
+                wait(1);
+            } else {
+                openProblemSets(device);
+                ASSERT_TRUE(openQuickProblem());
+                type(c.problem);
+                done();
+            }
+            const std::shared_ptr<PlaygroundView>& playground = current<PlaygroundViewController>()->playgroundView();
+            const ExprView& shown = *playground->mainPlayground()->mainExprView();
+            const auto power = shown.viewWithExpr(playground->mainPlayground()->mainExpr()->getSolos()[c.term].get());
+            ASSERT_TRUE(power);
+            const ViewList taken = power->getViewList();
+            testing::tap(*host, playground->convertPointToView(power->getPointAtPosition(AnchorCenter), nullptr));
+            wait(1.5);
+            const auto modal = std::dynamic_pointer_cast<PlaygroundExponents>(playground->modalPlayground());
+            ASSERT_TRUE(modal);
+
+            ViewList rest;
+            std::ranges::copy_if(shown.getViewList(), std::back_inserter(rest), [&](const std::shared_ptr<ui::View>& view) {
+                return view->superview() && view->alpha() > 0 && std::ranges::find(taken, view) == taken.end();
+            });
+            ViewList row = modal->squishView()->getViewList();
+            row.insert(row.end(), {modal->leftArm(), modal->rightArm()});
+            EXPECT_TRUE(testing::drawnApart(*host, {{"the row", row}, {"the rest", rest}}));
+            const core::Rect area = playground->freeArea();
+            for (const ui::View* part : std::initializer_list<const ui::View*>{
+                     modal->platform().get(), modal->leftArm().get(), modal->rightArm().get()})
+                EXPECT_TRUE(testing::liesInside(part->frame(), area));
+            EXPECT_TRUE(testing::liesInside(modal->squishView()->getDrawnExtent(), area));
         }
     }
 }

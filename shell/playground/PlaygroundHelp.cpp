@@ -61,8 +61,6 @@ void PlaygroundViewController::hitHelp() {
         if (part)
             screen->addSubview(part);
     }
-    if (const std::shared_ptr<AIExecutor>& player = m_playgroundView->executor())
-        player->startFindingSteps();
     // The problem no longer counts, unless help is closed before it is solved.
     if (progression)
         progression->setInProgress(false);
@@ -85,8 +83,15 @@ void PlaygroundViewController::hitHelp() {
             progression->setFrame({0, size.height, size.width, progression->frame().height()});
     });
     // The playground area is shorter while the panel shows; the layout pass its arrival brings fits the
-    // expression into it.
+    // expression into it. That pass is run before the player starts: it chooses its first move from
+    // where the expression stands, and would press where a term stood before the fit.
     updatePlayArea();
+    screen->layoutIfNeeded();
+    if (player) {
+        player->startFindingSteps();
+        // Its finger, put in the screen as it starts, passes under the panel.
+        screen->bringSubviewToFront(*m_helpView);
+    }
 }
 
 std::function<void()> PlaygroundViewController::helpEndsWith(const std::shared_ptr<AIExecutor>& player) {

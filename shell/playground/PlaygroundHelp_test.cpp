@@ -3,6 +3,10 @@
 #include "platform/core/Random.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "playground/views/BorderView.h"
+#include "playground/views/OpSlider.h"
+#include "playground/PlaygroundDistribute.h"
+#include "playground/PlaygroundExponents.h"
 #include "playground/executors/AIExecutor.h"
 #include "playground/executors/ExecutorRegistry.h"
 #include "playground/executors/ExponentExecutor.h"
@@ -11,6 +15,7 @@
 #include "playground/executors/testing/ExecutorStage.h"
 #include "shell/generator/ProblemGenerator.h"
 #include "shell/generator/testing/GeneratorTesting.h"
+#include "shell/generator/testing/PosedProblems.h"
 #include "shell/screens/HomeScreen.h"
 #include "shell/testing/PlaygroundScreenTesting.h"
 #include "shell/topics/TopicIdentifiers.h"
@@ -424,6 +429,75 @@ TEST_F(Help, ShowsThePanelOverTheProblemAtBothSizes) {
     }
 }
 
+// Mend: help pressed over an open distribution slider played it under the help panel, on a phone and on
+// a tablet, and the arms of an exponents row a tap had opened on a tablet reached under it; on a phone
+// the terms help carried across the "=" dipped under its top. The panel counts as a bar: from the moment
+// it stands until help ends, nothing of the expression, no slider and no row reaches under it, and help
+// solves the problem.
+TEST_F(Help, NothingItPlaysReachesUnderThePanel) {
+    struct Case {
+        ui::Device device;
+        std::string_view topic;
+        std::string_view difficulty;
+        const char* problem;
+        // The term or sign tapped before help is pressed, by its place among the root's own signs or
+        // the problem's terms; none: nothing is tapped.
+        std::optional<size_t> sign;
+        std::optional<size_t> term;
+    };
+    const Case cases[] = {
+        {kPhone, AlgebraTopicDistribution, AlgebraDifficultyNovice, "3*(x+2)", 0, {}},
+        {kTablet, AlgebraTopicDistribution, AlgebraDifficultyNovice, "3*(x+2)", 0, {}},
+        {kTablet, AlgebraTopicExponents, AlgebraDifficultyMaster, "x^2*x^3", {}, 0},
+        {kPhone, AlgebraTopicEquations, AlgebraDifficultyNovice, "16+b=11", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.device.isTablet() ? "tablet: " : "phone: ") << c.problem);
+        store().selectDifficulty(c.difficulty, c.topic);
+        ASSERT_TRUE(open(c.topic, c.device));
+        play(ExprTextReader::parseString(c.problem));
+        const ExprView& shown = *playground().mainPlayground()->mainExprView();
+        if (c.sign)
+            tapOperator(*c.sign);
+        if (c.term)
+            tap(playground().convertPointToView(
+                shown.viewWithExpr(expr()->getSolos()[*c.term].get())->getPointAtPosition(AnchorCenter), nullptr));
+        ASSERT_EQ(playground().modalVisible(), c.sign || c.term);
+        core::ScopedRandomSource draws(core::makeSeededRandom(1));
+        pressHelp();
+        // The lowest edge of what shows of the expression, the slider's catch and the row with its arms.
+        const auto lowest = [&] {
+            std::vector<core::Rect> shows;
+            for (const std::shared_ptr<ui::View>& view : playground().mainPlayground()->mainExprView()->getViewList()) {
+                if (view->superview() && view->presentation().opacity > 0.01f)
+                    shows.push_back(view->superview()->convertRectToView(view->presentationFrame(), nullptr));
+            }
+            const std::shared_ptr<Playground>& modal = playground().modalPlayground();
+            if (const auto distribute = std::dynamic_pointer_cast<PlaygroundDistribute>(modal))
+                shows.push_back(playground().convertRectToView(distribute->slider()->touchArea(), nullptr));
+            if (const auto row = std::dynamic_pointer_cast<PlaygroundExponents>(modal)) {
+                for (const ui::View* part : std::initializer_list<const ui::View*>{
+                         row->platform().get(), row->leftArm().get(), row->rightArm().get()})
+                    shows.push_back(playground().convertRectToView(part->presentationFrame(), nullptr));
+            }
+            float bottom = -INFINITY;
+            for (const core::Rect& rect : shows)
+                bottom = std::max(bottom, rect.maxY());
+            return bottom;
+        };
+        const ui::View& panel = *screen->helpView();
+        // Once the panel has risen.
+        host->settle(0.6);
+        float deepest = -INFINITY;
+        for (int wait = 0; wait < 1200 && screen->isHelpVisible() && !screen->showingCompleted(); ++wait) {
+            deepest = std::max(deepest, lowest() - panel.presentationFrame().minY());
+            host->settle(0.05);
+        }
+        EXPECT_LE(deepest, 0.01f) << "reached under the panel";
+        EXPECT_TRUE(screen->isComplete()) << "stopped at " << text();
+    }
+}
+
 // Mend: Help pressed over the factor pairs that a tap had opened ended at once, its panel gone before it
 // showed: the player found no pair of its own to tap. Help now opens as ever, and its player closes the
 // pairs and solves the problem from there.
@@ -440,6 +514,37 @@ TEST_F(Help, PressedOverFactorPairsTheTapOpenedItSolvesTheProblem) {
     letTheDemonstrationSolveIt();
     EXPECT_TRUE(screen->showingCompleted()) << "stopped at " << text();
     EXPECT_TRUE(expr()->isFactorized()) << text();
+}
+
+// Mend: on a phone help gave up on eight equations the master topic poses, 108 = 13a + 4 among them: it
+// chose its first move before the panel's arrival fitted the expression anew, and pressed on the "+"
+// where the "4" had stood. Help solves the first problems every generator poses, and those eight, on a
+// phone's topic screen.
+TEST_F(Help, SolvesTheProblemsEveryGeneratorPosesOnAPhone) {
+    const std::vector<uint64_t> firstSeeds{7001, 7002};
+    const std::vector<uint64_t> gaveUp{7008, 7021, 7023, 7026, 7035, 7036, 7067, 7075};
+    std::vector<PosedGenerator> generators(std::begin(kPosedGenerators), std::end(kPosedGenerators));
+    generators.insert(generators.end(), std::begin(kPosedExponentsMaster), std::end(kPosedExponentsMaster));
+    for (const PosedGenerator& generator : generators) {
+        store().selectDifficulty(generator.difficulty, generator.topic);
+        ASSERT_TRUE(open(generator.topic, kPhone));
+        // Where the finger lands needs no pictures of the screen.
+        host->application().setDrawsFrames(false);
+        std::vector<uint64_t> seeds = firstSeeds;
+        if (std::string_view(generator.name) == "getSolveAdvanced")
+            seeds.insert(seeds.end(), gaveUp.begin(), gaveUp.end());
+        for (const uint64_t seed : seeds) {
+            screen->clearCompletion();
+            play(posedProblem(generator, seed));
+            const std::string posed = text();
+            SCOPED_TRACE(::testing::Message() << generator.name << " " << seed << ": " << posed);
+            core::ScopedRandomSource draws(core::makeSeededRandom(seed));
+            pressHelp();
+            for (int wait = 0; wait < 120 && screen->isHelpVisible(); ++wait)
+                host->advance(0.5);
+            EXPECT_TRUE(generator.factors ? expr()->isFactorized() : expr()->isSimplified()) << "stopped at " << text();
+        }
+    }
 }
 
 // Mend: on a phone help gave up on x^10 / x^8 after a minute of nudging: on the narrower platform one

@@ -223,12 +223,23 @@ void PlaygroundViewController::refitExpression() {
 void PlaygroundViewController::updatePlayArea() {
     if (!m_playgroundView)
         return;
+    const core::Rect before = m_playgroundView->freeArea();
+    if (m_inputVC)
+        m_playgroundView->setFrame(frameAbove(*m_inputVC));
     m_playgroundView->setSpacingRect(makeSpacingRect());
     m_playgroundView->setUncoveredRect(makeUncoveredRect());
+    // A modal playground laid itself out in the area it opened in; where a panel has since come over
+    // part of that, it is laid out again in what is left.
+    const std::shared_ptr<Playground>& modal = m_playgroundView->modalPlayground();
+    if (modal && !m_playgroundView->freeArea().contains(before)) {
+        m_playgroundView->resetPivotPoint();
+        modal->fitIntoFreeArea();
+    }
 }
 
 std::vector<std::shared_ptr<ui::View>> PlaygroundViewController::barViews() const {
-    return {m_topLeftView, m_topRightView, progressionView()};
+    // The help panel hides what lies under it as the bars do.
+    return {m_topLeftView, m_topRightView, progressionView(), m_helpView};
 }
 
 core::Rect PlaygroundViewController::makeUncoveredRect() const {
@@ -348,13 +359,20 @@ void PlaygroundViewController::addChildInputViewController(
         if (bar)
             bar->removeFromSuperview();
     }
+    m_inputVC = controller;
     if (m_playgroundView) {
-        m_playgroundView->setFrame({0, 0, size.width, size.height - height});
         updatePlayArea();
         refitExpression();
     }
     controller->didMoveToParentViewController(this);
-    m_inputVC = controller;
+}
+
+core::Rect PlaygroundViewController::frameAbove(ExprInputViewController& keyboard) {
+    const std::shared_ptr<ui::View>& screen = view();
+    float top = keyboard.view()->frame().minY();
+    if (const std::shared_ptr<ui::Label> refusal = keyboard.refusalLabel(); refusal && !refusal->isHidden())
+        top = std::min(top, refusal->convertRectToView(refusal->bounds(), screen.get()).minY());
+    return {0, 0, screen->bounds().width(), top};
 }
 
 void PlaygroundViewController::removeChildInputViewController(
@@ -365,6 +383,7 @@ void PlaygroundViewController::removeChildInputViewController(
     controller->willMoveToParentViewController(nullptr);
     controller->view()->removeFromSuperview();
     controller->removeFromParentViewController();
+    m_inputVC = nullptr;
     const std::shared_ptr<ui::View>& screen = view();
     for (const std::shared_ptr<ui::View>& bar : {m_topLeftView, m_topRightView}) {
         if (bar)
@@ -375,7 +394,6 @@ void PlaygroundViewController::removeChildInputViewController(
         updatePlayArea();
         refitExpression();
     }
-    m_inputVC = nullptr;
 }
 
 bool PlaygroundViewController::respondsTo(PlaygroundMessage message) const {

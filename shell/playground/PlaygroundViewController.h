@@ -208,17 +208,22 @@ protected:
 
     std::shared_ptr<PlaygroundViewController> self();
     // The views along the screen's edges, laid over the playground, that take the touches on them: the
-    // top bars and the progression widget, while they are attached. A subclass adds its own.
+    // top bars, the progression widget and the help panel, while they are attached. A subclass adds its
+    // own.
     virtual std::vector<std::shared_ptr<ui::View>> barViews() const;
 
 private:
-    // Gives the playground view its area and the part of it the bars leave uncovered.
+    // Gives the playground view its area and the part of it the bars leave uncovered, and its frame
+    // while the keyboard is up. A modal playground shown moves into what is left when that shrank.
     void updatePlayArea();
     // Undo, Restart and Help side by side at the right edge, each as wide as its title (Help as wide as
     // the wider of "Help" and "Stop"), with a gap between them and after the last.
     void layoutTopRightBar();
     // Centres the expression again and fits it into the playground area, animated.
     void refitExpression();
+    // The playground's frame while the keyboard is up: from the top of the screen down to what the
+    // keyboard shows, its panel or the line over it that says why Done was refused.
+    core::Rect frameAbove(ExprInputViewController& keyboard);
     // What the help's player tells the screen when it stops by itself.
     std::function<void()> helpEndsWith(const std::shared_ptr<AIExecutor>& player);
 

@@ -66,6 +66,14 @@ inline constexpr PosedGenerator kPosedGenerators[] = {
      AlgebraDifficultyNovice},
 };
 
+// The master exponents problems, which help works in the exponents playground.
+inline constexpr PosedGenerator kPosedExponentsMaster[] = {
+    {"getExponentProduct", ProblemGenerator::getExponentProduct, false, AlgebraTopicExponents,
+     AlgebraDifficultyMaster},
+    {"getExponentQuotient", ProblemGenerator::getExponentQuotient, false, AlgebraTopicExponents,
+     AlgebraDifficultyMaster},
+};
+
 // The problem `generator` poses with the process's draws and the shuffle's sequence both seeded.
 inline ExprPtr posedProblem(const PosedGenerator& generator, uint64_t seed) {
     core::ScopedRandomSource draws(core::makeSeededRandom(seed));
